@@ -1,0 +1,21 @@
+'use strict';
+const express = require('express');
+const { route, send, text, PATTERNS } = require('../http');
+const { versionVerdict } = require('../model');
+
+// Version verdict at the service root; no token, so an app that cannot sign in
+// can still learn that it must be updated.
+function versionRoutes({ settings }) {
+  const router = express.Router();
+  router.get('/checkversion', route((req, res) => {
+    const version = text(req.query, 'version', { max: 64, pattern: PATTERNS.version });
+    const verdict = versionVerdict(version, settings.versionPolicy());
+    const message = verdict.isForceUpdate
+      ? `เวอร์ชันนี้เก่ากว่าเวอร์ชันขั้นต่ำ (v${verdict.minVersion}) กรุณาอัปเดต`
+      : verdict.hasNewVersion ? `มีเวอร์ชันใหม่ v${verdict.lastVersion} พร้อมใช้งาน` : 'คุณใช้เวอร์ชันล่าสุดแล้ว';
+    send(res, 200, message, verdict);
+  }));
+  return router;
+}
+
+module.exports = { versionRoutes };
