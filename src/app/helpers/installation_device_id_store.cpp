@@ -1,0 +1,72 @@
+#include "installation_device_id_store.h"
+
+#include "completion.h"
+#include "failure.h"
+#include "preference_store.h"
+#include "stored_keys.h"
+
+#include <QRandomGenerator>
+
+struct InstallationDeviceIdStore::PendingLoad {
+    std::shared_ptr<Completion> done = Completion::create();
+    QString id;
+};
+
+InstallationDeviceIdStore::InstallationDeviceIdStore(RandomBytes randomBytes)
+    : _randomBytes(std::move(randomBytes))
+{
+}
+
+InstallationDeviceIdStore& installationDeviceIdStore()
+{
+    static InstallationDeviceIdStore store;
+    return store;
+}
+
+QByteArray InstallationDeviceIdStore::secureRandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    return bytes;
+}
+
+QCoro::Task<QString> InstallationDeviceIdStore::load()
+{
+    std::shared_ptr<PendingLoad> pending = _pending;
+    if (!pending) {
+        pending = std::make_shared<PendingLoad>();
+        _pending = pending;
+        _runLoad(pending);
+    }
+    co_await pending->done->wait();
+    co_return QString(pending->id); // a copy: QCoro moves from an lvalue named in co_return
+}
+
+QCoro::Task<void> InstallationDeviceIdStore::_runLoad(std::shared_ptr<PendingLoad> load)
+{
+    try {
+        load->id = co_await _readOrCreate();
+        load->done->complete();
+    } catch (...) {
+        if (_pending == load)
+            _pending.reset();
+        load->done->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<QString> InstallationDeviceIdStore::_readOrCreate()
+{
+    PreferenceStore& preferences = *co_await PreferenceStore::get();
+    const auto stored = co_await preferences.readText(StoredKeys::installationId);
+    if (stored && !stored->isEmpty())
+        co_return *stored;
+
+    const QString id = QString::fromLatin1(_randomBytes(16).toHex());
+    try {
+        co_await preferences.writeText(StoredKeys::installationId, id);
+    } catch (const StoreError&) {
+        throw StateError(QStringLiteral("Cannot persist the online card device ID"));
+    }
+    co_return id;
+}

@@ -1,0 +1,64 @@
+#include "completion.h"
+
+#include "clock.h"
+#include "failure.h"
+
+#include <QCoroSignal>
+
+namespace {
+
+// Joins several wake-up sources into one signal that a coroutine can await.
+class Wakeup : public QObject {
+    Q_OBJECT
+signals:
+    void fired();
+};
+
+} // namespace
+
+void Completion::complete()
+{
+    if (_complete)
+        return;
+    _complete = true;
+    emit settled();
+}
+
+void Completion::fail(std::exception_ptr failure)
+{
+    if (_complete)
+        return;
+    _failure = std::move(failure);
+    complete();
+}
+
+void Completion::rethrowFailure() const
+{
+    if (_failure)
+        std::rethrow_exception(_failure);
+}
+
+QCoro::Task<void> Completion::wait()
+{
+    if (!_complete)
+        co_await qCoro(this, &Completion::settled);
+    rethrowFailure();
+}
+
+QCoro::Task<void> Completion::wait(std::chrono::milliseconds timeout)
+{
+    if (!_complete) {
+        auto timer = Clock::instance().createTimer();
+        timer->setSingleShot(true);
+        Wakeup wakeup;
+        connect(this, &Completion::settled, &wakeup, &Wakeup::fired);
+        connect(timer.get(), &Timer::timeout, &wakeup, &Wakeup::fired);
+        timer->start(timeout);
+        co_await qCoro(&wakeup, &Wakeup::fired);
+        if (!_complete)
+            throw TimeoutError(QStringLiteral("Timed out after %1 ms").arg(timeout.count()));
+    }
+    rethrowFailure();
+}
+
+#include "completion.moc"

@@ -1,0 +1,64 @@
+#include "dotenv.h"
+
+#include "failure.h"
+
+#include <QFile>
+#include <QStringList>
+
+DotEnv& DotEnv::instance()
+{
+    static DotEnv env;
+    return env;
+}
+
+void DotEnv::reset()
+{
+    _initialized = false;
+    _values.clear();
+}
+
+void DotEnv::load(const QString& path)
+{
+    reset();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    loadText(file.readAll());
+}
+
+void DotEnv::loadText(const QByteArray& text)
+{
+    reset();
+    if (text.trimmed().isEmpty())
+        throw StoreError(QStringLiteral("The .env file is empty"));
+
+    QHash<QString, QString> values;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1String("export ")))
+            line = line.mid(7).trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        QString value = line.mid(equals + 1).trimmed();
+        const bool quoted = value.size() >= 2 &&
+                            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
+                            value.endsWith(value.front());
+        if (quoted)
+            value = value.mid(1, value.size() - 2);
+        values.insert(key, value);
+    }
+    _values = std::move(values);
+    _initialized = true;
+}
+
+QString DotEnv::value(const QString& key, const QString& fallback) const
+{
+    if (!_initialized)
+        throw NotInitializedError(QStringLiteral("NotInitializedError: the .env configuration was not loaded"));
+    return _values.value(key, fallback);
+}

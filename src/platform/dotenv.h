@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+// The app's configuration: key=value lines of the ".env" asset, loaded once at start-up.
+class DotEnv {
+public:
+    static DotEnv& instance();
+
+    // Replaces what was loaded; on failure the configuration is left uninitialised.
+    void load(const QString& path);
+    void loadText(const QByteArray& text);
+    void reset();
+
+    bool isInitialized() const { return _initialized; }
+    // The key's value, or `fallback` when the loaded file does not have it. Throws
+    // NotInitializedError when nothing was loaded.
+    QString value(const QString& key, const QString& fallback) const;
+
+private:
+    bool _initialized = false;
+    QHash<QString, QString> _values;
+};

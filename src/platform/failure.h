@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Every failure the app raises carries one message text; `description()` is the full text that a
+// view shows when it shows more than the message alone.
+class Failure : public std::exception {
+public:
+    explicit Failure(QString message);
+
+    const QString& message() const { return _message; }
+    virtual QString description() const { return _message; }
+    const char* what() const noexcept override;
+
+private:
+    QString _message;
+    mutable QByteArray _what;
+};
+
+// A failure of the app's own state rules ("Bad state: " + message).
+class StateError : public Failure {
+public:
+    using Failure::Failure;
+    QString description() const override { return QStringLiteral("Bad state: ") + message(); }
+};
+
+// A general failure with a message for the member ("Exception: " + message).
+class GeneralError : public Failure {
+public:
+    using Failure::Failure;
+    QString description() const override { return QStringLiteral("Exception: ") + message(); }
+};
+
+// No connection, reset, refused, aborted: the HTTP or socket layer's own description.
+class TransportError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+class TimeoutError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// Bytes that are not UTF-8, text that is not JSON, JSON of the wrong shape.
+class DecodeError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// The preference store or the credential store could not be read or written.
+class StoreError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// A configuration value was read before the configuration was loaded.
+class NotInitializedError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// The full description of any failure that reached a catch block.
+QString describeFailure(const std::exception& failure);
+QString describeFailure(std::exception_ptr failure);

@@ -1,0 +1,102 @@
+#include "http_client.h"
+
+#include "clock.h"
+#include "failure.h"
+
+#include <QCoroSignal>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+namespace {
+
+std::chrono::milliseconds configuredDefaultTimeout{15000};
+
+const QString closedDescription = QStringLiteral("Connection closed: the HTTP client was closed");
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+} // namespace
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent)
+    , _timeout(configuredDefaultTimeout)
+{
+}
+
+HttpClient::~HttpClient() { close(); }
+
+std::chrono::milliseconds HttpClient::defaultTimeout() { return configuredDefaultTimeout; }
+
+void HttpClient::setDefaultTimeout(std::chrono::milliseconds timeout)
+{
+    configuredDefaultTimeout = timeout;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(const QUrl& url, const HttpHeaders& headers)
+{
+    return send("GET", url, headers, {});
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(const QUrl& url, const HttpHeaders& headers,
+                                           const QByteArray& body)
+{
+    return send("POST", url, headers, body);
+}
+
+void HttpClient::close()
+{
+    _closed = true;
+    const auto replies = _inFlight;
+    for (QNetworkReply* reply : replies)
+        reply->abort();
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
+                                           QByteArray body)
+{
+    if (_closed)
+        throw TransportError(closedDescription);
+
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        verb == "POST" ? _network.post(request, body) : _network.get(request));
+    _inFlight.insert(reply.get());
+
+    bool timedOut = false;
+    auto timer = Clock::instance().createTimer();
+    timer->setSingleShot(true);
+    connect(timer.get(), &Timer::timeout, reply.get(), [&timedOut, &reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    timer->start(_timeout);
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    timer->stop();
+    _inFlight.remove(reply.get());
+
+    if (timedOut)
+        throw TimeoutError(QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
+                               .arg(url.toString(QUrl::RemoveQuery), QString::number(_timeout.count())));
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        throw TransportError(closedDescription);
+    // Codes below 200 are failures of the connection itself (refused, reset, cut off mid-body);
+    // the others describe an HTTP status, whose reply is still a complete answer.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool connectionFailed = reply->error() > QNetworkReply::NoError && reply->error() < 200;
+    if (connectionFailed || !status.isValid())
+        throw TransportError(QStringLiteral("ClientException: ") + reply->errorString());
+
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    response.contentType = reply->rawHeader("Content-Type");
+    co_return response;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QUrl>
+#include <chrono>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// GET and POST over QNetworkAccessManager with one time-out over the whole exchange (until the
+// full body is read). Transport failures throw TransportError, time-outs TimeoutError, both with
+// the client's own description. `close` aborts every request in flight and refuses new ones.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // The time-out new clients start with: 15 seconds unless a test shortens it.
+    static std::chrono::milliseconds defaultTimeout();
+    static void setDefaultTimeout(std::chrono::milliseconds timeout);
+
+    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return _timeout; }
+
+    QCoro::Task<HttpResponse> get(const QUrl& url, const HttpHeaders& headers = {});
+    QCoro::Task<HttpResponse> post(const QUrl& url, const HttpHeaders& headers,
+                                   const QByteArray& body);
+
+    void close();
+    bool isClosed() const { return _closed; }
+
+private:
+    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
+                                   QByteArray body);
+
+    QNetworkAccessManager _network;
+    QSet<QNetworkReply*> _inFlight;
+    std::chrono::milliseconds _timeout;
+    bool _closed = false;
+};

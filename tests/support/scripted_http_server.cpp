@@ -1,0 +1,96 @@
+#include "scripted_http_server.h"
+
+#include <QTcpSocket>
+
+ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
+    : QObject(parent)
+{
+    _server.listen(QHostAddress::LocalHost, 0);
+    connect(&_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = _server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                _buffers.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+}
+
+void ScriptedHttpServer::on(const QString& path, Handler handler)
+{
+    _handlers.insert(path, std::move(handler));
+}
+
+void ScriptedHttpServer::reply(const QString& path, Reply reply)
+{
+    on(path, [reply](const Request&) { return reply; });
+}
+
+ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray& body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+QUrl ScriptedHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
+}
+
+QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString& path) const
+{
+    QList<Request> found;
+    for (const Request& request : _requests)
+        if (request.path() == path)
+            found.append(request);
+    return found;
+}
+
+void ScriptedHttpServer::readFrom(QTcpSocket* socket)
+{
+    QByteArray& buffer = _buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+
+    Request request;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length)
+        return;
+    request.body = buffer.mid(headerEnd + 4, length);
+    buffer.clear();
+
+    _requests.append(request);
+    emit requestReceived();
+    const auto handler = _handlers.constFind(request.path());
+    answer(socket, handler == _handlers.cend() ? json(404, R"({"message":"not found"})")
+                                               : (*handler)(request));
+}
+
+void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply)
+{
+    if (reply.stall)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    socket->write(reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+
+class QTcpSocket;
+
+// A loopback HTTP/1.1 server whose answers a test scripts exactly: any status, any bytes, a
+// stall that never answers, or a connection cut in the middle of the body.
+class ScriptedHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query exactly as sent
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+
+        QString path() const { return QUrl(QString::fromLatin1(target)).path(); }
+        QUrlQuery query() const { return QUrlQuery(QUrl(QString::fromLatin1(target))); }
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+        bool stall = false;   // read the request, never answer
+        bool cutBody = false; // promise the whole body, send half of it, close
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit ScriptedHttpServer(QObject* parent = nullptr);
+
+    // Answers requests to `path` (any method); unknown paths get 404.
+    void on(const QString& path, Handler handler);
+    void reply(const QString& path, Reply reply);
+
+    QUrl url(const QString& path = {}) const;
+    const QList<Request>& requests() const { return _requests; }
+    // Requests whose path is `path`.
+    QList<Request> requestsTo(const QString& path) const;
+
+    static Reply json(int status, const QByteArray& body);
+
+signals:
+    void requestReceived();
+
+private:
+    void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
+
+    QTcpServer _server;
+    QHash<QString, Handler> _handlers;
+    QHash<QTcpSocket*, QByteArray> _buffers;
+    QList<Request> _requests;
+};

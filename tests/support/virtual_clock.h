@@ -1,0 +1,38 @@
+#pragma once
+
+#include "clock.h"
+
+#include <QList>
+#include <chrono>
+
+class VirtualTimer;
+
+// Time that moves only when a test advances it. While it exists it is the process-wide clock.
+// advance() fires every timer that falls due, in order of due time, and lets the event loop
+// run after each firing so that coroutines waiting on it resume before time moves on.
+class VirtualClock : public Clock {
+public:
+    // Starts at 2026-12-22 12:00:00 UTC unless told otherwise.
+    explicit VirtualClock(qint64 startMicroseconds = 1'797'940'800'000'000);
+    ~VirtualClock() override;
+
+    qint64 nowMicroseconds() const override { return _wallMicroseconds; }
+    qint64 monotonicMilliseconds() const override { return _monotonicMilliseconds; }
+    std::unique_ptr<Timer> createTimer() override;
+
+    void advance(std::chrono::milliseconds duration);
+    // Moves the wall clock alone, as a user changing the system time would.
+    void setWallMicroseconds(qint64 microseconds) { _wallMicroseconds = microseconds; }
+    int activeTimerCount() const;
+
+    // Runs what the event loop has queued (queued signals, resumed coroutines, deferred deletes).
+    static void drainEvents();
+
+private:
+    friend class VirtualTimer;
+
+    qint64 _wallMicroseconds;
+    qint64 _monotonicMilliseconds = 0;
+    quint64 _nextSequence = 0;
+    QList<VirtualTimer*> _timers;
+};
