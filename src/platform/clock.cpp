@@ -8,18 +8,18 @@ namespace {
 Clock* overriddenClock = nullptr;
 }
 
-Clock& Clock::instance()
-{
+Clock& Clock::instance() {
     if (overriddenClock)
         return *overriddenClock;
     static SystemClock systemClock;
     return systemClock;
 }
 
-void Clock::setInstance(Clock* clock) { overriddenClock = clock; }
+void Clock::setInstance(Clock* clock) {
+    overriddenClock = clock;
+}
 
-QCoro::Task<void> sleepFor(std::chrono::milliseconds duration)
-{
+QCoro::Task<void> sleepFor(std::chrono::milliseconds duration) {
     auto timer = Clock::instance().createTimer();
     timer->setSingleShot(true);
     timer->start(duration);

@@ -16,37 +16,32 @@ signals:
 
 } // namespace
 
-void Completion::complete()
-{
+void Completion::complete() {
     if (_complete)
         return;
     _complete = true;
     emit settled();
 }
 
-void Completion::fail(std::exception_ptr failure)
-{
+void Completion::fail(std::exception_ptr failure) {
     if (_complete)
         return;
     _failure = std::move(failure);
     complete();
 }
 
-void Completion::rethrowFailure() const
-{
+void Completion::rethrowFailure() const {
     if (_failure)
         std::rethrow_exception(_failure);
 }
 
-QCoro::Task<void> Completion::wait()
-{
+QCoro::Task<void> Completion::wait() {
     if (!_complete)
         co_await qCoro(this, &Completion::settled);
     rethrowFailure();
 }
 
-QCoro::Task<void> Completion::wait(std::chrono::milliseconds timeout)
-{
+QCoro::Task<void> Completion::wait(std::chrono::milliseconds timeout) {
     if (!_complete) {
         auto timer = Clock::instance().createTimer();
         timer->setSingleShot(true);

@@ -6,12 +6,13 @@ namespace {
 CredentialStore* overriddenStore = nullptr;
 }
 
-CredentialStore& CredentialStore::instance()
-{
+CredentialStore& CredentialStore::instance() {
     if (overriddenStore)
         return *overriddenStore;
     static KeychainCredentialStore store;
     return store;
 }
 
-void CredentialStore::setInstance(CredentialStore* store) { overriddenStore = store; }
+void CredentialStore::setInstance(CredentialStore* store) {
+    overriddenStore = store;
+}

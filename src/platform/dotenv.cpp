@@ -5,20 +5,17 @@
 #include <QFile>
 #include <QStringList>
 
-DotEnv& DotEnv::instance()
-{
+DotEnv& DotEnv::instance() {
     static DotEnv env;
     return env;
 }
 
-void DotEnv::reset()
-{
+void DotEnv::reset() {
     _initialized = false;
     _values.clear();
 }
 
-void DotEnv::load(const QString& path)
-{
+void DotEnv::load(const QString& path) {
     reset();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -26,8 +23,7 @@ void DotEnv::load(const QString& path)
     loadText(file.readAll());
 }
 
-void DotEnv::loadText(const QByteArray& text)
-{
+void DotEnv::loadText(const QByteArray& text) {
     reset();
     if (text.trimmed().isEmpty())
         throw StoreError(QStringLiteral("The .env file is empty"));
@@ -45,9 +41,10 @@ void DotEnv::loadText(const QByteArray& text)
             continue;
         const QString key = line.left(equals).trimmed();
         QString value = line.mid(equals + 1).trimmed();
-        const bool quoted = value.size() >= 2 &&
-                            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
-                            value.endsWith(value.front());
+        const bool quoted =
+            value.size() >= 2 &&
+            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
+            value.endsWith(value.front());
         if (quoted)
             value = value.mid(1, value.size() - 2);
         values.insert(key, value);
@@ -56,9 +53,9 @@ void DotEnv::loadText(const QByteArray& text)
     _initialized = true;
 }
 
-QString DotEnv::value(const QString& key, const QString& fallback) const
-{
+QString DotEnv::value(const QString& key, const QString& fallback) const {
     if (!_initialized)
-        throw NotInitializedError(QStringLiteral("NotInitializedError: the .env configuration was not loaded"));
+        throw NotInitializedError(
+            QStringLiteral("NotInitializedError: the .env configuration was not loaded"));
     return _values.value(key, fallback);
 }

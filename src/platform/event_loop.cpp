@@ -11,15 +11,13 @@ namespace {
 
 struct NextLoopPass {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const
-    {
+    void await_suspend(std::coroutine_handle<> handle) const {
         QTimer::singleShot(0, QCoreApplication::instance(), [handle] { handle.resume(); });
     }
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label)
-{
+QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label) {
     try {
         co_await std::move(task);
     } catch (...) {
@@ -29,9 +27,10 @@ QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label)
 
 } // namespace
 
-QCoro::Task<void> yieldToEventLoop() { co_await NextLoopPass{}; }
+QCoro::Task<void> yieldToEventLoop() {
+    co_await NextLoopPass{};
+}
 
-void startDetached(QCoro::Task<void> task, QString label)
-{
+void startDetached(QCoro::Task<void> task, QString label) {
     runLogged(std::move(task), std::move(label));
 }

@@ -1,26 +1,22 @@
 #include "failure.h"
 
 Failure::Failure(QString message)
-    : _message(std::move(message))
-{
+    : _message(std::move(message)) {
 }
 
-const char* Failure::what() const noexcept
-{
+const char* Failure::what() const noexcept {
     if (_what.isEmpty())
         _what = description().toUtf8();
     return _what.constData();
 }
 
-QString describeFailure(const std::exception& failure)
-{
+QString describeFailure(const std::exception& failure) {
     if (auto* known = dynamic_cast<const Failure*>(&failure))
         return known->description();
     return QString::fromUtf8(failure.what());
 }
 
-QString describeFailure(std::exception_ptr failure)
-{
+QString describeFailure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {

@@ -22,32 +22,31 @@ struct DeleteLater {
 
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent)
-    , _timeout(configuredDefaultTimeout)
-{
+    , _timeout(configuredDefaultTimeout) {
 }
 
-HttpClient::~HttpClient() { close(); }
+HttpClient::~HttpClient() {
+    close();
+}
 
-std::chrono::milliseconds HttpClient::defaultTimeout() { return configuredDefaultTimeout; }
+std::chrono::milliseconds HttpClient::defaultTimeout() {
+    return configuredDefaultTimeout;
+}
 
-void HttpClient::setDefaultTimeout(std::chrono::milliseconds timeout)
-{
+void HttpClient::setDefaultTimeout(std::chrono::milliseconds timeout) {
     configuredDefaultTimeout = timeout;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(const QUrl& url, const HttpHeaders& headers)
-{
+QCoro::Task<HttpResponse> HttpClient::get(const QUrl& url, const HttpHeaders& headers) {
     return send("GET", url, headers, {});
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(const QUrl& url, const HttpHeaders& headers,
-                                           const QByteArray& body)
-{
+                                           const QByteArray& body) {
     return send("POST", url, headers, body);
 }
 
-void HttpClient::close()
-{
+void HttpClient::close() {
     _closed = true;
     const auto replies = _inFlight;
     for (QNetworkReply* reply : replies)
@@ -55,8 +54,7 @@ void HttpClient::close()
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
-                                           QByteArray body)
-{
+                                           QByteArray body) {
     if (_closed)
         throw TransportError(closedDescription);
 
@@ -64,8 +62,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        verb == "POST" ? _network.post(request, body) : _network.get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(verb == "POST" ? _network.post(request, body)
+                                                                     : _network.get(request));
     _inFlight.insert(reply.get());
 
     bool timedOut = false;
@@ -83,8 +81,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     _inFlight.remove(reply.get());
 
     if (timedOut)
-        throw TimeoutError(QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
-                               .arg(url.toString(QUrl::RemoveQuery), QString::number(_timeout.count())));
+        throw TimeoutError(
+            QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
+                .arg(url.toString(QUrl::RemoveQuery), QString::number(_timeout.count())));
     if (reply->error() == QNetworkReply::OperationCanceledError)
         throw TransportError(closedDescription);
     // Codes below 200 are failures of the connection itself (refused, reset, cut off mid-body);

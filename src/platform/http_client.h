@@ -40,8 +40,7 @@ public:
     bool isClosed() const { return _closed; }
 
 private:
-    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
-                                   QByteArray body);
+    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body);
 
     QNetworkAccessManager _network;
     QSet<QNetworkReply*> _inFlight;

@@ -7,18 +7,17 @@
 
 namespace {
 
-QString decodeStrictly(const QByteArray& bytes, QStringConverter::Encoding encoding)
-{
+QString decodeStrictly(const QByteArray& bytes, QStringConverter::Encoding encoding) {
     // Stateless: a sequence cut off at the end of the body is an error, not a wait for more.
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw DecodeError(QStringLiteral("FormatException: invalid byte sequence in the reply body"));
+        throw DecodeError(
+            QStringLiteral("FormatException: invalid byte sequence in the reply body"));
     return text;
 }
 
-QByteArray declaredCharset(const QByteArray& contentType)
-{
+QByteArray declaredCharset(const QByteArray& contentType) {
     for (const QByteArray& part : contentType.split(';')) {
         const QByteArray parameter = part.trimmed();
         if (parameter.toLower().startsWith("charset="))
@@ -29,8 +28,7 @@ QByteArray declaredCharset(const QByteArray& contentType)
 
 } // namespace
 
-Json parseJson(const QByteArray& utf8)
-{
+Json parseJson(const QByteArray& utf8) {
     try {
         return Json::parse(utf8.cbegin(), utf8.cend());
     } catch (const Json::exception& e) {
@@ -38,18 +36,21 @@ Json parseJson(const QByteArray& utf8)
     }
 }
 
-QString HttpResponse::text() const { return decodeStrictly(body, QStringConverter::Utf8); }
+QString HttpResponse::text() const {
+    return decodeStrictly(body, QStringConverter::Utf8);
+}
 
-QString HttpResponse::textInDeclaredCharset() const
-{
-    const auto encoding = QStringConverter::encodingForName(declaredCharset(contentType).constData());
+QString HttpResponse::textInDeclaredCharset() const {
+    const auto encoding =
+        QStringConverter::encodingForName(declaredCharset(contentType).constData());
     return decodeStrictly(body, encoding.value_or(QStringConverter::Latin1));
 }
 
-Json HttpResponse::json() const { return parseJson(text().toUtf8()); }
+Json HttpResponse::json() const {
+    return parseJson(text().toUtf8());
+}
 
-Json HttpResponse::jsonObject() const
-{
+Json HttpResponse::jsonObject() const {
     Json value = json();
     if (!value.is_object())
         throw DecodeError(QStringLiteral("The reply is not a JSON object"));

@@ -8,8 +8,7 @@
 namespace {
 
 // Runs a prepared job to its end and turns its error into a StoreError.
-QCoro::Task<QKeychain::Error> run(QKeychain::Job& job, bool missingIsError)
-{
+QCoro::Task<QKeychain::Error> run(QKeychain::Job& job, bool missingIsError) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.start();
@@ -23,12 +22,10 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job& job, bool missingIsError)
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QString service)
-    : _service(std::move(service))
-{
+    : _service(std::move(service)) {
 }
 
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(const QString& key)
-{
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(const QString& key) {
     QKeychain::ReadPasswordJob job(_service);
     job.setKey(key);
     if (co_await run(job, false) == QKeychain::EntryNotFound)
@@ -36,16 +33,14 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(const QString&
     co_return job.textData();
 }
 
-QCoro::Task<void> KeychainCredentialStore::write(const QString& key, const QString& secret)
-{
+QCoro::Task<void> KeychainCredentialStore::write(const QString& key, const QString& secret) {
     QKeychain::WritePasswordJob job(_service);
     job.setKey(key);
     job.setTextData(secret);
     co_await run(job, true);
 }
 
-QCoro::Task<void> KeychainCredentialStore::remove(const QString& key)
-{
+QCoro::Task<void> KeychainCredentialStore::remove(const QString& key) {
     QKeychain::DeletePasswordJob job(_service);
     job.setKey(key);
     co_await run(job, false);

@@ -8,15 +8,13 @@ namespace {
 LogCapture* activeCapture = nullptr;
 }
 
-void Log::debug(const QString& line)
-{
+void Log::debug(const QString& line) {
     if (activeCapture)
         activeCapture->_debug.append(line);
     qCDebug(lcVelmora).noquote() << line;
 }
 
-void Log::console(const QString& line)
-{
+void Log::console(const QString& line) {
     if (activeCapture)
         activeCapture->_console.append(line);
     const QByteArray bytes = line.toUtf8() + '\n';
@@ -25,15 +23,15 @@ void Log::console(const QString& line)
 }
 
 LogCapture::LogCapture()
-    : _previous(activeCapture)
-{
+    : _previous(activeCapture) {
     activeCapture = this;
 }
 
-LogCapture::~LogCapture() { activeCapture = _previous; }
+LogCapture::~LogCapture() {
+    activeCapture = _previous;
+}
 
-QStringList LogCapture::linesStartingWith(const QString& prefix) const
-{
+QStringList LogCapture::linesStartingWith(const QString& prefix) const {
     QStringList found;
     for (const QStringList* sink : {&_debug, &_console})
         for (const QString& line : *sink)

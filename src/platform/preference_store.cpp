@@ -7,38 +7,37 @@ PreferenceStore* overriddenStore = nullptr;
 }
 
 PreferenceStore::PreferenceStore(QString filePath)
-    : _filePath(std::move(filePath))
-{
+    : _filePath(std::move(filePath)) {
 }
 
-QString PreferenceStore::defaultFilePath()
-{
+QString PreferenceStore::defaultFilePath() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"),
                      QStringLiteral("velmora"))
         .fileName();
 }
 
-PreferenceStore& PreferenceStore::instance()
-{
+PreferenceStore& PreferenceStore::instance() {
     if (overriddenStore)
         return *overriddenStore;
     static PreferenceStore store;
     return store;
 }
 
-void PreferenceStore::setInstance(PreferenceStore* store) { overriddenStore = store; }
+void PreferenceStore::setInstance(PreferenceStore* store) {
+    overriddenStore = store;
+}
 
-QCoro::Task<PreferenceStore*> PreferenceStore::get() { co_return &instance(); }
+QCoro::Task<PreferenceStore*> PreferenceStore::get() {
+    co_return &instance();
+}
 
-QSettings& PreferenceStore::settings()
-{
+QSettings& PreferenceStore::settings() {
     if (!_settings)
         _settings = std::make_unique<QSettings>(_filePath, QSettings::IniFormat);
     return *_settings;
 }
 
-void PreferenceStore::checkStatus(const char* operation)
-{
+void PreferenceStore::checkStatus(const char* operation) {
     const QSettings::Status status = settings().status();
     if (status == QSettings::NoError)
         return;
@@ -50,15 +49,13 @@ void PreferenceStore::checkStatus(const char* operation)
                          .arg(QLatin1String(operation), _filePath, reason));
 }
 
-QCoro::Task<void> PreferenceStore::reload()
-{
+QCoro::Task<void> PreferenceStore::reload() {
     settings().sync();
     checkStatus("read");
     co_return;
 }
 
-QCoro::Task<std::optional<QString>> PreferenceStore::readText(const QString& key)
-{
+QCoro::Task<std::optional<QString>> PreferenceStore::readText(const QString& key) {
     checkStatus("read");
     const QVariant value = settings().value(key);
     if (!value.isValid())
@@ -66,8 +63,7 @@ QCoro::Task<std::optional<QString>> PreferenceStore::readText(const QString& key
     co_return value.toString();
 }
 
-QCoro::Task<std::optional<bool>> PreferenceStore::readFlag(const QString& key)
-{
+QCoro::Task<std::optional<bool>> PreferenceStore::readFlag(const QString& key) {
     checkStatus("read");
     const QVariant value = settings().value(key);
     if (!value.isValid())
@@ -75,8 +71,7 @@ QCoro::Task<std::optional<bool>> PreferenceStore::readFlag(const QString& key)
     co_return value.toString() == QLatin1String("true");
 }
 
-void PreferenceStore::store(const QString& key, const QVariant& value)
-{
+void PreferenceStore::store(const QString& key, const QVariant& value) {
     if (value.isValid())
         settings().setValue(key, value);
     else
@@ -85,20 +80,17 @@ void PreferenceStore::store(const QString& key, const QVariant& value)
     checkStatus("write");
 }
 
-QCoro::Task<void> PreferenceStore::writeText(const QString& key, const QString& value)
-{
+QCoro::Task<void> PreferenceStore::writeText(const QString& key, const QString& value) {
     store(key, value);
     co_return;
 }
 
-QCoro::Task<void> PreferenceStore::writeFlag(const QString& key, bool value)
-{
+QCoro::Task<void> PreferenceStore::writeFlag(const QString& key, bool value) {
     store(key, value ? QStringLiteral("true") : QStringLiteral("false"));
     co_return;
 }
 
-QCoro::Task<void> PreferenceStore::remove(const QString& key)
-{
+QCoro::Task<void> PreferenceStore::remove(const QString& key) {
     store(key, QVariant());
     co_return;
 }

@@ -7,13 +7,9 @@ namespace {
 
 class SystemTimer : public Timer {
 public:
-    SystemTimer()
-    {
-        connect(&_timer, &QTimer::timeout, this, &Timer::timeout);
-    }
+    SystemTimer() { connect(&_timer, &QTimer::timeout, this, &Timer::timeout); }
 
-    void start(std::chrono::milliseconds interval) override
-    {
+    void start(std::chrono::milliseconds interval) override {
         _timer.setSingleShot(isSingleShot());
         _timer.start(interval);
     }
@@ -26,14 +22,19 @@ private:
 
 } // namespace
 
-SystemClock::SystemClock() { _monotonic.start(); }
+SystemClock::SystemClock() {
+    _monotonic.start();
+}
 
-qint64 SystemClock::nowMicroseconds() const
-{
+qint64 SystemClock::nowMicroseconds() const {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-qint64 SystemClock::monotonicMilliseconds() const { return _monotonic.elapsed(); }
+qint64 SystemClock::monotonicMilliseconds() const {
+    return _monotonic.elapsed();
+}
 
-std::unique_ptr<Timer> SystemClock::createTimer() { return std::make_unique<SystemTimer>(); }
+std::unique_ptr<Timer> SystemClock::createTimer() {
+    return std::make_unique<SystemTimer>();
+}

@@ -13,15 +13,16 @@ class ClockTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void timersFireInDueOrderAndPeriodicOnesRepeat()
-    {
+    void timersFireInDueOrderAndPeriodicOnesRepeat() {
         VirtualClock clock;
         QStringList fired;
         auto periodic = clock.createTimer();
         auto once = clock.createTimer();
         once->setSingleShot(true);
-        connect(periodic.get(), &Timer::timeout, [&] { fired << QString("tick@%1").arg(clock.monotonicMilliseconds()); });
-        connect(once.get(), &Timer::timeout, [&] { fired << QString("once@%1").arg(clock.monotonicMilliseconds()); });
+        connect(periodic.get(), &Timer::timeout,
+                [&] { fired << QString("tick@%1").arg(clock.monotonicMilliseconds()); });
+        connect(once.get(), &Timer::timeout,
+                [&] { fired << QString("once@%1").arg(clock.monotonicMilliseconds()); });
         const qint64 wallBefore = clock.nowMilliseconds();
         periodic->start(1000ms);
         once->start(1500ms);
@@ -36,8 +37,7 @@ private slots:
         QCOMPARE(fired.size(), 4);
     }
 
-    void sleepForResumesOnlyWhenItsTimeHasCome()
-    {
+    void sleepForResumesOnlyWhenItsTimeHasCome() {
         VirtualClock clock;
         TaskProbe sleeper(sleepFor(15s));
         clock.advance(14999ms);
@@ -46,8 +46,7 @@ private slots:
         QVERIFY(sleeper.isDone());
     }
 
-    void completionWakesEveryWaiterOrTimesOut()
-    {
+    void completionWakesEveryWaiterOrTimesOut() {
         VirtualClock clock;
         auto completion = Completion::create();
         auto late = Completion::create();
@@ -66,8 +65,7 @@ private slots:
         QVERIFY(bounded.failedWith<TimeoutError>());
     }
 
-    void failedCompletionRethrowsToLateWaiters()
-    {
+    void failedCompletionRethrowsToLateWaiters() {
         auto completion = Completion::create();
         completion->fail(std::make_exception_ptr(StateError("Socket manager closed")));
         completion->complete();

@@ -14,22 +14,22 @@ class HttpClientTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void sendsHeadersAndBodyAndReturnsAnyStatus()
-    {
+    void sendsHeadersAndBodyAndReturnsAnyStatus() {
         ScriptedHttpServer server;
         server.reply("/checkeosid", ScriptedHttpServer::json(500, R"({"code":200})"));
         server.reply("/updateeosid", ScriptedHttpServer::json(400, R"({"message":"x"})"));
         HttpClient client;
 
-        const HttpResponse got = runTask(client.get(
-            server.url("/checkeosid?eosid=a%2Bb"), {{"Authorization", "Bearer t"}, {"Accept-Encoding", "identity"}}));
+        const HttpResponse got =
+            runTask(client.get(server.url("/checkeosid?eosid=a%2Bb"),
+                               {{"Authorization", "Bearer t"}, {"Accept-Encoding", "identity"}}));
         QCOMPARE(got.status, 500);
         QCOMPARE(got.body, QByteArray(R"({"code":200})"));
         QCOMPARE(got.contentType, QByteArray("application/json; charset=utf-8"));
 
         const HttpResponse posted = runTask(
-            client.post(server.url("/updateeosid"), {{"Content-Type", "application/json; charset=UTF-8"}},
-                        R"({"eosid":"e"})"));
+            client.post(server.url("/updateeosid"),
+                        {{"Content-Type", "application/json; charset=UTF-8"}}, R"({"eosid":"e"})"));
         QCOMPARE(posted.status, 400);
 
         QCOMPARE(server.requests().size(), 2);
@@ -44,25 +44,25 @@ private slots:
         QCOMPARE(post.headers.value("content-type"), QByteArray("application/json; charset=UTF-8"));
     }
 
-    void connectionFailuresAreTransportErrors()
-    {
+    void connectionFailuresAreTransportErrors() {
         QTcpServer closedPort;
         QVERIFY(closedPort.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closedPort.serverPort();
         closedPort.close();
         HttpClient client;
-        QVERIFY_THROWS_EXCEPTION(TransportError,
-                                 runTask(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)))));
+        QVERIFY_THROWS_EXCEPTION(
+            TransportError,
+            runTask(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)))));
 
         ScriptedHttpServer server;
-        ScriptedHttpServer::Reply cut = ScriptedHttpServer::json(200, R"({"code":200,"data":[1,2,3]})");
+        ScriptedHttpServer::Reply cut =
+            ScriptedHttpServer::json(200, R"({"code":200,"data":[1,2,3]})");
         cut.cutBody = true;
         server.reply("/cut", cut);
         QVERIFY_THROWS_EXCEPTION(TransportError, runTask(client.get(server.url("/cut"))));
     }
 
-    void timeOutCoversTheWholeExchange()
-    {
+    void timeOutCoversTheWholeExchange() {
         VirtualClock clock;
         ScriptedHttpServer server;
         ScriptedHttpServer::Reply stall;
@@ -81,8 +81,7 @@ private slots:
         QVERIFY(request.failedWith<TimeoutError>());
     }
 
-    void closeAbortsRequestsInFlightAndRefusesNewOnes()
-    {
+    void closeAbortsRequestsInFlightAndRefusesNewOnes() {
         ScriptedHttpServer server;
         ScriptedHttpServer::Reply stall;
         stall.stall = true;
@@ -99,8 +98,7 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
-    void decodesBodies_data()
-    {
+    void decodesBodies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("declared");
@@ -109,15 +107,17 @@ private slots:
         const QByteArray thai = QString::fromUtf8("ทดสอบ").toUtf8();
         QTest::newRow("utf-8 declared") << thai << QByteArray("application/json; charset=utf-8")
                                         << QString::fromUtf8("ทดสอบ") << false;
-        QTest::newRow("no charset reads Latin-1") << QByteArray("caf\xc3\xa9") << QByteArray("application/json")
-                                                  << QString::fromLatin1("caf\xc3\xa9") << false;
-        QTest::newRow("unknown charset reads Latin-1") << QByteArray("\xe9") << QByteArray("text/plain; charset=x-unknown")
-                                                       << QString::fromLatin1("\xe9") << true;
-        QTest::newRow("latin-1 declared") << QByteArray("\xe9") << QByteArray("text/plain; charset=\"ISO-8859-1\"")
-                                          << QString::fromLatin1("\xe9") << true;
+        QTest::newRow("no charset reads Latin-1")
+            << QByteArray("caf\xc3\xa9") << QByteArray("application/json")
+            << QString::fromLatin1("caf\xc3\xa9") << false;
+        QTest::newRow("unknown charset reads Latin-1")
+            << QByteArray("\xe9") << QByteArray("text/plain; charset=x-unknown")
+            << QString::fromLatin1("\xe9") << true;
+        QTest::newRow("latin-1 declared")
+            << QByteArray("\xe9") << QByteArray("text/plain; charset=\"ISO-8859-1\"")
+            << QString::fromLatin1("\xe9") << true;
     }
-    void decodesBodies()
-    {
+    void decodesBodies() {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
         QFETCH(QString, declared);
@@ -130,15 +130,15 @@ private slots:
             QCOMPARE(response.text(), QString::fromUtf8(body));
     }
 
-    void parsesJsonKeepingIntegersApartFromReals()
-    {
+    void parsesJsonKeepingIntegersApartFromReals() {
         const HttpResponse response{200, R"({"b":12.0,"a":12})", {}};
         const Json value = response.jsonObject();
         QVERIFY(value["a"].is_number_integer());
         QVERIFY(value["b"].is_number_float());
         QCOMPARE(QString::fromStdString(value.begin().key()), QString("b"));
 
-        QVERIFY_THROWS_EXCEPTION(DecodeError, (HttpResponse{502, "<html>Bad gateway</html>", {}}.json()));
+        QVERIFY_THROWS_EXCEPTION(DecodeError,
+                                 (HttpResponse{502, "<html>Bad gateway</html>", {}}.json()));
         QVERIFY_THROWS_EXCEPTION(DecodeError, (HttpResponse{200, "[1]", {}}.jsonObject()));
         QVERIFY_THROWS_EXCEPTION(DecodeError, (HttpResponse{200, "\"\xff\"", {}}.json()));
     }

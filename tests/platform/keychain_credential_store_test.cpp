@@ -10,11 +10,12 @@
 class KeychainCredentialStoreTest : public QObject {
     Q_OBJECT
 
-    bool expectUnreachable() const { return qEnvironmentVariableIsSet("VELMORA_EXPECT_NO_KEYCHAIN"); }
+    bool expectUnreachable() const {
+        return qEnvironmentVariableIsSet("VELMORA_EXPECT_NO_KEYCHAIN");
+    }
 
 private slots:
-    void roundTripsASecret()
-    {
+    void roundTripsASecret() {
         if (expectUnreachable())
             QSKIP("this run checks the unreachable keychain");
         KeychainCredentialStore store(QStringLiteral("velmora-test"));
@@ -31,8 +32,7 @@ private slots:
         runTask(store.remove(key));
     }
 
-    void unreachableKeychainFailsInsteadOfReadingAsEmpty()
-    {
+    void unreachableKeychainFailsInsteadOfReadingAsEmpty() {
         if (!expectUnreachable())
             QSKIP("needs a session without a Secret Service");
         KeychainCredentialStore store(QStringLiteral("velmora-test"));

@@ -13,19 +13,16 @@ class PreferenceStoreTest : public QObject {
     QTemporaryDir _configHome;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // Must be set before anything asks QSettings for the user's configuration folder.
         qputenv("XDG_CONFIG_HOME", _configHome.path().toUtf8());
     }
 
-    void defaultFileFollowsXdgConfigHome()
-    {
+    void defaultFileFollowsXdgConfigHome() {
         QCOMPARE(PreferenceStore::defaultFilePath(), _configHome.filePath("velmora/velmora.ini"));
     }
 
-    void writesReadsAndRemovesTopLevelKeys()
-    {
+    void writesReadsAndRemovesTopLevelKeys() {
         PreferenceStore store(_configHome.filePath("velmora/velmora.ini"));
         runTask(store.writeText("EosID", "000256aa"));
         runTask(store.writeText("PlayerName", QString::fromUtf8("สมชาย")));
@@ -46,8 +43,7 @@ private slots:
         runTask(store.remove("EosID"));
     }
 
-    void reloadSeesAnotherWriter()
-    {
+    void reloadSeesAnotherWriter() {
         const QString path = _configHome.filePath("shared.ini");
         PreferenceStore reader(path);
         PreferenceStore writer(path);
@@ -57,8 +53,7 @@ private slots:
         QCOMPARE(runTask(reader.readText("SessionToken")), std::optional<QString>("renewed"));
     }
 
-    void unwritableStoreFailsAndRecovers()
-    {
+    void unwritableStoreFailsAndRecovers() {
         // A regular file where the folder should be: no user, not even root, can write there.
         const QString blocker = _configHome.filePath("blocker");
         QFile file(blocker);

@@ -1,7 +1,7 @@
 #include "single_instance.h"
 
-#include <QCoreApplication>
 #include "run_task.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,15 +16,13 @@ class SingleInstanceTest : public QObject {
 
     QTemporaryDir _dir;
 
-    void recordPid(const QString& lockPath, qint64 pid)
-    {
+    void recordPid(const QString& lockPath, qint64 pid) {
         QFile file(lockPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::number(pid) + "\n");
     }
 
-    std::unique_ptr<QProcess> startSleeper(const QString& programName)
-    {
+    std::unique_ptr<QProcess> startSleeper(const QString& programName) {
         const QString program = _dir.filePath(programName);
         QFile::remove(program);
         if (!QFile::copy(QStandardPaths::findExecutable("sleep"), program))
@@ -37,8 +35,7 @@ class SingleInstanceTest : public QObject {
     }
 
 private slots:
-    void firstInstanceTakesTheLock()
-    {
+    void firstInstanceTakesTheLock() {
         const QString lockPath = _dir.filePath("first.lock");
         SingleInstance guard(lockPath);
         QVERIFY(runTask(guard.isFirstInstance()));
@@ -47,8 +44,7 @@ private slots:
         QCOMPARE(file.readAll().trimmed().toLongLong(), QCoreApplication::applicationPid());
     }
 
-    void liveCopyOfTheSameProgramMeansSecondInstance()
-    {
+    void liveCopyOfTheSameProgramMeansSecondInstance() {
         const QString lockPath = _dir.filePath("live.lock");
         auto other = startSleeper(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QVERIFY(other);
@@ -61,14 +57,12 @@ private slots:
         QVERIFY(runTask(guard.isFirstInstance()));
     }
 
-    void staleRecordsDoNotCount_data()
-    {
+    void staleRecordsDoNotCount_data() {
         QTest::addColumn<QString>("otherProgram");
         QTest::newRow("another program") << "not-velmora";
         QTest::newRow("no process") << "";
     }
-    void staleRecordsDoNotCount()
-    {
+    void staleRecordsDoNotCount() {
         QFETCH(QString, otherProgram);
         const QString lockPath = _dir.filePath("stale.lock");
         std::unique_ptr<QProcess> other;

@@ -8,12 +8,10 @@
 #include <type_traits>
 
 // Watches a task that runs on its own: whether it has ended, and with what.
-template <typename T>
-class TaskProbe {
+template <typename T> class TaskProbe {
 public:
     explicit TaskProbe(QCoro::Task<T> task)
-        : _state(std::make_shared<State>())
-    {
+        : _state(std::make_shared<State>()) {
         watch(_state, std::move(task));
     }
 
@@ -21,9 +19,7 @@ public:
     std::exception_ptr failure() const { return _state->failure; }
     const auto& result() const { return _state->result; }
 
-    template <typename Expected>
-    bool failedWith() const
-    {
+    template <typename Expected> bool failedWith() const {
         try {
             if (_state->failure)
                 std::rethrow_exception(_state->failure);
@@ -46,8 +42,7 @@ private:
     };
 
     // A plain function, not a lambda: a coroutine lambda's captures die with the temporary.
-    static QCoro::Task<void> watch(std::shared_ptr<State> state, QCoro::Task<T> task)
-    {
+    static QCoro::Task<void> watch(std::shared_ptr<State> state, QCoro::Task<T> task) {
         try {
             if constexpr (std::is_void_v<T>)
                 co_await std::move(task);
@@ -66,9 +61,7 @@ private:
 
 // Runs a task to its end in a nested event loop and returns its result or rethrows its failure.
 // (QCoro::waitFor never returns when the task fails.)
-template <typename T>
-T runTask(QCoro::Task<T> task)
-{
+template <typename T> T runTask(QCoro::Task<T> task) {
     TaskProbe<T> probe(std::move(task));
     if (!probe.isDone()) {
         QEventLoop loop;

@@ -3,8 +3,7 @@
 #include <QTcpSocket>
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     _server.listen(QHostAddress::LocalHost, 0);
     connect(&_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = _server.nextPendingConnection()) {
@@ -17,31 +16,26 @@ ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     });
 }
 
-void ScriptedHttpServer::on(const QString& path, Handler handler)
-{
+void ScriptedHttpServer::on(const QString& path, Handler handler) {
     _handlers.insert(path, std::move(handler));
 }
 
-void ScriptedHttpServer::reply(const QString& path, Reply reply)
-{
+void ScriptedHttpServer::reply(const QString& path, Reply reply) {
     on(path, [reply](const Request&) { return reply; });
 }
 
-ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray& body)
-{
+ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray& body) {
     Reply reply;
     reply.status = status;
     reply.body = body;
     return reply;
 }
 
-QUrl ScriptedHttpServer::url(const QString& path) const
-{
+QUrl ScriptedHttpServer::url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
 }
 
-QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString& path) const
-{
+QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString& path) const {
     QList<Request> found;
     for (const Request& request : _requests)
         if (request.path() == path)
@@ -49,8 +43,7 @@ QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString&
     return found;
 }
 
-void ScriptedHttpServer::readFrom(QTcpSocket* socket)
-{
+void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
     QByteArray& buffer = _buffers[socket];
     buffer += socket->readAll();
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
@@ -81,8 +74,7 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket)
                                                : (*handler)(request));
 }
 
-void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply)
-{
+void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
     if (reply.stall)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";

@@ -19,7 +19,7 @@ class ScriptedHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target; // path and query exactly as sent
+        QByteArray target;                     // path and query exactly as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 

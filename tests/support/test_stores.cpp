@@ -1,14 +1,12 @@
 #include "test_stores.h"
 
 TestStores::TestStores()
-    : _preferences(_directory.filePath(QStringLiteral("velmora.ini")))
-{
+    : _preferences(_directory.filePath(QStringLiteral("velmora.ini"))) {
     PreferenceStore::setInstance(&_preferences);
     CredentialStore::setInstance(&_credentials);
 }
 
-TestStores::~TestStores()
-{
+TestStores::~TestStores() {
     PreferenceStore::setInstance(nullptr);
     CredentialStore::setInstance(nullptr);
 }

@@ -6,14 +6,12 @@
 class VirtualTimer : public Timer {
 public:
     explicit VirtualTimer(VirtualClock& clock)
-        : _clock(clock)
-    {
+        : _clock(clock) {
         _clock._timers.append(this);
     }
     ~VirtualTimer() override { _clock._timers.removeOne(this); }
 
-    void start(std::chrono::milliseconds interval) override
-    {
+    void start(std::chrono::milliseconds interval) override {
         _interval = std::max<qint64>(interval.count(), 0);
         _due = _clock._monotonicMilliseconds + _interval;
         _sequence = _clock._nextSequence++;
@@ -30,28 +28,26 @@ public:
 };
 
 VirtualClock::VirtualClock(qint64 startMicroseconds)
-    : _wallMicroseconds(startMicroseconds)
-{
+    : _wallMicroseconds(startMicroseconds) {
     Clock::setInstance(this);
 }
 
-VirtualClock::~VirtualClock()
-{
+VirtualClock::~VirtualClock() {
     Clock::setInstance(nullptr);
     for (VirtualTimer* timer : std::as_const(_timers))
         timer->_active = false;
 }
 
-std::unique_ptr<Timer> VirtualClock::createTimer() { return std::make_unique<VirtualTimer>(*this); }
+std::unique_ptr<Timer> VirtualClock::createTimer() {
+    return std::make_unique<VirtualTimer>(*this);
+}
 
-int VirtualClock::activeTimerCount() const
-{
+int VirtualClock::activeTimerCount() const {
     return int(std::count_if(_timers.cbegin(), _timers.cend(),
                              [](const VirtualTimer* t) { return t->_active; }));
 }
 
-void VirtualClock::drainEvents()
-{
+void VirtualClock::drainEvents() {
     for (int pass = 0; pass < 20; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -59,8 +55,7 @@ void VirtualClock::drainEvents()
     }
 }
 
-void VirtualClock::advance(std::chrono::milliseconds duration)
-{
+void VirtualClock::advance(std::chrono::milliseconds duration) {
     const qint64 target = _monotonicMilliseconds + duration.count();
     drainEvents();
     for (;;) {

@@ -13,8 +13,7 @@ namespace {
 const QString fallbackVersion = QStringLiteral("3.1.1.0");
 constexpr qsizetype maxDeviceIdLength = 128;
 
-DeviceInfoSources::Package readPackage()
-{
+DeviceInfoSources::Package readPackage() {
     const DeviceInfoSources::Package package{QStringLiteral(VELMORA_PACKAGE_VERSION),
                                              QStringLiteral(VELMORA_BUILD_NUMBER)};
     if (package.version.isEmpty() || package.buildNumber.isEmpty())
@@ -23,8 +22,7 @@ DeviceInfoSources::Package readPackage()
 }
 
 #ifdef Q_OS_WIN
-QString computerDnsName()
-{
+QString computerDnsName() {
     DWORD size = 0;
     GetComputerNameExW(ComputerNameDnsFullyQualified, nullptr, &size);
     std::wstring name(size, L'\0');
@@ -34,39 +32,40 @@ QString computerDnsName()
     return QString::fromStdWString(name);
 }
 
-QString windowsProductId()
-{
+QString windowsProductId() {
     wchar_t value[256];
     DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_LOCAL_MACHINE,
-                                        L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                                        L"ProductID", RRF_RT_REG_SZ, nullptr, value, &size);
+    const LSTATUS status =
+        RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                     L"ProductID", RRF_RT_REG_SZ, nullptr, value, &size);
     if (status != ERROR_SUCCESS)
         return {};
     return QString::fromWCharArray(value);
 }
 
-DeviceInfoSources::Windows readWindows() { return {computerDnsName(), windowsProductId()}; }
+DeviceInfoSources::Windows readWindows() {
+    return {computerDnsName(), windowsProductId()};
+}
 #else
-DeviceInfoSources::Windows readWindows()
-{
-    throw StateError(QStringLiteral("Windows device information is not available on this platform"));
+DeviceInfoSources::Windows readWindows() {
+    throw StateError(
+        QStringLiteral("Windows device information is not available on this platform"));
 }
 #endif
 
-bool isAllowed(QChar c)
-{
+bool isAllowed(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-           u == '_' || u == '.' || u == ':' || u == '-';
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '.' || u == ':' || u == '-';
 }
 
 } // namespace
 
-DeviceInfoSources DeviceInfoSources::system() { return {readPackage, readWindows}; }
+DeviceInfoSources DeviceInfoSources::system() {
+    return {readPackage, readWindows};
+}
 
-QString cleanDeviceId(const QString& raw)
-{
+QString cleanDeviceId(const QString& raw) {
     QString cleaned = raw;
     for (QChar& c : cleaned)
         if (!isAllowed(c))
@@ -74,14 +73,14 @@ QString cleanDeviceId(const QString& raw)
     return cleaned.left(maxDeviceIdLength);
 }
 
-QCoro::Task<DeviceInfo> getDeviceInfo(DeviceInfoSources sources)
-{
+QCoro::Task<DeviceInfo> getDeviceInfo(DeviceInfoSources sources) {
     QString version;
     try {
         const auto package = sources.package();
         version = package.version + QLatin1Char('.') + package.buildNumber;
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning reading PackageInfo: ") + describeFailure(failure));
+        Log::debug(QStringLiteral("⚠️ Warning reading PackageInfo: ") +
+                   describeFailure(failure));
         version = fallbackVersion;
     }
 
@@ -91,7 +90,8 @@ QCoro::Task<DeviceInfo> getDeviceInfo(DeviceInfoSources sources)
         const auto windows = sources.windows();
         raw = QStringLiteral("WIN-") + windows.computerName + QLatin1Char('-') + windows.productId;
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning reading DeviceInfo: ") + describeFailure(failure));
+        Log::debug(QStringLiteral("⚠️ Warning reading DeviceInfo: ") +
+                   describeFailure(failure));
         useInstallationId = true;
     }
     // A failure to store a new installation id is not caught: there is no identifier without it.

@@ -13,26 +13,22 @@ struct InstallationDeviceIdStore::PendingLoad {
 };
 
 InstallationDeviceIdStore::InstallationDeviceIdStore(RandomBytes randomBytes)
-    : _randomBytes(std::move(randomBytes))
-{
+    : _randomBytes(std::move(randomBytes)) {
 }
 
-InstallationDeviceIdStore& installationDeviceIdStore()
-{
+InstallationDeviceIdStore& installationDeviceIdStore() {
     static InstallationDeviceIdStore store;
     return store;
 }
 
-QByteArray InstallationDeviceIdStore::secureRandomBytes(int size)
-{
+QByteArray InstallationDeviceIdStore::secureRandomBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& byte : bytes)
         byte = char(QRandomGenerator::system()->bounded(256));
     return bytes;
 }
 
-QCoro::Task<QString> InstallationDeviceIdStore::load()
-{
+QCoro::Task<QString> InstallationDeviceIdStore::load() {
     std::shared_ptr<PendingLoad> pending = _pending;
     if (!pending) {
         pending = std::make_shared<PendingLoad>();
@@ -43,8 +39,7 @@ QCoro::Task<QString> InstallationDeviceIdStore::load()
     co_return QString(pending->id); // a copy: QCoro moves from an lvalue named in co_return
 }
 
-QCoro::Task<void> InstallationDeviceIdStore::_runLoad(std::shared_ptr<PendingLoad> load)
-{
+QCoro::Task<void> InstallationDeviceIdStore::_runLoad(std::shared_ptr<PendingLoad> load) {
     try {
         load->id = co_await _readOrCreate();
         load->done->complete();
@@ -55,8 +50,7 @@ QCoro::Task<void> InstallationDeviceIdStore::_runLoad(std::shared_ptr<PendingLoa
     }
 }
 
-QCoro::Task<QString> InstallationDeviceIdStore::_readOrCreate()
-{
+QCoro::Task<QString> InstallationDeviceIdStore::_readOrCreate() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     const auto stored = co_await preferences.readText(StoredKeys::installationId);
     if (stored && !stored->isEmpty())

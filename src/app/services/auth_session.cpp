@@ -13,20 +13,18 @@ namespace {
 const QString discordProtocol = QStringLiteral("discord-v2");
 
 // base64url without padding, as tokens carry it; the standard alphabet is accepted too.
-std::optional<QByteArray> decodeBase64Leniently(QString part)
-{
+std::optional<QByteArray> decodeBase64Leniently(QString part) {
     part.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
     while (part.size() % 4 != 0)
         part.append(QLatin1Char('='));
-    auto decoded = QByteArray::fromBase64Encoding(part.toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(part.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
 }
 
-std::optional<Json> tokenPayload(const QString& token)
-{
+std::optional<Json> tokenPayload(const QString& token) {
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return std::nullopt;
@@ -44,21 +42,18 @@ std::optional<Json> tokenPayload(const QString& token)
     }
 }
 
-bool isText(const Json& object, const char* claim, const char* expected)
-{
+bool isText(const Json& object, const char* claim, const char* expected) {
     const auto found = object.find(claim);
     return found != object.end() && found->is_string() && found->get<std::string>() == expected;
 }
 
-QCoro::Task<bool> hasDiscordProtocol(PreferenceStore& preferences)
-{
+QCoro::Task<bool> hasDiscordProtocol(PreferenceStore& preferences) {
     co_return co_await preferences.readText(StoredKeys::authProtocol) == discordProtocol;
 }
 
 } // namespace
 
-bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds)
-{
+bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds) {
     const auto payload = tokenPayload(token);
     if (!payload || !isText(*payload, "iss", "vel-mora-v2") || !isText(*payload, "aud", "velmora"))
         return false;
@@ -74,8 +69,7 @@ bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds)
     return exp->get<qint64>() > nowSeconds;
 }
 
-QCoro::Task<void> AuthSession::save(QString token, Json user, bool remember)
-{
+QCoro::Task<void> AuthSession::save(QString token, Json user, bool remember) {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     co_await preferences.writeText(StoredKeys::authProtocol, discordProtocol);
     co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
@@ -83,8 +77,7 @@ QCoro::Task<void> AuthSession::save(QString token, Json user, bool remember)
     co_await preferences.writeFlag(StoredKeys::rememberDiscord, remember);
 }
 
-QCoro::Task<std::optional<QString>> AuthSession::loadToken()
-{
+QCoro::Task<std::optional<QString>> AuthSession::loadToken() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     // Another writer (the background session) may have renewed the token meanwhile.
     co_await preferences.reload();
@@ -106,8 +99,7 @@ QCoro::Task<std::optional<QString>> AuthSession::loadToken()
     co_return token;
 }
 
-QCoro::Task<std::optional<Json>> AuthSession::loadUser()
-{
+QCoro::Task<std::optional<Json>> AuthSession::loadUser() {
     if (!co_await loadToken())
         co_return std::nullopt;
     PreferenceStore& preferences = *co_await PreferenceStore::get();
@@ -122,15 +114,13 @@ QCoro::Task<std::optional<Json>> AuthSession::loadUser()
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AuthSession::updateToken(QString token)
-{
+QCoro::Task<void> AuthSession::updateToken(QString token) {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     if (co_await hasDiscordProtocol(preferences))
         co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
 }
 
-QCoro::Task<void> AuthSession::clear()
-{
+QCoro::Task<void> AuthSession::clear() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     co_await preferences.remove(StoredKeys::authProtocol);
     co_await CredentialStore::instance().remove(StoredKeys::sessionToken);
@@ -142,8 +132,7 @@ QCoro::Task<void> AuthSession::clear()
     co_await preferences.remove(StoredKeys::playerName);
 }
 
-QCoro::Task<void> AuthSession::restore()
-{
+QCoro::Task<void> AuthSession::restore() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     bool keep = co_await hasDiscordProtocol(preferences);
     if (keep)

@@ -9,22 +9,18 @@
 
 namespace {
 
-QString base64Url(const QByteArray& bytes)
-{
+QString base64Url(const QByteArray& bytes) {
     return QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString tokenWithPayload(const QByteArray& payload)
-{
+QString tokenWithPayload(const QByteArray& payload) {
     return base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + base64Url(payload) + ".c2lnbmF0dXJl";
 }
 
-QString tokenExpiringAt(qint64 exp)
-{
-    return tokenWithPayload(QStringLiteral(R"({"iss":"vel-mora-v2","aud":"velmora","exp":%1})")
-                                .arg(exp)
-                                .toUtf8());
+QString tokenExpiringAt(qint64 exp) {
+    return tokenWithPayload(
+        QStringLiteral(R"({"iss":"vel-mora-v2","aud":"velmora","exp":%1})").arg(exp).toUtf8());
 }
 
 const Json user = Json::parse(R"({"id":"42","username":"สมชาย","eos_id":"000256aa"})");
@@ -35,8 +31,7 @@ class AuthSessionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void judgesTokens_data()
-    {
+    void judgesTokens_data() {
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("usable");
 
@@ -45,33 +40,39 @@ private slots:
         QTest::newRow("exp*1000 equals now") << tokenExpiringAt(1'800'000'000) << false;
         QTest::newRow("one second left") << tokenExpiringAt(1'800'000'001) << true;
         QTest::newRow("expired") << tokenExpiringAt(1'799'999'999) << false;
-        QTest::newRow("real exp after now") << tokenWithPayload("{" + claims + R"(,"exp":1800000000.5})") << true;
-        QTest::newRow("real exp before now") << tokenWithPayload("{" + claims + R"(,"exp":1799999999.9})") << false;
-        QTest::newRow("quoted exp") << tokenWithPayload("{" + claims + R"(,"exp":"1900000000"})") << false;
+        QTest::newRow("real exp after now")
+            << tokenWithPayload("{" + claims + R"(,"exp":1800000000.5})") << true;
+        QTest::newRow("real exp before now")
+            << tokenWithPayload("{" + claims + R"(,"exp":1799999999.9})") << false;
+        QTest::newRow("quoted exp")
+            << tokenWithPayload("{" + claims + R"(,"exp":"1900000000"})") << false;
         QTest::newRow("no exp") << tokenWithPayload("{" + claims + "}") << false;
-        QTest::newRow("aud as list") << tokenWithPayload(R"({"iss":"vel-mora-v2","aud":["velmora"],"exp":1900000000})") << false;
-        QTest::newRow("wrong iss") << tokenWithPayload(R"({"iss":"vel-mora","aud":"velmora","exp":1900000000})") << false;
+        QTest::newRow("aud as list")
+            << tokenWithPayload(R"({"iss":"vel-mora-v2","aud":["velmora"],"exp":1900000000})")
+            << false;
+        QTest::newRow("wrong iss")
+            << tokenWithPayload(R"({"iss":"vel-mora","aud":"velmora","exp":1900000000})") << false;
         QTest::newRow("payload not an object") << tokenWithPayload("[1900000000]") << false;
         QTest::newRow("payload not JSON") << tokenWithPayload("exp=1900000000") << false;
         QTest::newRow("payload not UTF-8") << tokenWithPayload("{\"iss\":\"\xff\"}") << false;
         const QStringList parts = tokenExpiringAt(1'900'000'000).split('.');
         QTest::newRow("two parts") << parts[0] + "." + parts[1] << false;
         QTest::newRow("four parts") << parts.join('.') + ".x" << false;
-        QTest::newRow("bad base64 character") << parts[0] + "." + parts[1].left(4) + "*" + parts[1].mid(4) + "." + parts[2] << false;
+        QTest::newRow("bad base64 character")
+            << parts[0] + "." + parts[1].left(4) + "*" + parts[1].mid(4) + "." + parts[2] << false;
         const QString padded = QString::fromLatin1(
             QByteArray(R"({"iss":"vel-mora-v2","aud":"velmora","exp":1900000000})").toBase64());
-        QTest::newRow("standard alphabet with padding") << parts[0] + "." + padded + "." + parts[2] << true;
+        QTest::newRow("standard alphabet with padding")
+            << parts[0] + "." + padded + "." + parts[2] << true;
         QTest::newRow("missing padding") << parts.join('.') << true;
     }
-    void judgesTokens()
-    {
+    void judgesTokens() {
         QFETCH(QString, token);
         QFETCH(bool, usable);
         QCOMPARE(AuthSession::isUsable(token, 1'800'000'000'000), usable);
     }
 
-    void loadTokenUsesTheClock()
-    {
+    void loadTokenUsesTheClock() {
         TestStores stores;
         VirtualClock clock(1'800'000'000'000'000);
         const QString token = tokenExpiringAt(1'800'000'010);
@@ -81,8 +82,7 @@ private slots:
         QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
     }
 
-    void saveKeepsTheTokenOutOfThePreferenceFile()
-    {
+    void saveKeepsTheTokenOutOfThePreferenceFile() {
         TestStores stores;
         const QString token = tokenExpiringAt(4'000'000'000);
         runTask(AuthSession::save(token, user, false));
@@ -90,12 +90,12 @@ private slots:
         QFile file(stores.preferences().filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains(token.toUtf8()));
-        QCOMPARE(runTask(stores.preferences().readText("AuthProtocol")), std::optional<QString>("discord-v2"));
+        QCOMPARE(runTask(stores.preferences().readText("AuthProtocol")),
+                 std::optional<QString>("discord-v2"));
         QVERIFY(runTask(AuthSession::loadUser()) == user);
     }
 
-    void movesAPlainTokenIntoTheCredentialStore()
-    {
+    void movesAPlainTokenIntoTheCredentialStore() {
         TestStores stores;
         const QString token = tokenExpiringAt(4'000'000'000);
         runTask(stores.preferences().writeText("AuthProtocol", "discord-v2"));
@@ -105,19 +105,18 @@ private slots:
         QCOMPARE(runTask(stores.preferences().readText("SessionToken")), std::nullopt);
     }
 
-    void seesATokenRenewedByAnotherWriter()
-    {
+    void seesATokenRenewedByAnotherWriter() {
         TestStores stores;
         runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
-        QCOMPARE(runTask(stores.preferences().readText("AuthProtocol")), std::optional<QString>("discord-v2"));
+        QCOMPARE(runTask(stores.preferences().readText("AuthProtocol")),
+                 std::optional<QString>("discord-v2"));
         // A second process clears the session behind our back; the reload must notice.
         PreferenceStore other(stores.preferences().filePath());
         runTask(other.remove("AuthProtocol"));
         QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
     }
 
-    void updateTokenNeedsTheDiscordMarker()
-    {
+    void updateTokenNeedsTheDiscordMarker() {
         TestStores stores;
         runTask(AuthSession::updateToken(tokenExpiringAt(4'000'000'000)));
         QVERIFY(stores.credentials().secrets().isEmpty());
@@ -129,8 +128,7 @@ private slots:
         QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(renewed));
     }
 
-    void loadUserNeedsTokenAndObject_data()
-    {
+    void loadUserNeedsTokenAndObject_data() {
         QTest::addColumn<bool>("validToken");
         QTest::addColumn<QString>("storedUser");
         QTest::addColumn<bool>("found");
@@ -140,8 +138,7 @@ private slots:
         QTest::newRow("not JSON") << true << "{" << false;
         QTest::newRow("expired token") << false << R"({"eos_id":"e"})" << false;
     }
-    void loadUserNeedsTokenAndObject()
-    {
+    void loadUserNeedsTokenAndObject() {
         QFETCH(bool, validToken);
         QFETCH(QString, storedUser);
         QFETCH(bool, found);
@@ -154,8 +151,7 @@ private slots:
         QCOMPARE(runTask(AuthSession::loadUser()).has_value(), found);
     }
 
-    void restoreKeepsOnlyRememberedUsableSessions_data()
-    {
+    void restoreKeepsOnlyRememberedUsableSessions_data() {
         QTest::addColumn<bool>("remember");
         QTest::addColumn<qint64>("exp");
         QTest::addColumn<bool>("kept");
@@ -163,8 +159,7 @@ private slots:
         QTest::newRow("not remembered") << false << qint64(4'000'000'000) << false;
         QTest::newRow("remembered but expired") << true << qint64(1'000) << false;
     }
-    void restoreKeepsOnlyRememberedUsableSessions()
-    {
+    void restoreKeepsOnlyRememberedUsableSessions() {
         QFETCH(bool, remember);
         QFETCH(qint64, exp);
         QFETCH(bool, kept);
@@ -178,23 +173,22 @@ private slots:
 
         runTask(AuthSession::restore());
 
-        for (const char* key : {"AuthProtocol", "DiscordUser", "RememberDiscord", "EosID", "PlayerName"})
+        for (const char* key :
+             {"AuthProtocol", "DiscordUser", "RememberDiscord", "EosID", "PlayerName"})
             QVERIFY2(runTask(prefs.readText(key)).has_value() == kept, key);
         QCOMPARE(stores.credentials().secrets().contains("SessionToken"), kept);
         for (const char* obsolete : {"SavedEosID", "SavedPlayerName", "RememberMe"})
             QVERIFY2(!runTask(prefs.readText(obsolete)).has_value(), obsolete);
     }
 
-    void restoreRemovesObsoleteKeysWithoutASession()
-    {
+    void restoreRemovesObsoleteKeysWithoutASession() {
         TestStores stores;
         runTask(stores.preferences().writeText("RememberMe", "true"));
         runTask(AuthSession::restore());
         QCOMPARE(runTask(stores.preferences().readText("RememberMe")), std::nullopt);
     }
 
-    void unreachableCredentialStoreFailsWithoutClearingTheSession()
-    {
+    void unreachableCredentialStoreFailsWithoutClearingTheSession() {
         TestStores stores;
         runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
         runTask(EosService::saveEosId("000256aa"));
@@ -204,12 +198,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, runTask(AuthSession::restore()));
 
         stores.credentials().setUnavailable(false);
-        QCOMPARE(runTask(stores.preferences().readText("EosID")), std::optional<QString>("000256aa"));
+        QCOMPARE(runTask(stores.preferences().readText("EosID")),
+                 std::optional<QString>("000256aa"));
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
     }
 
-    void saveTokenRenewsAndHandsTheTokenOn()
-    {
+    void saveTokenRenewsAndHandsTheTokenOn() {
         TestStores stores;
         QStringList handedOn;
         EosService::setTokenHandoff([&](const QString& token) { handedOn << token; });

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A broadcast stream: any number of listeners, each receiving the events published after it
+// started listening. Delivery is asynchronous: a listener runs on a later pass of the event
+// loop, after the publishing step has finished. Once closed, nothing is delivered any more.
+template <typename T> class Broadcast {
+    struct Listener {
+        std::function<void(const T&)> onEvent;
+        bool active = true;
+    };
+
+public:
+    // Ends the listening when cancelled or destroyed.
+    class Subscription {
+    public:
+        Subscription() = default;
+        explicit Subscription(std::shared_ptr<Listener> listener)
+            : _listener(std::move(listener)) {}
+        Subscription(Subscription&&) noexcept = default;
+        Subscription& operator=(Subscription&& other) noexcept {
+            cancel();
+            _listener = std::move(other._listener);
+            return *this;
+        }
+        ~Subscription() { cancel(); }
+
+        void cancel() {
+            if (_listener)
+                _listener->active = false;
+            _listener.reset();
+        }
+        bool isActive() const { return _listener && _listener->active; }
+
+    private:
+        std::shared_ptr<Listener> _listener;
+    };
+
+    // When set, every new listener first receives this current value.
+    void replayCurrentWith(std::function<T()> current) { _current = std::move(current); }
+
+    [[nodiscard]] Subscription listen(std::function<void(const T&)> onEvent) {
+        auto listener = std::make_shared<Listener>(Listener{std::move(onEvent)});
+        if (_closed) {
+            listener->active = false;
+            return Subscription(listener);
+        }
+        _listeners.push_back(listener);
+        if (_current)
+            deliver(listener, _current());
+        return Subscription(listener);
+    }
+
+    void publish(const T& value) {
+        if (_closed)
+            return;
+        std::erase_if(_listeners, [](const auto& l) { return !l->active; });
+        for (const auto& listener : _listeners)
+            deliver(listener, value);
+    }
+
+    void close() {
+        _closed = true;
+        for (const auto& listener : _listeners)
+            listener->active = false;
+        _listeners.clear();
+    }
+    bool isClosed() const { return _closed; }
+
+private:
+    static void deliver(const std::shared_ptr<Listener>& listener, T value) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [listener, value = std::move(value)] {
+            if (listener->active)
+                listener->onEvent(value);
+        });
+    }
+
+    std::vector<std::shared_ptr<Listener>> _listeners;
+    std::function<T()> _current;
+    bool _closed = false;
+};

@@ -1,0 +1,45 @@
+#include "broadcast.h"
+#include "virtual_clock.h"
+
+#include <QTest>
+
+class BroadcastTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deliversLaterAndOnlyWhatCameAfterListening() {
+        Broadcast<int> stream;
+        QList<int> first, second;
+        auto a = stream.listen([&](const int& v) { first << v; });
+        stream.publish(1);
+        QVERIFY(first.isEmpty()); // not inside the publishing step
+        auto b = stream.listen([&](const int& v) { second << v; });
+        stream.publish(2);
+        VirtualClock::drainEvents();
+        QCOMPARE(first, QList<int>({1, 2}));
+        QCOMPARE(second, QList<int>({2}));
+
+        b.cancel();
+        stream.publish(3);
+        stream.close();
+        stream.publish(4);
+        VirtualClock::drainEvents();
+        QCOMPARE(first, QList<int>({1, 2}));
+        QCOMPARE(second, QList<int>({2}));
+    }
+
+    void replaysTheCurrentValueToEachNewListener() {
+        Broadcast<bool> status;
+        bool connected = true;
+        status.replayCurrentWith([&] { return connected; });
+        QList<bool> seen;
+        auto subscription = status.listen([&](const bool& v) { seen << v; });
+        connected = false;
+        status.publish(false);
+        VirtualClock::drainEvents();
+        QCOMPARE(seen, QList<bool>({true, false}));
+    }
+};
+
+QTEST_GUILESS_MAIN(BroadcastTest)
+#include "broadcast_test.moc"
