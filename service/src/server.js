@@ -14,7 +14,8 @@ async function main() {
     `ADMIN_URL=${info.adminUrl}`,
     `ADMIN_TOKEN_FILE=${info.adminTokenFile}`,
     `DATA_DIR=${config.dataDir}`,
-    `READY port=${info.port}`,
+    `PORT=${info.port}`,
+    'READY=1',
     '',
   ].join('\n'));
   let stopping = false;
