@@ -68,7 +68,8 @@ function bodyObject(req) {
 const PATTERNS = {
   // EOS IDs are hex in practice; printable ASCII keeps "+" and "/" ids working too.
   eosId: /^[\x21-\x7e]+$/,
-  hwid: /^[\x21-\x7e]+$/,
+  // Device ids as the app builds them: letters, digits, "_", ".", ":" and "-".
+  hwid: /^[A-Za-z0-9_.:-]+$/,
   version: /^\d{1,6}(\.\d{1,6}){0,5}$/,
   // Player names: anything printable, no control characters.
   name: /^[^\u0000-\u001f\u007f]+$/u,

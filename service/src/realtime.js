@@ -2,7 +2,8 @@
 const { Server } = require('socket.io');
 const { PATTERNS } = require('./http');
 
-const deviceRoom = (eosId, hwid) => `device:${eosId}:${hwid}`;
+// JSON keeps the two parts apart even when they contain the separator characters.
+const deviceRoom = (eosId, hwid) => `device:${JSON.stringify([eosId, hwid])}`;
 const memberRoom = (discordId) => `member:${discordId}`;
 
 // The Socket.IO endpoint. A socket joins the room of its device only together with
