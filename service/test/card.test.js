@@ -200,3 +200,17 @@ test('a member can only use the EOS ID linked to their account', async () => {
     }
   }
 });
+
+test('counted time adds to the card play time, time in the game to the game play time', async () => {
+  const hwid = 'play-dev';
+  const first = (await t.check(old, { eosid: DEMO.expired.eosId, hwid })).json.data;
+  t.clock.advance(30);
+  const beat = (await t.check(old, { eosid: DEMO.expired.eosId, hwid, mode: 'heartbeat' })).json.data;
+  assert.ok(beat.CardTotalPlayTime - first.CardTotalPlayTime >= 30 && beat.CardTotalPlayTime - first.CardTotalPlayTime <= 31);
+  await t.admin('/game/enter', { eosId: DEMO.expired.eosId, mapName: 'Aberration_P' });
+  t.clock.advance(40);
+  await t.admin('/game/leave', { eosId: DEMO.expired.eosId });
+  const out = (await t.check(old, { eosid: DEMO.expired.eosId, hwid, mode: 'heartbeat' })).json.data;
+  assert.ok(out.GameTotalPlayTime - beat.GameTotalPlayTime >= 40 && out.GameTotalPlayTime - beat.GameTotalPlayTime <= 41);
+  assert.ok(out.CardTotalPlayTime - beat.CardTotalPlayTime <= 1, 'time in the game is not card time');
+});
