@@ -57,8 +57,9 @@ private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Reply& reply);
 
-    QTcpServer _server;
     QHash<QString, Handler> _handlers;
     QHash<QTcpSocket*, QByteArray> _buffers;
     QList<Request> _requests;
+    // Last, so that it goes first: its sockets still report to the members above as they close.
+    QTcpServer _server;
 };
