@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The decay timer of the member's tribe, as the service reported it.
+class DecayInfo {
+public:
+    DecayInfo(QString tribeId, QString tribeName, QString serverId, std::optional<qint64> expiresAt,
+              qint64 serverNow);
+
+    const QString& tribeId() const { return _tribeId; }
+    const QString& tribeName() const { return _tribeName; }
+    const QString& serverId() const { return _serverId; }
+    // When the tribe's structures expire, in seconds since the Unix epoch.
+    const std::optional<qint64>& expiresAt() const { return _expiresAt; }
+    // The service's clock when it answered, in seconds since the Unix epoch.
+    qint64 serverNow() const { return _serverNow; }
+
+    // The time left at `now` (seconds since the Unix epoch), in its two largest units.
+    QString countdown(qint64 now) const;
+    // The expiry in Thai time (UTC+7) whatever the device's zone: "05/03/2025 07:30".
+    QString expiryText() const;
+
+private:
+    QString _tribeId;
+    QString _tribeName;
+    QString _serverId;
+    std::optional<qint64> _expiresAt;
+    qint64 _serverNow;
+};

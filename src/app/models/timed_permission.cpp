@@ -1,0 +1,57 @@
+#include "timed_permission.h"
+
+#include "failure.h"
+#include "json_reading.h"
+
+namespace {
+
+[[noreturn]] void wrongType(const char* key, const char* expected) {
+    throw DecodeError(QStringLiteral("TimedPermission: `%1` must be %2")
+                          .arg(QLatin1String(key), QLatin1String(expected)));
+}
+
+QString text(const Json& json, const char* key) {
+    const Json* value = JsonReading::member(json, key);
+    if (!value)
+        return {};
+    if (!value->is_string())
+        wrongType(key, "a text");
+    return QString::fromStdString(value->get<std::string>());
+}
+
+bool flag(const Json& json, const char* key) {
+    const Json* value = JsonReading::member(json, key);
+    if (!value)
+        return false;
+    if (!value->is_boolean())
+        wrongType(key, "a boolean");
+    return value->get<bool>();
+}
+
+qint64 integer(const Json& json, const char* key) {
+    const Json* value = JsonReading::member(json, key);
+    if (!value)
+        return 0;
+    if (!value->is_number_integer())
+        wrongType(key, "an integer");
+    return *JsonReading::truncatedNumber(*value);
+}
+
+} // namespace
+
+TimedPermission::TimedPermission(QString name, qint64 expiresAtTimestamp, QString expiresAt,
+                                 bool isExpired, bool isPermanent)
+    : _name(std::move(name))
+    , _expiresAtTimestamp(expiresAtTimestamp)
+    , _expiresAt(std::move(expiresAt))
+    , _isExpired(isExpired)
+    , _isPermanent(isPermanent) {
+}
+
+TimedPermission TimedPermission::fromJson(const Json& json) {
+    if (!json.is_object())
+        throw DecodeError(QStringLiteral("TimedPermission: the record must be an object"));
+    return TimedPermission(text(json, "name"), integer(json, "expiresAtTimestamp"),
+                           text(json, "expiresAt"), flag(json, "isExpired"),
+                           flag(json, "isPermanent"));
+}
