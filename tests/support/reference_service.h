@@ -1,0 +1,47 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The reference community service (service/ in this repository) started for one test on a free
+// loopback port with its own data directory, and its admin interface to move the world.
+class ReferenceService {
+public:
+    // Demo members seeded at first start.
+    static inline const QString somchaiDiscordId = QStringLiteral("100000000000000001");
+    static inline const QString somchaiEosId = QStringLiteral("0002a1b2c3d4e5f60718293a4b5c6d01");
+    static inline const QString napatDiscordId = QStringLiteral("100000000000000002");
+    static inline const QString napatEosId = QStringLiteral("0002a1b2c3d4e5f60718293a4b5c6d02");
+    static inline const QString wichaiDiscordId = QStringLiteral("100000000000000003");
+    static inline const QString wichaiEosId = QStringLiteral("0002a1b2c3d4e5f60718293a4b5c6d03");
+
+    ReferenceService();
+    ~ReferenceService();
+
+    // False (with the reason in errorText) when node or the service could not be started.
+    bool isRunning() const { return _running; }
+    const QString& errorText() const { return _error; }
+
+    const QString& apiBaseUrl() const { return _apiBaseUrl; }
+    const QString& socketServerUrl() const { return _socketServerUrl; }
+    // The ".env" text that points the app at this service.
+    QByteArray dotEnv() const;
+
+    // POSTs to the admin interface; returns the reply's `data`. Throws on a non-200 reply.
+    Json admin(const QString& path, const Json& body = Json::object());
+    // A session token of a demo member, valid for `seconds`.
+    QString issueToken(const QString& discordId, qint64 seconds = 7 * 86400);
+
+private:
+    QTemporaryDir _data;
+    QProcess _process;
+    bool _running = false;
+    QString _error;
+    QString _apiBaseUrl;
+    QString _socketServerUrl;
+    QString _adminUrl;
+    QByteArray _adminToken;
+};
