@@ -1,0 +1,108 @@
+#include "card_api.h"
+
+#include "eos_service.h"
+#include "failure.h"
+#include "http_client.h"
+#include "json_reading.h"
+#include "log.h"
+#include "service_request.h"
+
+#include <QStringList>
+
+namespace {
+
+quint64 currentGeneration = 0;
+
+const QString signInAgain = QStringLiteral("กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
+
+QCoro::Task<QString> requireToken() {
+    const std::optional<QString> token = co_await EosService::loadToken();
+    if (!token)
+        throw StateError(signInAgain);
+    co_return *token;
+}
+
+QString query(const char* name, const QString& value) {
+    return QLatin1String(name) + QLatin1Char('=') + ServiceRequest::encodeUriComponent(value);
+}
+
+} // namespace
+
+quint64 sessionGeneration() {
+    return currentGeneration;
+}
+
+void raiseSessionGeneration() {
+    ++currentGeneration;
+}
+
+QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
+                                  std::optional<QString> playerName) {
+    const QString token = co_await requireToken();
+    QStringList parameters{
+        query("eosid", eosId), query("hwid", hwid), query("version", version),
+        query("mode", heartbeat ? QStringLiteral("heartbeat") : QStringLiteral("start"))};
+    if (playerName && !playerName->isEmpty())
+        parameters.append(query("name", *playerName));
+    const QUrl url =
+        ServiceRequest::apiUrl(QStringLiteral("checkeosid?") + parameters.join(QLatin1Char('&')));
+
+    HttpClient client;
+    const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+    try {
+        co_return response.jsonObject();
+    } catch (const DecodeError&) {
+        throw GeneralError(
+            QStringLiteral("ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP %1)").arg(response.status));
+    }
+}
+
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid) {
+    const std::optional<QString> token = co_await EosService::loadToken();
+    if (!token || token->isEmpty())
+        co_return QStringLiteral("ไม่พบ Token ยืนยันตัวตน กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
+    // A configuration that cannot be read is the caller's failure, not a failed claim.
+    const QUrl url = ServiceRequest::apiUrl(QStringLiteral("onlinecheck?") + query("eosid", eosId) +
+                                            QLatin1Char('&') + query("hwid", hwid));
+    try {
+        HttpClient client;
+        const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+        Log::console(QStringLiteral("🔵 autoOnlineCheck → ") + QString::number(response.status));
+        const Json body = response.json();
+        if (response.status == 200)
+            co_return std::nullopt;
+        const Json* message = JsonReading::member(body, "message");
+        if (!message)
+            co_return QStringLiteral("สะสมแต้มออนไลน์ล้มเหลว");
+        if (!message->is_string())
+            throw DecodeError(QStringLiteral("The reply's `message` is not a text"));
+        co_return QString::fromStdString(message->get<std::string>());
+    } catch (const std::exception& failure) {
+        const QString description = describeFailure(failure);
+        Log::console(QStringLiteral("🔴 autoOnlineCheck error: ") + description);
+        co_return QStringLiteral("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์สะสมแต้มได้ (") + description +
+            QLatin1Char(')');
+    }
+}
+
+QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version) {
+    const QString token = co_await requireToken();
+    const QUrl url = ServiceRequest::apiUrl(QStringLiteral("updateeosid"));
+    const Json body{{"eosid", eosId.toStdString()},
+                    {"hwid", hwid.toStdString()},
+                    {"version", version.toStdString()}};
+
+    HttpClient client;
+    const HttpResponse response = co_await client.post(url, ServiceRequest::postHeaders(token),
+                                                       QByteArray::fromStdString(body.dump()));
+    // This endpoint's replies are read in the charset they declare.
+    Json reply = parseJson(response.textInDeclaredCharset().toUtf8());
+    if (response.status != 200) {
+        const Json* message = JsonReading::member(reply, "message");
+        throw GeneralError(message ? JsonReading::textForm(*message)
+                                   : QStringLiteral("เกิดข้อผิดพลาดในการเรียก API updateeosid"));
+    }
+    if (!reply.is_object())
+        throw DecodeError(QStringLiteral("The reply is not a JSON object"));
+    co_return reply;
+}

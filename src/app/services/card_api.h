@@ -1,0 +1,28 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+// The card-session calls of one EOS ID on this device. Each call loads the token afresh and keeps
+// no state; nothing is retried here.
+
+// Raised whenever the member leaves the card session (sign-out, stop); a check that started
+// under an older generation must not store the token it brings back.
+quint64 sessionGeneration();
+void raiseSessionGeneration();
+
+// GET /checkeosid: starts ("start") or keeps alive ("heartbeat") the card session. Result: the
+// reply envelope, whatever its code or HTTP status.
+QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
+                                  std::optional<QString> playerName);
+
+// GET /onlinecheck: claims the points due. None when the claim succeeded, else the Thai text to
+// show. Fails only when the configuration cannot be read.
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid);
+
+// POST /updateeosid: releases the card session of the EOS ID on this device. Result: the reply
+// object.
+QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <memory>
+
+// The end of a sign-in attempt that was cancelled; callers tell it apart and never show it.
+class DiscordLoginCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "DiscordLoginCancelled"; }
+};
+
+class Completion;
+class HttpClient;
+
+// One browser sign-in attempt with Discord through the service: opens an attempt for this
+// device, opens its authorization link in the default browser and polls every 2 seconds until
+// the member finished, the attempt failed or its lifetime ran out. Used once; `cancel` ends it
+// at any point.
+class DiscordAuthService {
+public:
+    DiscordAuthService();
+    ~DiscordAuthService();
+    DiscordAuthService(const DiscordAuthService&) = delete;
+    DiscordAuthService& operator=(const DiscordAuthService&) = delete;
+
+    // The `data` of the final status reply: at least a non-empty `token` and a `user` with a
+    // non-blank `eos_id`. Sign-in failures are StateErrors; DiscordLoginCancelled after cancel.
+    QCoro::Task<Json> login(QString hwid);
+    void cancel();
+
+private:
+    // Everything a running login touches; shared with it so that it survives this object.
+    struct State {
+        std::unique_ptr<HttpClient> _client;
+        QString _authRoot;
+        std::chrono::milliseconds _pollInterval{2000};
+        bool _wakePending = false;
+        std::shared_ptr<Completion> _pendingWait;
+        bool _cancelled = false;
+        QString _sessionId;
+
+        void _ensureActive() const;
+        void _wake();
+    };
+
+    static QCoro::Task<Json> _login(std::shared_ptr<State> state, QString hwid);
+    static QCoro::Task<Json> _openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
+                                          Json start);
+    static QCoro::Task<Json> _post(std::shared_ptr<State> state, QString name, Json body);
+    static QCoro::Task<void> _waitForWake(std::shared_ptr<State> state,
+                                          std::chrono::milliseconds duration);
+    static bool _isTransientNetworkError(std::exception_ptr failure);
+
+    std::shared_ptr<State> _state;
+};

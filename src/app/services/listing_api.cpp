@@ -1,0 +1,53 @@
+#include "listing_api.h"
+
+#include "eos_service.h"
+#include "failure.h"
+#include "http_client.h"
+#include "json_reading.h"
+#include "log.h"
+#include "service_request.h"
+
+namespace {
+
+QCoro::Task<QList<Json>> fetchList(QString pathAndQuery, QString errorPrefix) {
+    const std::optional<QString> token = co_await EosService::loadToken();
+    const QUrl url = ServiceRequest::apiUrl(pathAndQuery);
+    try {
+        HttpClient client;
+        const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+        if (response.status != 200)
+            co_return QList<Json>();
+        const Json body = response.json();
+        const Json* code = JsonReading::member(body, "code");
+        if (!code || !code->is_number_integer() || code->get<qint64>() != 200)
+            co_return QList<Json>();
+        const Json* data = JsonReading::member(body, "data");
+        if (!data || !data->is_array())
+            throw DecodeError(QStringLiteral("The reply's `data` is not a list"));
+        co_return QList<Json>(data->begin(), data->end());
+    } catch (const std::exception& failure) {
+        Log::console(errorPrefix + describeFailure(failure));
+        co_return QList<Json>();
+    }
+}
+
+QString eosIdQuery(const QString& endpoint, const QString& eosId) {
+    return endpoint + QStringLiteral("?eosid=") + ServiceRequest::encodeUriComponent(eosId);
+}
+
+} // namespace
+
+QCoro::Task<QList<Json>> fetchPointsHistory(QString eosId) {
+    return fetchList(eosIdQuery(QStringLiteral("points-history"), eosId),
+                     QStringLiteral("Error fetching points history: "));
+}
+
+QCoro::Task<QList<Json>> fetchUnclaimedBoxes(QString eosId) {
+    return fetchList(eosIdQuery(QStringLiteral("unclaimed-boxes"), eosId),
+                     QStringLiteral("Error fetching unclaimed boxes: "));
+}
+
+QCoro::Task<QList<Json>> fetchActiveSessions() {
+    return fetchList(QStringLiteral("active-sessions"),
+                     QStringLiteral("Error fetching active sessions: "));
+}

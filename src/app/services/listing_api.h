@@ -1,0 +1,18 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+// The card's read-only lists. The token is optional and a call never fails on the service's
+// account: whatever goes wrong gives an empty list. Only a configuration that cannot be read
+// fails the call.
+
+// One item per change of points: `points_added`, `total_points`, `reason`, `createdAt`.
+QCoro::Task<QList<Json>> fetchPointsHistory(QString eosId);
+// One item per kind of box: `boxname`, `boxnumid`, `count`.
+QCoro::Task<QList<Json>> fetchUnclaimedBoxes(QString eosId);
+// One item per online member: `PlayerName`, `StartTime`.
+QCoro::Task<QList<Json>> fetchActiveSessions();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "http_client.h"
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// The conventions every call to the community service follows.
+namespace ServiceRequest {
+// Percent-encodes a query value as JavaScript's encodeURIComponent does: letters, digits and
+// - _ . ! ~ * ' ( ) stay, everything else becomes the %XX of its UTF-8 bytes.
+QString encodeUriComponent(const QString& value);
+// The base URL followed by "/" + `pathAndQuery` (already encoded).
+QUrl apiUrl(const QString& pathAndQuery);
+// The service root: `baseUrl` without a trailing "/ruvurav" or "/ruvurav/".
+QString serviceRoot(const QString& baseUrl);
+// "Authorization" (only with a non-empty token), "Accept" and "Accept-Encoding".
+HttpHeaders headers(const std::optional<QString>& token);
+// As headers(), plus the JSON Content-Type of a POST.
+HttpHeaders postHeaders(const QString& token);
+} // namespace ServiceRequest
