@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine_io_handshake.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QWebSocket>
+#include <memory>
+#include <optional>
+
+class EngineIoPacket;
+class Timer;
+
+// One Engine.IO 4 session over one WebSocket. The server pings and this side answers at once;
+// when no ping arrives within pingInterval + pingTimeout (measured on the monotonic clock, and
+// checked again before every send) the link counts as dead.
+class EngineIoConnection : public QObject {
+    Q_OBJECT
+public:
+    // `url` is the complete WebSocket address, query included.
+    explicit EngineIoConnection(QUrl url, QObject* parent = nullptr);
+    ~EngineIoConnection() override;
+
+    void open();
+    bool isOpen() const { return _state == State::Open; }
+    const std::optional<EngineIoHandshake>& handshake() const { return _handshake; }
+
+    // Sends one message packet; dropped unless open.
+    void send(const QString& message);
+    // Ends the session from this side; nothing is signalled afterwards.
+    void close();
+
+signals:
+    void opened();
+    void messageReceived(const QString& message);
+    // The session could not be opened (the WebSocket failed or closed before the open packet).
+    void openFailed(const QString& description);
+    // An open session ended: reason "transport close", "transport error" or "ping timeout".
+    void closed(const QString& reason, const QString& description);
+
+private:
+    enum class State { Idle, Opening, Open, Closed };
+
+    void onFrame(const QString& frame);
+    void onPacket(const EngineIoPacket& packet);
+    void onHandshake(const QString& data);
+    void onSocketError();
+    void onSocketDisconnected();
+    void armPingDeadline();
+    void onPingTimer();
+    bool pingExpired() const;
+    void finish(const QString& reason, const QString& description);
+    void sendFrame(const QString& frame);
+
+    QUrl _url;
+    QWebSocket _socket;
+    std::unique_ptr<Timer> _pingTimer;
+    std::optional<EngineIoHandshake> _handshake;
+    qint64 _pingDeadline = 0;
+    State _state = State::Idle;
+};
