@@ -1,0 +1,72 @@
+#include "engine.h"
+
+#include "engine_plugin_registrar.h"
+#include "system_fonts.h"
+
+#include <cstdio>
+
+namespace {
+char programName[] = "velmora";
+
+QString fromUtf8(const char* text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QStringList entryArgumentsOf(const VelmoraEngineProject& project) {
+    QStringList arguments;
+    for (int i = 0; i < project.entry_argument_count && project.entry_arguments; ++i)
+        arguments.append(fromUtf8(project.entry_arguments[i]));
+    return arguments;
+}
+} // namespace
+
+Engine::Engine(const VelmoraEngineProject& project)
+    : _argv{programName, nullptr}
+    , _ownedApplication(
+          QCoreApplication::instance() ? nullptr : std::make_unique<QGuiApplication>(_argc, _argv))
+    , _assetDirectory(fromUtf8(project.assets_path))
+    , _entryArguments(entryArgumentsOf(project))
+    , _module(AppModule::load(fromUtf8(project.module_path), fromUtf8(project.entry_point)))
+    , _qmlEngine(std::make_unique<QQmlEngine>())
+    , _view(std::make_unique<EngineView>())
+    , _nextFrame(std::make_unique<NextFrameCallback>(*_view)) {
+    // The end of the run is the view's to decide (see closed), not Qt's last-window rule.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(_view.get(), &EngineView::closed, _view.get(), [this] { quit(0); });
+}
+
+Engine::~Engine() = default;
+
+PluginRegistrar& Engine::registrarFor(const std::string& pluginName) {
+    auto& registrar = _registrars[pluginName];
+    if (!registrar)
+        registrar = std::make_unique<EnginePluginRegistrar>(*_view, _services, _hook);
+    return *registrar;
+}
+
+void Engine::start() {
+    try {
+        _module.runEntry(*this);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "The application module's entry failed: %s\n", failure.what());
+        std::fflush(stderr);
+        quit(1);
+    }
+}
+
+int Engine::run() {
+    _running = true;
+    const int exitCode = QCoreApplication::exec();
+    _running = false;
+    return exitCode;
+}
+
+void Engine::quit(int exitCode) {
+    // Exiting outside run() would end loops that belong to someone else (a test's, say).
+    if (_running)
+        QCoreApplication::exit(exitCode);
+}
+
+void Engine::reloadSystemFonts() {
+    SystemFonts::reload();
+}

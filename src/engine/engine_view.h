@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// The window the engine draws the module's views in. On Linux it is the program's top-level
+// window: the host owns no native window of its own.
+class EngineView : public QQuickWindow {
+    Q_OBJECT
+public:
+    using QQuickWindow::QQuickWindow;
+
+    // Takes `root` over, drops the former root and keeps `root` the size of the view.
+    void setRootView(QQuickItem* root);
+    bool hasRootView() const { return !_root.isNull(); }
+
+signals:
+    void rootViewChanged();
+    // A close request went through: nobody refused it, and the native window is gone.
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void fitRootView();
+
+    QPointer<QQuickItem> _root;
+};

@@ -1,0 +1,118 @@
+#include "quick_window_manager.h"
+
+#include <QScreen>
+#include <stdexcept>
+
+QuickWindowManager::QuickWindowManager(QQuickWindow& window)
+    : _window(&window) {
+    window.installEventFilter(this);
+}
+
+QQuickWindow& QuickWindowManager::window() const {
+    if (!_window)
+        throw std::runtime_error("The window is gone");
+    return *_window;
+}
+
+QCoro::Task<void> QuickWindowManager::ensureInitialized() {
+    window();
+    co_return;
+}
+
+QCoro::Task<void> QuickWindowManager::waitUntilReadyToShow(WindowOptions options,
+                                                           ReadyCallback callback) {
+    // The window exists from the engine's start, so it is ready as soon as it is asked.
+    apply(options);
+    if (callback)
+        co_await callback();
+}
+
+void QuickWindowManager::apply(const WindowOptions& options) {
+    QQuickWindow& target = window();
+    constexpr Qt::WindowStates abnormal =
+        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (target.windowStates() & abnormal)
+        target.setWindowStates(Qt::WindowNoState);
+
+    Qt::WindowFlags flags = target.flags() & ~Qt::WindowType_Mask;
+    flags |= options.skipTaskbar ? Qt::Tool : Qt::Window;
+    // Without customisation hints the platform gives the normal frame and every window button.
+    flags.setFlag(Qt::FramelessWindowHint, !options.normalTitleBar);
+    flags.setFlag(Qt::CustomizeWindowHint, false);
+    target.setFlags(flags);
+
+    if (options.minimumSize.isValid())
+        target.setMinimumSize(options.minimumSize);
+    if (options.maximumSize.isValid())
+        target.setMaximumSize(options.maximumSize);
+    if (options.size.isValid())
+        target.resize(options.size);
+    if (options.center && target.screen()) {
+        const QRect area = target.screen()->availableGeometry();
+        target.setPosition(area.x() + (area.width() - target.width()) / 2,
+                           area.y() + (area.height() - target.height()) / 2);
+    }
+}
+
+QCoro::Task<void> QuickWindowManager::show() {
+    // Keeps the state the window is in, unlike QWindow::show().
+    window().setVisible(true);
+    co_return;
+}
+
+QCoro::Task<void> QuickWindowManager::focus() {
+    QQuickWindow& target = window();
+    target.raise();
+    target.requestActivate();
+    co_return;
+}
+
+QCoro::Task<void> QuickWindowManager::hide() {
+    window().hide();
+    co_return;
+}
+
+QCoro::Task<void> QuickWindowManager::destroy() {
+    QQuickWindow& target = window();
+    _destroying = true;
+    // A window that never had a native one would close without a close event.
+    target.create();
+    target.close();
+    _destroying = false;
+    if (_window && _window->handle())
+        throw std::runtime_error("The window refused to close");
+    co_return;
+}
+
+QCoro::Task<void> QuickWindowManager::setPreventClose(bool preventClose) {
+    window();
+    _preventClose = preventClose;
+    co_return;
+}
+
+void QuickWindowManager::addListener(WindowListener* listener) {
+    if (listener && !_listeners.contains(listener))
+        _listeners.append(listener);
+}
+
+void QuickWindowManager::removeListener(WindowListener* listener) {
+    _listeners.removeAll(listener);
+}
+
+bool QuickWindowManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _window || event->type() != QEvent::Close || !_preventClose || _destroying)
+        return false;
+    event->ignore();
+    // Listeners hear of it on the next pass, outside the close event they might answer by
+    // destroying the window.
+    QMetaObject::invokeMethod(this, &QuickWindowManager::notifyClose, Qt::QueuedConnection);
+    return true;
+}
+
+void QuickWindowManager::notifyClose() {
+    const QList<WindowListener*> listeners = _listeners;
+    for (WindowListener* listener : listeners) {
+        if (_listeners.contains(listener))
+            listener->onWindowClose();
+    }
+}

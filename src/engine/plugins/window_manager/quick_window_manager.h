@@ -1,0 +1,39 @@
+#pragma once
+
+#include "window_manager.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+// The WindowManager of a Qt Quick window.
+class QuickWindowManager : public QObject, public WindowManager {
+    Q_OBJECT
+public:
+    explicit QuickWindowManager(QQuickWindow& window);
+
+    QCoro::Task<void> ensureInitialized() override;
+    QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
+    QCoro::Task<void> show() override;
+    QCoro::Task<void> focus() override;
+    QCoro::Task<void> hide() override;
+    QCoro::Task<void> destroy() override;
+    QCoro::Task<void> setPreventClose(bool preventClose) override;
+    void addListener(WindowListener* listener) override;
+    void removeListener(WindowListener* listener) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Throws std::runtime_error once the window object is gone.
+    QQuickWindow& window() const;
+    void apply(const WindowOptions& options);
+    void notifyClose();
+
+    QPointer<QQuickWindow> _window;
+    QList<WindowListener*> _listeners;
+    bool _preventClose = false;
+    bool _destroying = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "../plugin_export.h"
+#include "velmora_engine.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Registers the WindowManager of the engine's view.
+VELMORA_PLUGIN_EXPORT void
+velmora_window_manager_plugin_register(VelmoraPluginRegistrar* registrar);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,110 @@
+#include "velmora_engine.h"
+
+#include "engine.h"
+#include "view_controller.h"
+
+#include <cstdio>
+
+// The handles are the C++ objects themselves.
+namespace {
+Engine* engineOf(VelmoraEngine* handle) {
+    return reinterpret_cast<Engine*>(handle);
+}
+VelmoraEngine* handleOf(Engine* engine) {
+    return reinterpret_cast<VelmoraEngine*>(engine);
+}
+ViewController* controllerOf(VelmoraViewController* handle) {
+    return reinterpret_cast<ViewController*>(handle);
+}
+EngineView* viewOf(VelmoraView* handle) {
+    return reinterpret_cast<EngineView*>(handle);
+}
+} // namespace
+
+VelmoraEngine* velmora_engine_create(const VelmoraEngineProject* project) {
+    if (!project)
+        return nullptr;
+    try {
+        return handleOf(new Engine(*project));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        std::fflush(stderr);
+        return nullptr;
+    }
+}
+
+void velmora_engine_destroy(VelmoraEngine* engine) {
+    delete engineOf(engine);
+}
+
+VelmoraViewController* velmora_view_controller_create(int width, int height,
+                                                      VelmoraEngine* engine) {
+    if (!engine)
+        return nullptr;
+    auto* controller = new ViewController(width, height, std::unique_ptr<Engine>(engineOf(engine)));
+    return reinterpret_cast<VelmoraViewController*>(controller);
+}
+
+void velmora_view_controller_destroy(VelmoraViewController* controller) {
+    delete controllerOf(controller);
+}
+
+VelmoraEngine* velmora_view_controller_get_engine(VelmoraViewController* controller) {
+    return handleOf(&controllerOf(controller)->engine());
+}
+
+VelmoraView* velmora_view_controller_get_view(VelmoraViewController* controller) {
+    return reinterpret_cast<VelmoraView*>(&controllerOf(controller)->engine().view());
+}
+
+void velmora_view_controller_force_redraw(VelmoraViewController* controller) {
+    controllerOf(controller)->engine().nextFrame().requestFrame();
+}
+
+bool velmora_view_controller_handle_top_level_message(VelmoraViewController* controller,
+                                                      const VelmoraTopLevelMessage* message,
+                                                      intptr_t* result) {
+    if (!message)
+        return false;
+    const auto handled = controllerOf(controller)->engine().topLevelMessageHook().offer(*message);
+    if (handled && result)
+        *result = *handled;
+    return handled.has_value();
+}
+
+uintptr_t velmora_view_get_native_window(VelmoraView* view) {
+    return static_cast<uintptr_t>(viewOf(view)->winId());
+}
+
+void velmora_view_set_title(VelmoraView* view, const char* title) {
+    viewOf(view)->setTitle(QString::fromUtf8(title ? title : ""));
+}
+
+void velmora_view_show(VelmoraView* view) {
+    auto* window = viewOf(view);
+    // Showing a window that the module already showed must not undo its state.
+    if (!window->isVisible())
+        window->setVisible(true);
+}
+
+void velmora_engine_set_next_frame_callback(VelmoraEngine* engine, VelmoraFrameCallback callback,
+                                            void* user_data) {
+    engineOf(engine)->nextFrame().set(callback, user_data);
+}
+
+void velmora_engine_reload_system_fonts(VelmoraEngine* engine) {
+    engineOf(engine)->reloadSystemFonts();
+}
+
+VelmoraPluginRegistrar* velmora_engine_get_registrar_for_plugin(VelmoraEngine* engine,
+                                                                const char* plugin_name) {
+    return engineOf(engine)->registrarFor(plugin_name ? plugin_name : "").handle();
+}
+
+int velmora_engine_run(VelmoraEngine* engine) {
+    return engineOf(engine)->run();
+}
+
+void velmora_engine_quit(VelmoraEngine* engine, int exit_code) {
+    engineOf(engine)->quit(exit_code);
+}

@@ -1,0 +1,14 @@
+#include "native_plugins.h"
+
+#include "screen_info_plugin.h"
+#include "url_launcher_plugin.h"
+#include "window_manager_plugin.h"
+
+void registerNativePlugins(VelmoraEngine* engine) {
+    velmora_screen_info_plugin_register(
+        velmora_engine_get_registrar_for_plugin(engine, "ScreenInfoPlugin"));
+    velmora_url_launcher_plugin_register(
+        velmora_engine_get_registrar_for_plugin(engine, "UrlLauncherPlugin"));
+    velmora_window_manager_plugin_register(
+        velmora_engine_get_registrar_for_plugin(engine, "WindowManagerPlugin"));
+}
