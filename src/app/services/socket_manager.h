@@ -1,11 +1,18 @@
 #pragma once
 
 #include "broadcast.h"
+#include "completion.h"
+#include "connectivity.h"
 #include "http_response.h"
+#include "timer.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class SocketIoClient;
 
 // The app's one realtime connection to the service (Socket.IO over WebSocket), authenticated
 // with the session token and identified by the device id. Keeps itself connected (reconnect
@@ -14,6 +21,12 @@
 class SocketManager {
 public:
     static SocketManager& instance();
+
+    // The app uses instance(); tests make their own.
+    SocketManager();
+    ~SocketManager();
+    SocketManager(const SocketManager&) = delete;
+    SocketManager& operator=(const SocketManager&) = delete;
 
     QCoro::Task<void> initialize();
     // Finishes when the connection is up. Fails after 20 s, when the service rejects the token
@@ -27,15 +40,55 @@ public:
 
     bool isConnected() const;
 
-    Broadcast<bool>& onlineStatusStream();
-    Broadcast<int>& onlineUsersStream();
-    Broadcast<int>& onlineUserShopPointsStream();
-    Broadcast<Json>& inGameLoginStream();
-    Broadcast<Json>& gameLogoutStream();
-    Broadcast<QString>& authRequiredStream();
-    Broadcast<Json>& versionUpdateStream();
+    Broadcast<bool>& onlineStatusStream() { return _onlineStatus; }
+    Broadcast<int>& onlineUsersStream() { return _onlineUsers; }
+    Broadcast<int>& onlineUserShopPointsStream() { return _onlineUserShopPoints; }
+    Broadcast<Json>& inGameLoginStream() { return _inGameLogin; }
+    Broadcast<Json>& gameLogoutStream() { return _gameLogout; }
+    Broadcast<QString>& authRequiredStream() { return _authRequired; }
+    Broadcast<Json>& versionUpdateStream() { return _versionUpdate; }
 
-    // (The private state and steps _connectSocket, _handleConnection, _handleDisconnection,
-    // _handleSocketError, _startReconnectTimer and _startHealthCheckTimer are the realtime
-    // link's to define.)
+private:
+    QCoro::Task<void> _initializeFor(std::shared_ptr<Completion> pending);
+    void _connectSocket();
+    // For timers and connectivity changes, where a failure has no caller to go to.
+    void _connectSocketFromEventLoop();
+    void _registerHandlers(SocketIoClient& socket);
+    void _handleConnection();
+    void _handleDisconnection(const QString& reason);
+    void _handleSocketError(const QString& message);
+    void _startReconnectTimer();
+    void _startHealthCheckTimer();
+    void _onHealthCheckTick();
+    void _onConnectivityChanged(const Connectivity::Kinds& kinds);
+    void _disposeSocket();
+    void handleOnlineUsers(const Json& payload);
+    void handleUserPoints(const Json& payload);
+    void handleKickPlayer(const Json& payload);
+    void handleGameLogout(const Json& payload);
+
+    // Parent of the sockets, so that none outlives the manager.
+    QObject _socketOwner;
+    SocketIoClient* _socket = nullptr;
+    std::optional<QString> _token;
+    std::optional<QString> _deviceId;
+    bool _connected = false;
+    bool _connecting = false;
+    bool _disposed = false;
+    std::shared_ptr<Completion> _pendingConnection;
+    QMetaObject::Connection _connectivitySubscription;
+    std::unique_ptr<Timer> _reconnectTimer;
+    std::unique_ptr<Timer> _healthCheckTimer;
+    // On the monotonic clock.
+    std::optional<qint64> _lastVersionCheck;
+    // Cleared on destruction; steps that resumed after a wait check it first.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    Broadcast<bool> _onlineStatus;
+    Broadcast<int> _onlineUsers;
+    Broadcast<int> _onlineUserShopPoints;
+    Broadcast<Json> _inGameLogin;
+    Broadcast<Json> _gameLogout;
+    Broadcast<QString> _authRequired;
+    Broadcast<Json> _versionUpdate;
 };

@@ -1,0 +1,411 @@
+#include "socket_manager.h"
+
+#include "auth_session.h"
+#include "clock.h"
+#include "device_info.h"
+#include "event_loop.h"
+#include "failure.h"
+#include "http_client.h"
+#include "log.h"
+#include "service_endpoints.h"
+#include "socket_event_payload.h"
+#include "socket_io_client.h"
+
+#include <QUrl>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString signInAgain = QStringLiteral("กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
+const QString managerClosed = QStringLiteral("Socket manager closed");
+constexpr auto reconnectDelay = 5s;
+constexpr auto healthCheckPeriod = 10s;
+constexpr auto connectWait = 20s;
+constexpr qint64 versionCheckSpacingMs = 15 * 60 * 1000;
+constexpr auto defaultVersion = "3.1.1.0";
+
+SocketIoOptions connectionOptions(const QString& token, const QString& deviceId) {
+    SocketIoOptions options;
+    options.reconnection = true;
+    options.reconnectionDelay = 3000ms;
+    options.reconnectionDelayMax = 5000ms;
+    options.randomizationFactor = 0.5;
+    options.reconnectionAttempts = 999999;
+    options.timeout = 20000ms;
+    options.auth = Json{{"token", token.toStdString()}};
+    options.query = {{QStringLiteral("hwid"), deviceId}};
+    return options;
+}
+
+// The eight members of a version event; a member that is absent or null takes its default.
+Json versionEvent(const Json& data) {
+    const auto member = [&data](const char* key, Json fallback) {
+        const auto found = data.find(key);
+        return found == data.end() || found->is_null() ? fallback : *found;
+    };
+    Json event = Json::object();
+    event["needsUpdate"] = member("needsUpdate", false);
+    event["isForceUpdate"] = member("isForceUpdate", false);
+    event["hasNewVersion"] = member("hasNewVersion", false);
+    event["minVersion"] = member("minVersion", defaultVersion);
+    event["lastVersion"] = member("lastVersion", defaultVersion);
+    event["downloadUrl"] = member("downloadUrl", nullptr);
+    event["downloadUrlMsix"] = member("downloadUrlMsix", event["downloadUrl"]);
+    event["downloadUrlApk"] = member("downloadUrlApk", nullptr);
+    return event;
+}
+
+// The service root: the API base URL without its first "/ruvurav".
+QString serviceRoot() {
+    QString root = ServiceEndpoints::apiBaseUrl();
+    const QString apiPath = QStringLiteral("/ruvurav");
+    const qsizetype at = root.indexOf(apiPath);
+    if (at >= 0)
+        root.remove(at, apiPath.size());
+    return root;
+}
+
+void stop(const std::unique_ptr<Timer>& timer) {
+    if (timer)
+        timer->stop();
+}
+
+} // namespace
+
+SocketManager& SocketManager::instance() {
+    // Never destroyed: the close sequence disposes it while the event loop still runs.
+    static SocketManager* manager = new SocketManager;
+    return *manager;
+}
+
+SocketManager::SocketManager() {
+    _onlineStatus.replayCurrentWith([this] { return _connected; });
+}
+
+SocketManager::~SocketManager() {
+    *_alive = false;
+    QObject::disconnect(_connectivitySubscription);
+    if (_socket)
+        _socket->dispose();
+}
+
+bool SocketManager::isConnected() const {
+    return _connected;
+}
+
+QCoro::Task<void> SocketManager::initialize() {
+    if (_disposed)
+        co_return;
+    const auto alive = _alive;
+    const DeviceInfo device = co_await getDeviceInfo();
+    if (!*alive || _disposed)
+        co_return;
+    if (device.deviceId.isEmpty())
+        throw StateError(QStringLiteral("Missing device ID"));
+    _deviceId = device.deviceId;
+    Log::debug(QStringLiteral("🔑 HWID: ") + device.deviceId);
+
+    if (!_connectivitySubscription)
+        _connectivitySubscription = QObject::connect(
+            &Connectivity::instance(), &Connectivity::changed, &_socketOwner,
+            [this](const Connectivity::Kinds& kinds) { _onConnectivityChanged(kinds); });
+
+    const std::optional<QString> token = co_await AuthSession::loadToken();
+    if (!*alive || _disposed)
+        co_return;
+    _token = token;
+    if (_token && !_connected && !_connecting)
+        _connectSocket();
+}
+
+void SocketManager::_onConnectivityChanged(const Connectivity::Kinds& kinds) {
+    if (kinds.contains(Connectivity::Kind::None))
+        _handleDisconnection(QStringLiteral("ขาดการเชื่อมต่ออินเทอร์เน็ตระดับระบบ"));
+    else if (!_connected && !_connecting)
+        _connectSocketFromEventLoop();
+}
+
+void SocketManager::_connectSocket() {
+    if (_disposed || !_token)
+        return;
+    if ((_socket && _socket->isConnected()) || _connecting)
+        return;
+    _connecting = true;
+    _disposeSocket();
+
+    QString endpoint;
+    try {
+        endpoint = ServiceEndpoints::socketServerUrl();
+    } catch (...) {
+        // Left set, the flag would block every later attempt.
+        _connecting = false;
+        throw;
+    }
+    Log::debug(QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + endpoint);
+
+    try {
+        _socket = new SocketIoClient(QUrl(endpoint),
+                                     connectionOptions(*_token, _deviceId.value_or(QString())),
+                                     &_socketOwner);
+        _registerHandlers(*_socket);
+        _socket->open();
+    } catch (const std::exception& failure) {
+        _handleSocketError(QStringLiteral("ข้อผิดพลาดในการสร้าง Socket: ") + describeFailure(failure));
+    }
+}
+
+void SocketManager::_connectSocketFromEventLoop() {
+    try {
+        _connectSocket();
+    } catch (const std::exception& failure) {
+        Log::debug(QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
+    }
+}
+
+void SocketManager::_registerHandlers(SocketIoClient& socket) {
+    QObject::connect(&socket, &SocketIoClient::connected, &socket, [this] { _handleConnection(); });
+    QObject::connect(&socket, &SocketIoClient::disconnected, &socket, [this](const QString&) {
+        _handleDisconnection(QStringLiteral("ถูกตัดการเชื่อมต่อจาก Server หรือเครือข่ายขัดข้อง"));
+    });
+    QObject::connect(&socket, &SocketIoClient::connectError, &socket, [this](const QString& error) {
+        _handleSocketError(QStringLiteral("Connect Error: ") + error);
+    });
+    QObject::connect(&socket, &SocketIoClient::errorOccurred, &socket,
+                     [this](const QString& error) {
+                         _handleSocketError(QStringLiteral("Generic Error: ") + error);
+                     });
+
+    // Each pair, general name first, then the per-device one, goes to one handler.
+    using Handler = void (SocketManager::*)(const Json&);
+    const std::pair<QString, Handler> pairs[] = {
+        {QStringLiteral("userpoints"), &SocketManager::handleUserPoints},
+        {QStringLiteral("kickplayer_online_status"), &SocketManager::handleKickPlayer},
+        {QStringLiteral("player_game_offline"), &SocketManager::handleGameLogout},
+    };
+    const auto bind = [this](Handler handler) {
+        return [this, handler](const Json& payload) { (this->*handler)(payload); };
+    };
+    const QString suffix = u'_' + _deviceId.value_or(QString());
+    socket.on(QStringLiteral("useronline"), bind(&SocketManager::handleOnlineUsers));
+    for (const auto& [name, handler] : pairs) {
+        socket.on(name, bind(handler));
+        socket.on(name + suffix, bind(handler));
+    }
+}
+
+void SocketManager::_handleConnection() {
+    if (_disposed)
+        return;
+    _connecting = false;
+    if (_pendingConnection)
+        _pendingConnection->complete();
+    if (_connected)
+        return;
+    Log::debug(QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
+    _connected = true;
+    _onlineStatus.publish(true);
+    stop(_reconnectTimer);
+    _startHealthCheckTimer();
+}
+
+void SocketManager::_handleDisconnection(const QString& reason) {
+    if (_disposed)
+        return;
+    _connecting = false;
+    stop(_healthCheckTimer);
+    Log::debug(QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason);
+    _connected = false;
+    _onlineStatus.publish(false);
+    _startReconnectTimer();
+}
+
+void SocketManager::_handleSocketError(const QString& message) {
+    if (_disposed)
+        return;
+    _connecting = false;
+    Log::debug(QStringLiteral("🚨 Socket Error: ") + message);
+    if (!message.contains(QStringLiteral("Unauthorized"))) {
+        _connected = false;
+        _onlineStatus.publish(false);
+        _startReconnectTimer();
+        return;
+    }
+    _authRequired.publish(signInAgain);
+    _token.reset();
+    _disposeSocket();
+    _connected = false;
+    _onlineStatus.publish(false);
+    if (_pendingConnection)
+        _pendingConnection->fail(std::make_exception_ptr(StateError(signInAgain)));
+}
+
+void SocketManager::_startReconnectTimer() {
+    if (_disposed || !_token)
+        return;
+    stop(_healthCheckTimer);
+    if (_reconnectTimer && _reconnectTimer->isActive())
+        return;
+    Log::debug(QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
+    if (!_reconnectTimer) {
+        _reconnectTimer = Clock::instance().createTimer();
+        _reconnectTimer->setSingleShot(true);
+        QObject::connect(_reconnectTimer.get(), &Timer::timeout, &_socketOwner,
+                         [this] { _connectSocketFromEventLoop(); });
+    }
+    _reconnectTimer->start(reconnectDelay);
+}
+
+void SocketManager::_startHealthCheckTimer() {
+    if (!_healthCheckTimer) {
+        _healthCheckTimer = Clock::instance().createTimer();
+        QObject::connect(_healthCheckTimer.get(), &Timer::timeout, &_socketOwner,
+                         [this] { _onHealthCheckTick(); });
+    }
+    _healthCheckTimer->stop();
+    _healthCheckTimer->start(healthCheckPeriod);
+}
+
+void SocketManager::_onHealthCheckTick() {
+    if (!_socket || !_socket->isConnected()) {
+        _handleDisconnection(QStringLiteral("การตรวจสอบสถานะไม่ผ่าน (Socket ขาดการเชื่อมต่อ)"));
+        return;
+    }
+    Log::debug(QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ"));
+    const qint64 now = Clock::instance().monotonicMilliseconds();
+    if (!_lastVersionCheck || now - *_lastVersionCheck >= versionCheckSpacingMs)
+        startDetached(checkAppVersionUpdate(), QStringLiteral("Version check"));
+}
+
+QCoro::Task<void> SocketManager::_initializeFor(std::shared_ptr<Completion> pending) {
+    try {
+        co_await initialize();
+    } catch (...) {
+        pending->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<void> SocketManager::connectAuthenticated(QString token) {
+    if (_disposed)
+        throw StateError(managerClosed);
+    refreshAuthentication(token);
+    if (_socket && _socket->isConnected())
+        co_return;
+    if (!_pendingConnection)
+        _pendingConnection = Completion::create();
+    const std::shared_ptr<Completion> pending = _pendingConnection;
+    const auto alive = _alive;
+    startDetached(_initializeFor(pending), QStringLiteral("SocketManager initialize"));
+
+    std::exception_ptr failure;
+    try {
+        co_await pending->wait(connectWait);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (*alive && _pendingConnection == pending)
+        _pendingConnection.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SocketManager::refreshAuthentication(const QString& token) {
+    _token = token;
+    if (_socket)
+        _socket->setAuth(Json{{"token", token.toStdString()}});
+}
+
+void SocketManager::clearAuthentication() {
+    _token.reset();
+    stop(_reconnectTimer);
+    stop(_healthCheckTimer);
+    _disposeSocket();
+    _connecting = false;
+    _connected = false;
+    if (!_disposed)
+        _onlineStatus.publish(false);
+}
+
+void SocketManager::dispose() {
+    if (_disposed)
+        return;
+    _disposed = true;
+    _connected = false;
+    _connecting = false;
+
+    QObject::disconnect(_connectivitySubscription);
+    _inGameLogin.close();
+    stop(_healthCheckTimer);
+    stop(_reconnectTimer);
+    _onlineUsers.close();
+    _onlineUserShopPoints.close();
+    _onlineStatus.close();
+    _versionUpdate.close();
+    _gameLogout.close();
+    _authRequired.close();
+
+    _disposeSocket();
+    // Waiting callers learn it now rather than at their time-out.
+    if (_pendingConnection)
+        _pendingConnection->fail(std::make_exception_ptr(StateError(managerClosed)));
+}
+
+// A socket may be dropped from inside one of its own signals, so it is deleted later.
+void SocketManager::_disposeSocket() {
+    if (!_socket)
+        return;
+    SocketIoClient* socket = std::exchange(_socket, nullptr);
+    socket->dispose();
+    socket->deleteLater();
+}
+
+QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
+    _lastVersionCheck = Clock::instance().monotonicMilliseconds();
+    const auto alive = _alive;
+    try {
+        const DeviceInfo device = co_await getDeviceInfo();
+        const QUrl url(serviceRoot() + QStringLiteral("/checkversion?version=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(device.version)));
+        HttpClient client;
+        const HttpResponse response = co_await client.get(url);
+        if (!*alive || _disposed || response.status != 200)
+            co_return;
+        const Json body = response.jsonObject();
+        const auto code = body.find("code");
+        const auto data = body.find("data");
+        if (code == body.end() || *code != 200 || data == body.end() || data->is_null())
+            co_return;
+        if (!data->is_object())
+            throw DecodeError(QStringLiteral("The version check's data is not an object"));
+        _versionUpdate.publish(versionEvent(*data));
+    } catch (...) {
+        Log::debug(QStringLiteral("🚨 Error in SocketManager version check: ") +
+                   describeFailure(std::current_exception()));
+    }
+}
+
+void SocketManager::handleOnlineUsers(const Json& payload) {
+    if (!_disposed)
+        _onlineUsers.publish(SocketEventPayload::count(payload));
+}
+
+void SocketManager::handleUserPoints(const Json& payload) {
+    if (!_disposed)
+        _onlineUserShopPoints.publish(SocketEventPayload::count(payload));
+}
+
+void SocketManager::handleKickPlayer(const Json& payload) {
+    if (_disposed)
+        return;
+    Log::debug(QStringLiteral("📥 รับ kickplayer_online_status : ") +
+               SocketEventPayload::text(payload));
+    _inGameLogin.publish(
+        SocketEventPayload::messageMap(payload, QStringLiteral("พบการเข้าสู่ระบบเกม")));
+}
+
+void SocketManager::handleGameLogout(const Json& payload) {
+    if (_disposed)
+        return;
+    Log::debug(QStringLiteral("📥 รับ player_game_offline : ") + SocketEventPayload::text(payload));
+    _gameLogout.publish(SocketEventPayload::messageMap(payload, QStringLiteral("ออกจากเกมแล้ว")));
+}
