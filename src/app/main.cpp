@@ -1,4 +1,5 @@
 #include "app_context.h"
+#include "connectivity.h"
 #include "url_launcher.h"
 #include "window_manager.h"
 
@@ -11,6 +12,7 @@ namespace {
 // What the plug-ins registered becomes the module's own process-wide services; the engine keeps
 // them alive for the module's whole run.
 void installPlatformServices(const ServiceRegistry& services) {
+    Connectivity::setInstance(services.find<Connectivity>().get());
     UrlLauncher::setInstance(services.find<UrlLauncher>().get());
     WindowManager::setInstance(services.find<WindowManager>().get());
 }

@@ -1,3 +1,5 @@
+#include "connectivity.h"
+#include "connectivity_plugin.h"
 #include "engine_under_test.h"
 #include "run_task.h"
 #include "screen_info.h"
@@ -28,6 +30,19 @@ private slots:
         const auto launcher = registrar.services().find<UrlLauncher>();
         QVERIFY(launcher);
         QCOMPARE(runTask(launcher->launch(url)), false);
+    }
+
+    void connectivityReportsTheMachinesNetwork() {
+        EngineUnderTest engine;
+        auto& registrar = engine.registrar("ConnectivityPlugin");
+        velmora_connectivity_plugin_register(registrar.handle());
+        const auto connectivity = registrar.services().find<Connectivity>();
+        QVERIFY(connectivity);
+
+        // With or without a backend on this machine: one or more kinds, "none" only alone.
+        const Connectivity::Kinds kinds = connectivity->currentKinds();
+        QVERIFY(!kinds.isEmpty());
+        QVERIFY(!kinds.contains(Connectivity::Kind::None) || kinds.size() == 1);
     }
 
     void screenInfoDescribesTheScreens() {
