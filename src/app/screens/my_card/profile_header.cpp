@@ -1,0 +1,31 @@
+#include "profile_header.h"
+
+#include <QRegularExpression>
+
+QString ProfileHeader::_formatMapName(const std::optional<QString>& name) {
+    if (!name || name->isEmpty())
+        return {};
+    static const QRegularExpression suffix(QStringLiteral("(_WP|_P)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(*name).remove(suffix);
+}
+
+QString ProfileHeader::displayName(const std::optional<QString>& playerName) {
+    return playerName.value_or(QStringLiteral("GUEST PLAYER"));
+}
+
+QString ProfileHeader::eosIdLine(const std::optional<QString>& eosId) {
+    return QStringLiteral("EosID: ") + eosId.value_or(QString());
+}
+
+QString ProfileHeader::statusText(const PlayerData& record) {
+    if (!record.isOnline())
+        return QStringLiteral("ใช้งานได้");
+    if (!record.mapName() || record.mapName()->isEmpty())
+        return QStringLiteral("ออนในเกมอยู่");
+    return QStringLiteral("ออนในเกม (") + _formatMapName(record.mapName()) + QStringLiteral(")");
+}
+
+QString ProfileHeader::statusColour(const PlayerData& record) {
+    return record.isOnline() ? inGameColour : availableColour;
+}

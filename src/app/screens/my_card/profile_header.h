@@ -1,0 +1,23 @@
+#pragma once
+
+#include "player_data.h"
+
+#include <QString>
+#include <optional>
+
+// The texts and colours of the card's profile header.
+class ProfileHeader {
+public:
+    static inline const QString inGameColour = QStringLiteral("#EF4444");
+    static inline const QString availableColour = QStringLiteral("#10B981");
+
+    // The map name as the member sees it: one trailing "_WP" or "_P" (any case) removed.
+    static QString _formatMapName(const std::optional<QString>& name);
+    // The player name, or "GUEST PLAYER" when none is stored.
+    static QString displayName(const std::optional<QString>& playerName);
+    static QString eosIdLine(const std::optional<QString>& eosId);
+    // Whether the player is in the game, and on which map.
+    static QString statusText(const PlayerData& record);
+    // The colour of the status dot and text.
+    static QString statusColour(const PlayerData& record);
+};

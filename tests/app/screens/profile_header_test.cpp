@@ -1,0 +1,67 @@
+#include "profile_header.h"
+
+#include <QTest>
+
+class ProfileHeaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void removesOneMapSuffix_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("_WP") << "TheIsland_WP"
+                             << "TheIsland";
+        QTest::newRow("_P") << "Ragnarok_P"
+                            << "Ragnarok";
+        QTest::newRow("lower case") << "Aberration_wp"
+                                    << "Aberration";
+        QTest::newRow("mixed case") << "Extinction_wP"
+                                    << "Extinction";
+        QTest::newRow("only one suffix") << "Center_P_WP"
+                                         << "Center_P";
+        QTest::newRow("suffix inside") << "Scorched_WP_Earth"
+                                       << "Scorched_WP_Earth";
+        QTest::newRow("no underscore") << "ScorchedWP"
+                                       << "ScorchedWP";
+    }
+    void removesOneMapSuffix() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(ProfileHeader::_formatMapName(name), shown);
+    }
+
+    void showsWhereThePlayerIs_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("in the game on a map")
+            << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << "ออนในเกม (TheIsland)"
+            << "#EF4444";
+        QTest::newRow("in the game, empty map")
+            << QByteArray(R"({"IsOnline":true,"MapName":""})") << "ออนในเกมอยู่"
+            << "#EF4444";
+        QTest::newRow("in the game, no map") << QByteArray(R"({"IsOnline":true})") << "ออนในเกมอยู่"
+                                             << "#EF4444";
+        QTest::newRow("not in the game")
+            << QByteArray(R"({"IsOnline":false,"MapName":"TheIsland_WP"})") << "ใช้งานได้"
+            << "#10B981";
+    }
+    void showsWhereThePlayerIs() {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, text);
+        QFETCH(QString, colour);
+        const PlayerData data = PlayerData::fromJson(Json::parse(record.toStdString()));
+        QCOMPARE(ProfileHeader::statusText(data), text);
+        QCOMPARE(ProfileHeader::statusColour(data), colour);
+    }
+
+    void namesAGuestAndShowsTheEosId() {
+        QCOMPARE(ProfileHeader::displayName(std::nullopt), QString("GUEST PLAYER"));
+        QCOMPARE(ProfileHeader::displayName(QString("สมชาย")), QString("สมชาย"));
+        QCOMPARE(ProfileHeader::eosIdLine(QString("0002abc")), QString("EosID: 0002abc"));
+        QCOMPARE(ProfileHeader::eosIdLine(std::nullopt), QString("EosID: "));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProfileHeaderTest)
+#include "profile_header_test.moc"

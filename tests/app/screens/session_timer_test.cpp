@@ -1,0 +1,76 @@
+#include "play_time_card.h"
+#include "session_timer.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime now = QDateTime::fromSecsSinceEpoch(1'797'940'800);
+
+PlayerData record(const char* json) {
+    return PlayerData::fromJson(Json::parse(json));
+}
+
+const char* activeRank = R"({"TimedPermissions":[{"name":"VIP","isExpired":false}]})";
+
+} // namespace
+
+class SessionTimerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runsOnlyWithAnActiveRankASessionAndOutOfTheGame_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("running") << QByteArray(activeRank) << true << true;
+        QTest::newRow("no session start") << QByteArray(activeRank) << false << false;
+        QTest::newRow("in the game")
+            << QByteArray(R"({"IsOnline":true,"TimedPermissions":[{"name":"VIP"}]})") << true
+            << false;
+        QTest::newRow("only an expired rank")
+            << QByteArray(R"({"TimedPermissions":[{"name":"VIP","isExpired":true}]})") << true
+            << false;
+        QTest::newRow("no rank") << QByteArray("{}") << true << false;
+    }
+    void runsOnlyWithAnActiveRankASessionAndOutOfTheGame() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, started);
+        QFETCH(bool, running);
+        const SessionTimer timer(record(json.constData()),
+                                 started ? std::optional(now.addSecs(-3725)) : std::nullopt);
+        QCOMPARE(timer.isRunning(), running);
+        QCOMPARE(timer.text(now), running ? QString("01:02:05") : QString("00:00:00"));
+        QCOMPARE(timer.colour(), running ? QString("#059669") : QString("#94A3B8"));
+        QCOMPARE(timer.liveSeconds(now), running ? 3725 : 0);
+    }
+
+    void aStartLaterThanNowReadsZero() {
+        const SessionTimer timer(record(activeRank), now.addSecs(5));
+        QVERIFY(timer.isRunning());
+        QCOMPARE(timer.text(now), QString("00:00:00"));
+        QCOMPARE(timer.liveSeconds(now), 0);
+    }
+
+    void addsTheLiveSessionToTheCardTime() {
+        const PlayerData data = record(R"({"CardTotalPlayTime":0,"GameTotalPlayTime":3600,
+                                           "TimedPermissions":[{"name":"VIP"}]})");
+        const PlayTimeCard card(data, SessionTimer(data, now.addMSecs(-600'999)), now);
+        QCOMPARE(card.gameText(), QString("1 ชม."));
+        QCOMPARE(card.cardText(), QString("10 น. 0 วิ."));
+        QCOMPARE(card.totalText(), QString("1 ชม. 10 น."));
+    }
+
+    void withoutARunningSessionCountsTheRecordOnly() {
+        const PlayerData data = record(R"({"IsOnline":true,"CardTotalPlayTime":61,
+                                           "GameTotalPlayTime":90000,
+                                           "TimedPermissions":[{"name":"VIP"}]})");
+        const PlayTimeCard card(data, SessionTimer(data, now.addSecs(-600)), now);
+        QCOMPARE(card.cardSeconds(), 61);
+        QCOMPARE(card.totalSeconds(), 90061);
+        QCOMPARE(card.totalText(), QString("1ว 1ชม 1น"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionTimerTest)
+#include "session_timer_test.moc"
