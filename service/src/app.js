@@ -12,6 +12,7 @@ const { attachRealtime } = require('./realtime');
 const { authRoutes } = require('./routes/auth');
 const { versionRoutes } = require('./routes/version');
 const { cardRoutes } = require('./routes/card');
+const { profileRoutes } = require('./routes/profile');
 const { adminRoutes } = require('./admin');
 const { send, MSG, errorHandler } = require('./http');
 
@@ -49,6 +50,7 @@ function createService(config, { clock = new Clock(), log = (line) => console.er
   app.use(express.json({ limit: '16kb', strict: false }));
   app.use(authRoutes({ signIn, db, originFor }));
   app.use(versionRoutes({ settings }));
+  app.use(profileRoutes({ db }));
   app.use('/ruvurav', cardRoutes({ tokens, cards, settings }));
   app.use('/admin', adminRoutes({ db, clock, adminToken: admin.value, tokens, cards, settings, signIn, realtime }));
   app.use((req, res) => send(res, 404, MSG.notFound));
