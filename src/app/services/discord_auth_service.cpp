@@ -18,20 +18,9 @@ constexpr qint64 defaultLifetimeSeconds = 300;
 
 const QString authorizePath = QStringLiteral("/auth/discord/authorize");
 
-int defaultPort(const QString& scheme) {
-    if (scheme == QLatin1String("http"))
-        return 80;
-    if (scheme == QLatin1String("https"))
-        return 443;
-    return -1;
-}
-
 // The authorization page must be the service's own, so the browser never lands elsewhere.
 bool liesOnTheService(const QUrl& authorizeUrl, const QUrl& root) {
-    const QString scheme = authorizeUrl.scheme().toLower();
-    return scheme == root.scheme().toLower() &&
-           authorizeUrl.host().toLower() == root.host().toLower() &&
-           authorizeUrl.port(defaultPort(scheme)) == root.port(defaultPort(scheme)) &&
+    return ServiceRequest::sameOrigin(authorizeUrl, root) &&
            authorizeUrl.path(QUrl::FullyEncoded) == authorizePath;
 }
 
