@@ -129,7 +129,13 @@ void SocketManager::_onConnectivityChanged(const Connectivity::Kinds& kinds) {
 void SocketManager::_connectSocket() {
     if (_disposed || !_token)
         return;
-    if ((_socket && _socket->isConnected()) || _connecting)
+    if (_socket && _socket->isConnected()) {
+        // A false alarm (connectivity "none" while the link held) left the flag down.
+        if (!_connected)
+            _handleConnection();
+        return;
+    }
+    if (_connecting)
         return;
     _connecting = true;
     _disposeSocket();

@@ -51,7 +51,11 @@ void EngineIoConnection::close() {
     _state = State::Closed;
     _pingTimer->stop();
     _socket.disconnect(this);
-    _socket.close();
+    // A WebSocket still opening has no one to say goodbye to.
+    if (_socket.state() == QAbstractSocket::ConnectedState)
+        _socket.close();
+    else
+        _socket.abort();
 }
 
 void EngineIoConnection::sendFrame(const QString& frame) {

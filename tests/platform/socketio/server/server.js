@@ -11,7 +11,9 @@
 //   {"cmd":"drop"}                               close every connection without a word
 //   {"cmd":"silence"}                            stop pinging, keep every connection open
 //   {"cmd":"restart"}                            close everything, listen again on the same port
-// A CONNECT whose auth token is "refused" is turned away with the error "Unauthorized".
+//   {"cmd":"refuse","token":"…"}                 turn that token away from now on
+// A CONNECT whose auth token is "refused" or a refused one is turned away with the error
+// "Unauthorized".
 const http = require('node:http');
 const readline = require('node:readline');
 const { Server } = require('socket.io');
@@ -26,6 +28,7 @@ const options = {
 let httpServer;
 let io;
 let port = Number(process.env.PORT || 0);
+const refused = new Set(['refused']);
 
 function report(kind, value) {
   process.stdout.write(`${kind} ${JSON.stringify(value)}\n`);
@@ -36,7 +39,7 @@ function start(onListening) {
   io = new Server(httpServer, options);
   io.use((socket, next) => {
     report('HANDSHAKE', { auth: socket.handshake.auth });
-    if ((socket.handshake.auth || {}).token === 'refused') return next(new Error('Unauthorized'));
+    if (refused.has((socket.handshake.auth || {}).token)) return next(new Error('Unauthorized'));
     next();
   });
   io.on('connection', (socket) => {
@@ -69,6 +72,7 @@ const commands = {
     }
     done();
   },
+  refuse: (c, done) => { refused.add(c.token); done(); },
   restart: (c, done) => { io.close(() => start(done)); },
 };
 
