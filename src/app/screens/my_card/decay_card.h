@@ -1,0 +1,82 @@
+#pragma once
+
+#include "decay_details.h"
+#include "decay_info.h"
+#include "decay_service.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Timer;
+
+// The collapsible tribe decay card. It loads at creation, again every 60 seconds while the app
+// is in the foreground and on every return to the foreground, and counts down every second
+// against the service's clock, so a wrong local date changes nothing.
+class DecayCard : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool expanded READ isExpanded NOTIFY changed)
+    // The status chip in the header, shown only while collapsed.
+    Q_PROPERTY(bool chipShown READ isChipShown NOTIFY changed)
+    // The refresh button is disabled while a load runs.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    // With data the button opens the details, without it the button reloads.
+    Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY changed)
+    Q_PROPERTY(QString tribeName READ tribeName NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString statusColour READ statusColour NOTIFY changed)
+    // Empty when there is no expiry to show (the line is left out).
+    Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY changed)
+public:
+    static inline const QString expiredColour = QStringLiteral("#DC2626");
+    static inline const QString pendingColour = QStringLiteral("#D97706");
+
+    using Fetch = std::function<QCoro::Task<std::optional<DecayInfo>>()>;
+
+    explicit DecayCard(
+        Fetch fetch = [] { return fetchDecayInfo(); }, bool initiallyExpanded = false,
+        QObject* parent = nullptr);
+    ~DecayCard() override;
+
+    bool isExpanded() const { return _expanded; }
+    bool isChipShown() const { return !_expanded; }
+    bool isLoading() const { return _loading; }
+    bool hasInfo() const { return _info.has_value(); }
+    QString tribeName() const { return _info ? _info->tribeName() : QString(); }
+    QString statusText() const;
+    QString statusColour() const { return isExpired() ? expiredColour : pendingColour; }
+    QString expiryLine() const;
+    bool isExpired() const;
+
+    // The service's clock as the card sees it: its time at the last load plus the local time
+    // elapsed since, in whole seconds.
+    qint64 _now() const;
+    // What the details sheet shows, as of now; none without data.
+    std::optional<DecayDetails> _details() const;
+
+    Q_INVOKABLE void toggleExpanded();
+    // The refresh button; a load already running makes it do nothing.
+    Q_INVOKABLE void reload();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _load();
+    void onTick();
+    void onReloadDue();
+    void onResumedChanged(bool resumed);
+
+    Fetch _fetch;
+    std::optional<DecayInfo> _info;
+    std::optional<QString> _error;
+    bool _loading = false;
+    bool _expanded;
+    // Monotonic milliseconds, so that a change of the wall clock does not move the countdown.
+    qint64 _fetchedAt = 0;
+    std::unique_ptr<Timer> _ticker;
+    std::unique_ptr<Timer> _reloadTimer;
+};
