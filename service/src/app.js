@@ -36,7 +36,9 @@ function createService(config, { clock = new Clock(), log = (line) => console.er
   app.disable('x-powered-by');
   app.set('query parser', 'simple'); // flat query values only; repeated keys become arrays and fail validation
   const server = http.createServer(app);
-  const realtime = attachRealtime(server, { tokens, cards, log });
+  const realtime = attachRealtime(server, {
+    tokens, cards, log, pingIntervalMs: config.pingIntervalMs, pingTimeoutMs: config.pingTimeoutMs,
+  });
 
   let localOrigin = null;
   // The sign-in page link must lie on the origin the app talks to: the configured

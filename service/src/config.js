@@ -23,6 +23,9 @@ function readConfig(env = process.env) {
     tokenRenewSeconds: positiveInt(env.TOKEN_RENEW_SECONDS, 24 * 3600),
     signInAttemptSeconds: positiveInt(env.SIGNIN_ATTEMPT_SECONDS, 300),
     sessionTimeoutSeconds: positiveInt(env.SESSION_TIMEOUT_SECONDS, 60),
+    // Engine.IO heartbeat; tests that run the app in virtual time stretch the allowance.
+    pingIntervalMs: positiveInt(env.PING_INTERVAL_MS, 10000),
+    pingTimeoutMs: positiveInt(env.PING_TIMEOUT_MS, 8000),
   };
 }
 

@@ -9,12 +9,12 @@ const memberRoom = (discordId) => `member:${discordId}`;
 // The Socket.IO endpoint. A socket joins the room of its device only together with
 // the EOS ID of its token, so per-device events never reach another member who
 // happens to send the same hwid.
-function attachRealtime(httpServer, { tokens, cards, log }) {
+function attachRealtime(httpServer, { tokens, cards, log, pingIntervalMs = 10000, pingTimeoutMs = 8000 }) {
   const io = new Server(httpServer, {
     serveClient: false,
     maxHttpBufferSize: 16 * 1024,
-    pingInterval: 10000,
-    pingTimeout: 8000,
+    pingInterval: pingIntervalMs,
+    pingTimeout: pingTimeoutMs,
   });
 
   io.use((socket, next) => {

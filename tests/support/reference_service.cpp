@@ -19,6 +19,10 @@ ReferenceService::ReferenceService() {
     environment.insert(QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
     environment.insert(QStringLiteral("PORT"), QStringLiteral("0"));
     environment.insert(QStringLiteral("DATA_DIR"), _data.path());
+    // The app's side of the heartbeat runs on the tests' virtual clock, which jumps while the
+    // service's pings come in real time: a long allowance keeps such jumps from looking like a
+    // dead link.
+    environment.insert(QStringLiteral("PING_TIMEOUT_MS"), QStringLiteral("3600000"));
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(node, {QStringLiteral(VELMORA_SOURCE_DIR "/service/src/server.js")});

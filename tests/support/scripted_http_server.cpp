@@ -31,6 +31,22 @@ ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray&
     return reply;
 }
 
+int ScriptedHttpServer::answerStalled(const QString& path, const Reply& reply) {
+    int answered = 0;
+    for (auto it = _stalled.begin(); it != _stalled.end();) {
+        if (it->first != path) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            answer(it->second, reply);
+            ++answered;
+        }
+        it = _stalled.erase(it);
+    }
+    return answered;
+}
+
 QUrl ScriptedHttpServer::url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
 }
@@ -70,8 +86,11 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
     _requests.append(request);
     emit requestReceived();
     const auto handler = _handlers.constFind(request.path());
-    answer(socket, handler == _handlers.cend() ? json(404, R"({"message":"not found"})")
-                                               : (*handler)(request));
+    const Reply reply =
+        handler == _handlers.cend() ? json(404, R"({"message":"not found"})") : (*handler)(request);
+    if (reply.stall)
+        _stalled.append({request.path(), socket});
+    answer(socket, reply);
 }
 
 void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -50,6 +51,9 @@ public:
 
     static Reply json(int status, const QByteArray& body);
 
+    // Answers the requests to `path` that a stalling reply left waiting; returns how many.
+    int answerStalled(const QString& path, const Reply& reply);
+
 signals:
     void requestReceived();
 
@@ -60,6 +64,7 @@ private:
     QHash<QString, Handler> _handlers;
     QHash<QTcpSocket*, QByteArray> _buffers;
     QList<Request> _requests;
+    QList<QPair<QString, QPointer<QTcpSocket>>> _stalled;
     // Last, so that it goes first: its sockets still report to the members above as they close.
     QTcpServer _server;
 };
