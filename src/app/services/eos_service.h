@@ -1,11 +1,13 @@
 #pragma once
 
+#include "http_response.h"
+
 #include <QCoroTask>
 #include <QString>
-#include <functional>
 #include <optional>
 
-// The card session's stored EOS ID and player name, and the token gateway of the service calls.
+// The card session's stored EOS ID and player name, the token gateway of the service calls and
+// the one entry that starts or keeps alive the card session.
 class EosService {
 public:
     static QCoro::Task<std::optional<QString>> loadToken();
@@ -14,7 +16,10 @@ public:
     static QCoro::Task<void> saveEosId(QString eosId);
     static QCoro::Task<void> savePlayerName(QString name);
 
-    // Where saveToken hands a renewed token; the realtime link registers itself here.
-    using TokenHandoff = std::function<void(const QString& token)>;
-    static void setTokenHandoff(TokenHandoff handoff);
+    // Starts (or, with `heartbeat`, keeps alive) the card session of `eosId` on this device once
+    // the realtime link is up. Result: the `/checkeosid` reply envelope whatever its code, or a
+    // code-401 envelope without a request when no usable token is stored. A renewed token in
+    // the reply is stored unless the member left the session meanwhile.
+    static QCoro::Task<Json> checkEosIdAPI(QString eosId, std::optional<QString> playerName,
+                                           bool heartbeat = false);
 };

@@ -203,15 +203,11 @@ private slots:
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
     }
 
-    void saveTokenRenewsAndHandsTheTokenOn() {
+    void saveTokenRenewsTheStoredToken() {
         TestStores stores;
-        QStringList handedOn;
-        EosService::setTokenHandoff([&](const QString& token) { handedOn << token; });
         runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
         const QString renewed = tokenExpiringAt(4'200'000'000);
         runTask(EosService::saveToken(renewed));
-        EosService::setTokenHandoff({});
-        QCOMPARE(handedOn, QStringList{renewed});
         QCOMPARE(runTask(EosService::loadToken()), std::optional<QString>(renewed));
     }
 };
