@@ -1,7 +1,7 @@
 #include "discord_auth_service.h"
 #include "failure.h"
+#include "fake_url_launcher.h"
 #include "service_fixture.h"
-#include "url_launcher.h"
 #include "virtual_clock.h"
 
 #include <QDeadlineTimer>
@@ -19,23 +19,6 @@ const QString unreachable =
 const QString noEosId = QStringLiteral("Bad state: ยังไม่ได้ผูก EOS ID กรุณาผูกบัญชีผ่านเว็บไซต์ก่อน");
 const QByteArray completeBody =
     R"({"status":"complete","data":{"token":"t.o.k","user":{"eos_id":"eos-1","username":"สมชาย"}}})";
-
-class FakeLauncher : public UrlLauncher {
-public:
-    FakeLauncher() { UrlLauncher::setInstance(this); }
-    ~FakeLauncher() override { UrlLauncher::setInstance(nullptr); }
-
-    QCoro::Task<bool> launch(const QUrl& url) override {
-        opened.append(url);
-        if (fails)
-            throw GeneralError(QStringLiteral("no desktop"));
-        co_return answer;
-    }
-
-    QList<QUrl> opened;
-    bool answer = true;
-    bool fails = false;
-};
 
 // Counts the timers made, which tells whether the flow is in a request (even count) or in a
 // poll wait (odd count): the start request makes the first, then each poll a request timer and
@@ -133,7 +116,7 @@ struct SignIn {
 
     ServiceFixture service;
     CountingClock clock;
-    FakeLauncher launcher;
+    FakeUrlLauncher launcher;
     int polls = 0;
 };
 

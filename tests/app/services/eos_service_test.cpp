@@ -1,8 +1,8 @@
 #include "card_api.h"
-#include "connectivity.h"
 #include "device_info.h"
 #include "eos_service.h"
 #include "failure.h"
+#include "fake_connectivity.h"
 #include "service_fixture.h"
 #include "socket_io_test_server.h"
 #include "socket_manager.h"
@@ -13,13 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeConnectivity : public Connectivity {
-public:
-    FakeConnectivity() { Connectivity::setInstance(this); }
-    ~FakeConnectivity() override { Connectivity::setInstance(nullptr); }
-    Kinds currentKinds() const override { return {Kind::Wifi}; }
-};
 
 // The scripted card API and the genuine Socket.IO server, with the process-wide realtime link
 // pointed at both and released again at the end.
