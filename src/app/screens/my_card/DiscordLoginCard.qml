@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The sign-in card: its state and actions are the controller's.
+Pane {
+    id: root
+    objectName: "discordLoginCard"
+
+    property QtObject controller: null
+    property url logoSource
+
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    padding: 24
+    Material.elevation: 6
+    background: Rectangle { color: "white"; radius: 18; border.color: "#E2E8F0" }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 10
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 84; implicitHeight: 84; radius: 42
+            color: "#E0F2FE"
+            border.color: "#0284C7"
+            border.width: 2
+            clip: true
+            Image {
+                anchors.fill: parent
+                anchors.margins: 4
+                source: root.logoSource
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: "VEXA KORRIN ONLINE CARD"
+            font.pixelSize: 19
+            font.bold: true
+            font.letterSpacing: 1
+            color: "#0F172A"
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "เข้าสู่ระบบด้วยบัญชี Discord ที่ใช้บนเว็บไซต์\nระบบจะดึง EOS ID ที่ผูกไว้ให้อัตโนมัติ"
+            font.pixelSize: 13
+            lineHeight: 1.15
+            color: "#475569"
+        }
+        CheckBox {
+            objectName: "rememberCheckBox"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.controller.hasUser
+            enabled: root.controller.rememberEnabled
+            checked: root.controller.remember
+            text: "จดจำการเข้าสู่ระบบบนเครื่องนี้"
+            onToggled: root.controller.setRemember(checked)
+        }
+        Label {
+            objectName: "readyLine"
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            visible: root.controller.hasUser
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: root.controller.readyText
+            font.pixelSize: 15
+            font.bold: true
+            color: "#0F172A"
+        }
+        Button {
+            id: mainButton
+            objectName: "mainButton"
+            Layout.fillWidth: true
+            implicitHeight: 48
+            enabled: root.controller.mainButtonEnabled
+            text: root.controller.mainButtonText
+            background: Rectangle {
+                radius: 8
+                color: "#5865F2"
+                opacity: mainButton.enabled ? (mainButton.down ? 0.85 : 1) : 0.6
+            }
+            contentItem: RowLayout {
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                BusyIndicator {
+                    visible: root.controller.busy
+                    running: visible
+                    implicitWidth: 22; implicitHeight: 22
+                    Material.accent: "white"
+                }
+                Label {
+                    visible: !root.controller.busy
+                    text: "➜"
+                    color: "white"
+                    font.pixelSize: 16
+                }
+                Label {
+                    text: mainButton.text
+                    color: "white"
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+            }
+            onClicked: root.controller._login()
+        }
+        Button {
+            objectName: "cancelButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.controller.showsCancel
+            flat: true
+            text: "ยกเลิก"
+            onClicked: root.controller._cancel()
+        }
+        Button {
+            objectName: "signOutButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.controller.showsSignOut
+            flat: true
+            text: "ออกจากระบบ / เปลี่ยนบัญชี Discord"
+            Material.foreground: "#64748B"
+            onClicked: root.controller._signOut()
+        }
+        Button {
+            objectName: "profileButton"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: "ตรวจสอบการผูกบัญชีบนเว็บไซต์"
+            Material.foreground: "#0284C7"
+            onClicked: root.controller.openProfilePage()
+        }
+        Label {
+            objectName: "statusLine"
+            Layout.fillWidth: true
+            visible: root.controller.showsStatus
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.controller.statusText
+            color: root.controller.statusColor
+            font.pixelSize: 13
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The modal in-game notice: closes on its button or a tap outside; `closed` tells the screen.
+Dialog {
+    id: root
+    objectName: "inGameNoticeDialog"
+
+    property string text: ""
+
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(400, parent ? parent.width - 40 : 400)
+    padding: 20
+
+    contentItem: ColumnLayout {
+        spacing: 14
+        Label {
+            objectName: "inGameNoticeText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.text
+            font.pixelSize: 14
+            color: "#0F172A"
+        }
+        Button {
+            objectName: "inGameNoticeAcknowledge"
+            Layout.fillWidth: true
+            highlighted: true
+            text: "รับทราบ"
+            onClicked: root.close()
+        }
+    }
+}

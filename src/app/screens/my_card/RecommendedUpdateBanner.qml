@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora
+
+// The banner at the top of the card while a recommended update is not skipped.
+Rectangle {
+    id: root
+    objectName: "recommendedUpdateBanner"
+
+    property string lastVersion: ""
+    // The link the button opens, as it was when the banner was drawn.
+    property string updateLink: ""
+
+    signal updateRequested(string link)
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 12
+    color: "#EFF6FF"
+    border.color: "#BFDBFE"
+
+    UpdateScreenText {
+        id: words
+        lastVersion: root.lastVersion
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 10
+        Rectangle {
+            implicitWidth: 32; implicitHeight: 32; radius: 16
+            color: "#DBEAFE"
+            Label { anchors.centerIn: parent; text: "☁"; color: "#2563EB"; font.pixelSize: 17 }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Label {
+                objectName: "bannerTitle"
+                Layout.fillWidth: true
+                text: words.bannerTitle
+                font.pixelSize: 13
+                font.bold: true
+                color: "#1E3A8A"
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "อัปเดตเพื่อรับฟีเจอร์และการแก้ไขล่าสุด"
+                font.pixelSize: 11
+                color: "#475569"
+                elide: Text.ElideRight
+            }
+        }
+        Button {
+            objectName: "bannerUpdateButton"
+            text: "อัปเดต"
+            highlighted: true
+            Material.accent: "#2563EB"
+            font.pixelSize: 12
+            onClicked: root.updateRequested(root.updateLink)
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#include "update_screen_text.h"
+
+QString UpdateScreenText::orFallback(const QString& version) {
+    return version.isEmpty() ? fallbackVersion : version;
+}
+
+QString UpdateScreenText::title() const {
+    return _forced ? QStringLiteral("จำเป็นต้องอัปเดตเวอร์ชันใหม่")
+                   : QStringLiteral("ตรวจพบเวอร์ชันใหม่ (แนะนำ)");
+}
+
+QString UpdateScreenText::fromVersion() const {
+    return QStringLiteral("v") + orFallback(_installedVersion);
+}
+
+QString UpdateScreenText::toVersion() const {
+    return QStringLiteral("v") + orFallback(_lastVersion);
+}
+
+QString UpdateScreenText::explanation() const {
+    if (!_forced)
+        return QStringLiteral("มีเวอร์ชันใหม่พร้อมใช้งาน แนะนำให้อัปเดตเพื่อฟีเจอร์ใหม่และเสถียรภาพที่ดียิ่งขึ้น "
+                              "คุณสามารถเลือกอัปเดตตอนนี้ หรือเลือกใช้งานเวอร์ชันปัจจุบันต่อได้");
+    return QStringLiteral("เวอร์ชันของคุณ (v") + orFallback(_installedVersion) +
+           QStringLiteral(") เก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v") + orFallback(_minVersion) +
+           QStringLiteral(") กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อใช้งานต่อ");
+}
+
+QString UpdateScreenText::bannerTitle() const {
+    return QStringLiteral("มีเวอร์ชันใหม่ v") + orFallback(_lastVersion) + QStringLiteral(" พร้อมใช้งาน");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "window_manager.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class SocketManager;
+class Timer;
+
+// The root of the user interface: it owns the window-close sequence and what the root view
+// shows besides the card screen. Listens to the window manager for its whole life.
+class MyApp : public QObject, public WindowListener {
+    Q_OBJECT
+public:
+    MyApp(WindowManager& windowManager, SocketManager& socketManager, std::function<void(int)> exit,
+          QString sessionStoreNotice = {}, QObject* parent = nullptr);
+    ~MyApp() override;
+
+    bool isClosing() const { return _closing; }
+
+    void onWindowClose() override;
+    // The orderly shutdown; a second call while one runs or after it does nothing.
+    QCoro::Task<void> close();
+
+    // Ends the process at once, past the close sequence.
+    Q_INVOKABLE void quitNow();
+    // The sign-in card's message: the card screen's own, else what the start-up found.
+    Q_INVOKABLE QString signInMessage(const QString& cardScreenMessage) const;
+
+private:
+    WindowManager& _windowManager;
+    SocketManager& _socketManager;
+    std::function<void(int)> _exit;
+    QString _sessionStoreNotice;
+    bool _closing = false;
+    std::unique_ptr<Timer> _exitTimer;
+};

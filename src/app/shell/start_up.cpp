@@ -1,0 +1,141 @@
+#include "start_up.h"
+
+#include "app_lifecycle.h"
+#include "auth_session.h"
+#include "clock.h"
+#include "dotenv.h"
+#include "event_loop.h"
+#include "failure.h"
+#include "log.h"
+#include "single_instance.h"
+#include "socket_manager.h"
+#include "window_manager.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The window's ready callback; a plain function, so nothing it uses dies with a closure.
+QCoro::Task<void> revealWindow(WindowManager* windowManager) {
+    co_await windowManager->show();
+    co_await windowManager->focus();
+    co_await windowManager->setPreventClose(true);
+}
+
+QCoro::Task<void> warnOnFailure(QCoro::Task<void> task, QString warning) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        Log::debug(warning + describeFailure(std::current_exception()));
+    }
+}
+} // namespace
+
+StartUp::StartUp(StartUpEnvironment environment)
+    : _environment(std::move(environment)) {
+}
+
+WindowOptions StartUp::windowOptions() {
+    WindowOptions options;
+    options.size = QSize(500, 600);
+    options.minimumSize = QSize(500, 600);
+    options.maximumSize = QSize(500, 800);
+    options.center = true;
+    options.skipTaskbar = false;
+    options.normalTitleBar = true;
+    return options;
+}
+
+QCoro::Task<StartUp::Outcome> StartUp::run() {
+    bindToolkit();
+    loadConfiguration();
+    const bool first = co_await isFirstInstance();
+    if (!first) {
+        Log::console(QStringLiteral("App is already running. Focusing existing instance."));
+        co_await sleepFor(50ms);
+        _environment.exit(0);
+        co_return Outcome::SecondInstance;
+    }
+    co_await restoreSession();
+    co_await initializeRealtimeLink();
+    co_await setUpWindow();
+    _environment.showRootView();
+    co_return Outcome::Started;
+}
+
+void StartUp::bindToolkit() {
+    // The engine made the application before the entry ran; what is left is to follow its
+    // foreground state.
+    static QMetaObject::Connection following;
+    const auto follow = [](Qt::ApplicationState state) {
+        AppLifecycle::instance().setResumed(state == Qt::ApplicationActive);
+    };
+    if (!following)
+        following = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged,
+                                     &AppLifecycle::instance(), follow);
+    follow(QGuiApplication::applicationState());
+}
+
+void StartUp::loadConfiguration() {
+    try {
+        DotEnv::instance().load(QDir(_environment.assetDirectory).filePath(QStringLiteral(".env")));
+    } catch (const std::exception& failure) {
+        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+    }
+}
+
+QCoro::Task<bool> StartUp::isFirstInstance() {
+    bool first = true;
+    std::exception_ptr failure;
+    try {
+        SingleInstance guard(_environment.lockFilePath);
+        first = co_await guard.isFirstInstance();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Log::debug(QStringLiteral("⚠️ Warning checking single instance: ") +
+                   describeFailure(failure));
+        first = true;
+    }
+    co_return first;
+}
+
+QCoro::Task<void> StartUp::restoreSession() {
+    // A keychain that cannot be reached must not end the start-up with no window: the stored
+    // session stays as it is and the sign-in card says why it cannot be used.
+    try {
+        co_await AuthSession::restore();
+    } catch (const StoreError& failure) {
+        Log::debug(QStringLiteral("⚠️ Warning restoring the stored session: ") +
+                   failure.description());
+        _sessionStoreNotice = sessionStoreUnreachable;
+    }
+}
+
+QCoro::Task<void> StartUp::initializeRealtimeLink() {
+    co_await warnOnFailure(_environment.socketManager->initialize(),
+                           QStringLiteral("⚠️ Warning initializing SocketManager: "));
+}
+
+QCoro::Task<void> StartUp::setUpWindow() {
+    WindowManager* windowManager = nullptr;
+    std::exception_ptr failure;
+    try {
+        windowManager = &WindowManager::instance();
+        co_await windowManager->ensureInitialized();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Log::debug(QStringLiteral("⚠️ Warning setting up window manager: ") +
+                   describeFailure(failure));
+        co_return;
+    }
+    // Not waited for: the window shows when it is ready, possibly after the root is in place.
+    startDetached(windowManager->waitUntilReadyToShow(
+                      windowOptions(), [windowManager] { return revealWindow(windowManager); }),
+                  QStringLiteral("⚠️ Warning setting up window manager"));
+}

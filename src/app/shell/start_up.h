@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+class SocketManager;
+struct WindowOptions;
+
+// What the start-up works with. The entry gives the real ones; tests give their own lock file,
+// realtime link and root.
+struct StartUpEnvironment {
+    QString assetDirectory;
+    QString lockFilePath;
+    SocketManager* socketManager = nullptr;
+    // Puts the root view in place.
+    std::function<void()> showRootView;
+    // Ends the process with the code.
+    std::function<void(int)> exit;
+};
+
+// Everything the single screen needs before anything is drawn, in a fixed order: configuration,
+// single-instance guard, stored session, realtime link, window, root view.
+class StartUp {
+public:
+    enum class Outcome { Started, SecondInstance };
+
+    explicit StartUp(StartUpEnvironment environment);
+
+    static WindowOptions windowOptions();
+
+    QCoro::Task<Outcome> run();
+
+    // Set when the stored session could not be read at start: what the sign-in card tells the
+    // member.
+    const QString& sessionStoreNotice() const { return _sessionStoreNotice; }
+
+    static inline const QString sessionStoreUnreachable =
+        QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+
+private:
+    void bindToolkit();
+    void loadConfiguration();
+    QCoro::Task<bool> isFirstInstance();
+    QCoro::Task<void> restoreSession();
+    QCoro::Task<void> initializeRealtimeLink();
+    QCoro::Task<void> setUpWindow();
+
+    StartUpEnvironment _environment;
+    QString _sessionStoreNotice;
+};

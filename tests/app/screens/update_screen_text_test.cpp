@@ -1,0 +1,78 @@
+#include "update_screen_text.h"
+
+#include <QTest>
+
+class UpdateScreenTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wordsFollowTheKindOfUpdate_data() {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("explanation");
+        const QString recommended = "มีเวอร์ชันใหม่พร้อมใช้งาน แนะนำให้อัปเดตเพื่อฟีเจอร์ใหม่และเสถียรภาพที่ดียิ่งขึ้น "
+                                    "คุณสามารถเลือกอัปเดตตอนนี้ หรือเลือกใช้งานเวอร์ชันปัจจุบันต่อได้";
+        QTest::newRow("forced") << true << "3.0.0.5"
+                                << "3.2.0.0"
+                                << "3.1.0.0"
+                                << "จำเป็นต้องอัปเดตเวอร์ชันใหม่"
+                                << "v3.0.0.5"
+                                << "v3.2.0.0"
+                                << "เวอร์ชันของคุณ (v3.0.0.5) เก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v3.1.0.0) "
+                                   "กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อใช้งานต่อ";
+        QTest::newRow("forced, versions unknown")
+            << true << ""
+            << ""
+            << ""
+            << "จำเป็นต้องอัปเดตเวอร์ชันใหม่"
+            << "v3.1.1.0"
+            << "v3.1.1.0"
+            << "เวอร์ชันของคุณ (v3.1.1.0) เก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v3.1.1.0) "
+               "กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อใช้งานต่อ";
+        QTest::newRow("recommended") << false << "3.1.1.0"
+                                     << "3.2.0.0"
+                                     << "3.0.0.0"
+                                     << "ตรวจพบเวอร์ชันใหม่ (แนะนำ)"
+                                     << "v3.1.1.0"
+                                     << "v3.2.0.0" << recommended;
+    }
+    void wordsFollowTheKindOfUpdate() {
+        QFETCH(bool, forced);
+        QFETCH(QString, installed);
+        QFETCH(QString, last);
+        QFETCH(QString, min);
+        UpdateScreenText words;
+        words.setProperty("forced", forced);
+        words.setProperty("installedVersion", installed);
+        words.setProperty("lastVersion", last);
+        words.setProperty("minVersion", min);
+        QTEST(words.title(), "title");
+        QTEST(words.fromVersion(), "from");
+        QTEST(words.toVersion(), "to");
+        QTEST(words.explanation(), "explanation");
+        QCOMPARE(words.isSkipShown(), !forced);
+    }
+
+    void theBannerNamesTheLatestVersion_data() {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("known") << "3.2.0.0"
+                               << "มีเวอร์ชันใหม่ v3.2.0.0 พร้อมใช้งาน";
+        QTest::newRow("unknown") << ""
+                                 << "มีเวอร์ชันใหม่ v3.1.1.0 พร้อมใช้งาน";
+    }
+    void theBannerNamesTheLatestVersion() {
+        QFETCH(QString, last);
+        UpdateScreenText words;
+        words.setProperty("lastVersion", last);
+        QTEST(words.bannerTitle(), "title");
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateScreenTextTest)
+#include "update_screen_text_test.moc"

@@ -1,0 +1,138 @@
+#include "failure.h"
+#include "fake_window_manager.h"
+#include "my_app.h"
+#include "run_task.h"
+#include "socket_manager.h"
+#include "virtual_clock.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+struct World {
+    MyApp& app(QString notice = {}) {
+        _app = std::make_unique<MyApp>(
+            windowManager, socketManager,
+            [this](int code) {
+                exits.append({code, clock.monotonicMilliseconds()});
+            },
+            std::move(notice));
+        return *_app;
+    }
+
+    bool socketManagerDisposed() {
+        try {
+            runTask(socketManager.connectAuthenticated("token"));
+        } catch (const StateError& failure) {
+            return failure.message() == "Socket manager closed";
+        }
+        return false;
+    }
+
+    VirtualClock clock;
+    FakeWindowManager windowManager;
+    SocketManager socketManager;
+    // Exit code and when, in virtual milliseconds.
+    QList<std::pair<int, qint64>> exits;
+
+private:
+    std::unique_ptr<MyApp> _app;
+};
+} // namespace
+
+class MyAppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listensToTheWindowForItsWholeLife() {
+        FakeWindowManager windowManager;
+        SocketManager socketManager;
+        {
+            MyApp app(windowManager, socketManager, [](int) {});
+            QCOMPARE(windowManager.listeners, QList<WindowListener*>({&app}));
+        }
+        QVERIFY(windowManager.listeners.isEmpty());
+    }
+
+    void closingHidesReleasesTheLinkAndEndsWithCodeZero() {
+        World world;
+        MyApp& app = world.app();
+        world.windowManager.listeners.first()->onWindowClose();
+        QVERIFY(app.isClosing());
+        VirtualClock::drainEvents();
+        QCOMPARE(world.windowManager.journal, QStringList({"hide", "destroy"}));
+        QVERIFY(world.socketManagerDisposed());
+        // Destroying "succeeded" but the fake ends nothing: the timer does, after 250 ms.
+        world.clock.advance(249ms);
+        QVERIFY(world.exits.isEmpty());
+        world.clock.advance(1ms);
+        QCOMPARE(world.exits, (QList<std::pair<int, qint64>>{{0, 250}}));
+    }
+
+    void aSecondCloseDoesNothing() {
+        World world;
+        MyApp& app = world.app();
+        app.onWindowClose();
+        app.onWindowClose();
+        VirtualClock::drainEvents();
+        app.onWindowClose();
+        world.clock.advance(1000ms);
+        QCOMPARE(world.windowManager.journal, QStringList({"hide", "destroy"}));
+        QCOMPARE(world.exits.size(), 1);
+    }
+
+    void aWindowThatWillNotGoEndsTheProcessAtOnce_data() {
+        QTest::addColumn<bool>("hideFails");
+        QTest::newRow("hide works") << false;
+        QTest::newRow("hide fails too") << true;
+    }
+    void aWindowThatWillNotGoEndsTheProcessAtOnce() {
+        QFETCH(bool, hideFails);
+        World world;
+        if (hideFails)
+            world.windowManager.failAt(FakeWindowManager::Step::Hide);
+        world.windowManager.failAt(FakeWindowManager::Step::Destroy);
+        world.app().onWindowClose();
+        VirtualClock::drainEvents();
+        QCOMPARE(world.windowManager.journal, QStringList({"hide", "destroy"}));
+        QVERIFY(world.socketManagerDisposed());
+        QVERIFY(!world.exits.isEmpty());
+        QCOMPARE(world.exits.first(), (std::pair<int, qint64>{0, 0}));
+    }
+
+    void quittingEndsAtOnceWithoutTheCloseSequence() {
+        World world;
+        world.app().quitNow();
+        QCOMPARE(world.exits, (QList<std::pair<int, qint64>>{{0, 0}}));
+        QVERIFY(world.windowManager.journal.isEmpty());
+    }
+
+    void theSignInMessage_data() {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("screenMessage");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("start-up notice") << "keychain"
+                                         << ""
+                                         << "keychain";
+        QTest::newRow("the screen's own wins") << "keychain"
+                                               << "update"
+                                               << "update";
+        QTest::newRow("no notice") << ""
+                                   << "update"
+                                   << "update";
+    }
+    void theSignInMessage() {
+        QFETCH(QString, notice);
+        QFETCH(QString, screenMessage);
+        QFETCH(QString, shown);
+        World world;
+        QCOMPARE(world.app(notice).signInMessage(screenMessage), shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(MyAppTest)
+#include "my_app_test.moc"

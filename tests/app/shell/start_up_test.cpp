@@ -1,0 +1,232 @@
+#include "fake_window_manager.h"
+#include "log.h"
+#include "run_task.h"
+#include "socket_manager.h"
+#include "start_up.h"
+#include "stored_keys.h"
+#include "test_stores.h"
+#include "virtual_clock.h"
+
+#include "connectivity.h"
+#include "dotenv.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class FakeConnectivity : public Connectivity {
+public:
+    FakeConnectivity() { Connectivity::setInstance(this); }
+    ~FakeConnectivity() override { Connectivity::setInstance(nullptr); }
+    Kinds currentKinds() const override { return {Kind::Ethernet}; }
+};
+
+// Everything one start-up works with, private to the test.
+struct World {
+    World() {
+        QFile env(assets.filePath(".env"));
+        env.open(QIODevice::WriteOnly);
+        // Nothing listens there: the realtime link has no token to connect with anyway.
+        env.write(
+            "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=http://127.0.0.1:9/\n");
+        env.close();
+        runTask(stores.preferences().writeText(StoredKeys::savedEosId, "obsolete"));
+    }
+    ~World() { DotEnv::instance().reset(); }
+
+    StartUpEnvironment environment() {
+        StartUpEnvironment result;
+        result.assetDirectory = assets.path();
+        result.lockFilePath = runtime.filePath("velmora.lock");
+        result.socketManager = &socketManager;
+        result.showRootView = [this] { windowManager.journal.append("root"); };
+        result.exit = [this](int code) { exitCodes.append(code); };
+        return result;
+    }
+
+    bool obsoleteKeyStillStored() {
+        return runTask(stores.preferences().readText(StoredKeys::savedEosId)).has_value();
+    }
+
+    TestStores stores;
+    FakeConnectivity connectivity;
+    FakeWindowManager windowManager;
+    SocketManager socketManager;
+    LogCapture log;
+    QTemporaryDir assets;
+    QTemporaryDir runtime;
+    QList<int> exitCodes;
+};
+
+// The start-up's own warnings; the device identity writes one of its own on this platform.
+QStringList warnings(const LogCapture& log) {
+    QStringList lines = log.linesStartingWith(QStringLiteral("⚠️ Warning"));
+    lines.removeIf(
+        [](const QString& line) { return line.startsWith("⚠️ Warning reading DeviceInfo"); });
+    return lines;
+}
+} // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepsRunInOrderAndTheWindowShowsWhenReady() {
+        World world;
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+
+        // Session restored (obsolete keys gone), realtime link initialised, then the window
+        // request, then the root; the window's ready callback comes after.
+        QVERIFY(!world.obsoleteKeyStillStored());
+        QVERIFY(!world.log.linesStartingWith("🔑 HWID: ").isEmpty());
+        QCOMPARE(world.windowManager.journal,
+                 QStringList({"ensureInitialized", "waitUntilReadyToShow", "root"}));
+        VirtualClock::drainEvents();
+        QCOMPARE(world.windowManager.journal,
+                 QStringList({"ensureInitialized", "waitUntilReadyToShow", "root", "show", "focus",
+                              "preventClose on"}));
+        QVERIFY(warnings(world.log).isEmpty());
+        QVERIFY(world.exitCodes.isEmpty());
+        QCOMPARE(DotEnv::instance().value("API_BASE_URL", {}),
+                 QString("http://127.0.0.1:9/ruvurav"));
+        QVERIFY(startUp.sessionStoreNotice().isEmpty());
+
+        const WindowOptions options = *world.windowManager.options;
+        QCOMPARE(options.size, QSize(500, 600));
+        QCOMPARE(options.minimumSize, QSize(500, 600));
+        QCOMPARE(options.maximumSize, QSize(500, 800));
+        QVERIFY(options.center);
+        QVERIFY(!options.skipTaskbar);
+        QVERIFY(options.normalTitleBar);
+    }
+
+    void aWarningDoesNotStopTheStartUp_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("windowJournal");
+        const QStringList fullJournal{
+            "ensureInitialized", "waitUntilReadyToShow", "root", "show", "focus",
+            "preventClose on"};
+        QTest::newRow("no .env") << "no .env"
+                                 << "⚠️ Warning loading .env: Cannot open " << fullJournal;
+        QTest::newRow("empty .env")
+            << "empty .env"
+            << "⚠️ Warning loading .env: The .env file is empty" << fullJournal;
+        QTest::newRow("lock file cannot be written")
+            << "lock file"
+            << "⚠️ Warning checking single instance: Cannot write the lock file "
+            << fullJournal;
+        QTest::newRow("window manager does not initialise")
+            << "window manager"
+            << "⚠️ Warning setting up window manager: Bad state: "
+            << QStringList{"ensureInitialized", "root"};
+        QTest::newRow("no window manager registered")
+            << "no window manager"
+            << "⚠️ Warning setting up window manager: " << QStringList{"root"};
+        QTest::newRow("ready request refused")
+            << "ready request"
+            << "⚠️ Warning setting up window manager: Bad state: "
+            << QStringList{"ensureInitialized", "waitUntilReadyToShow", "root"};
+    }
+    void aWarningDoesNotStopTheStartUp() {
+        QFETCH(QString, trouble);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, windowJournal);
+        World world;
+        StartUpEnvironment environment = world.environment();
+        if (trouble == "no .env")
+            QFile::remove(world.assets.filePath(".env"));
+        if (trouble == "empty .env")
+            QFile(world.assets.filePath(".env")).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (trouble == "lock file")
+            environment.lockFilePath = world.runtime.filePath("missing/folder/velmora.lock");
+        if (trouble == "window manager")
+            world.windowManager.failAt(FakeWindowManager::Step::EnsureInitialized);
+        if (trouble == "no window manager")
+            WindowManager::setInstance(nullptr);
+        if (trouble == "ready request")
+            world.windowManager.failAt(FakeWindowManager::Step::ReadyToShow);
+
+        StartUp startUp(environment);
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+
+        const QStringList lines = warnings(world.log);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first()));
+        QCOMPARE(world.windowManager.journal, windowJournal);
+        QVERIFY(world.exitCodes.isEmpty());
+    }
+
+    void anUnreachableKeychainLeavesTheSessionAndTellsTheMember() {
+        World world;
+        runTask(world.stores.credentials().write(StoredKeys::sessionToken, "stored.token.value"));
+        world.stores.credentials().setUnavailable(true);
+
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+
+        const QStringList lines = warnings(world.log);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("⚠️ Warning restoring the stored session: "),
+                 qPrintable(lines[0]));
+        QCOMPARE(startUp.sessionStoreNotice(),
+                 QString("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่"));
+        QCOMPARE(world.stores.credentials().secrets().value(StoredKeys::sessionToken),
+                 QString("stored.token.value"));
+        QVERIFY(world.windowManager.journal.contains("root"));
+        QVERIFY(world.windowManager.journal.contains("show"));
+    }
+
+    void aSecondInstanceLeavesAfterFiftyMillisecondsAndDoesNothingElse() {
+        World world;
+        // A live process with this program's name holds the lock: a copy of `sleep` named
+        // like this test.
+        QTemporaryDir bin;
+        const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString holderPath = bin.filePath(ownName);
+        QVERIFY(QFile::copy("/bin/sleep", holderPath));
+        QFile::setPermissions(holderPath, QFile::ExeOwner | QFile::ReadOwner);
+        QProcess holder;
+        holder.start(holderPath, {"30"});
+        QVERIFY(holder.waitForStarted());
+        StartUpEnvironment environment = world.environment();
+        QFile lock(environment.lockFilePath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(holder.processId()) + "\n");
+        lock.close();
+
+        VirtualClock clock;
+        StartUp startUp(environment);
+        TaskProbe<StartUp::Outcome> run(startUp.run());
+        VirtualClock::drainEvents();
+        QCOMPARE(world.log.consoleLines(),
+                 QStringList({"App is already running. Focusing existing instance."}));
+        clock.advance(49ms);
+        QVERIFY(world.exitCodes.isEmpty());
+        clock.advance(1ms);
+        QTRY_VERIFY(run.isDone());
+        QCOMPARE(*run.result(), StartUp::Outcome::SecondInstance);
+        QCOMPARE(world.exitCodes, QList<int>({0}));
+
+        QVERIFY(world.windowManager.journal.isEmpty());
+        QVERIFY(world.obsoleteKeyStillStored());
+        QVERIFY(world.log.linesStartingWith("🔑 HWID: ").isEmpty());
+        QFile recorded(environment.lockFilePath);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        QCOMPARE(recorded.readAll().trimmed().toLongLong(), holder.processId());
+
+        holder.kill();
+        holder.waitForFinished();
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "start_up_test.moc"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "window_manager.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+// A window manager that writes what it is asked into a journal and fails where told.
+class FakeWindowManager : public WindowManager {
+public:
+    enum class Step { EnsureInitialized, ReadyToShow, Hide, Destroy };
+
+    FakeWindowManager() { WindowManager::setInstance(this); }
+    ~FakeWindowManager() override { WindowManager::setInstance(nullptr); }
+
+    void failAt(Step step) { _failing.append(step); }
+
+    QCoro::Task<void> ensureInitialized() override;
+    QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
+    QCoro::Task<void> show() override;
+    QCoro::Task<void> focus() override;
+    QCoro::Task<void> hide() override;
+    QCoro::Task<void> destroy() override;
+    QCoro::Task<void> setPreventClose(bool preventClose) override;
+    void addListener(WindowListener* listener) override { listeners.append(listener); }
+    void removeListener(WindowListener* listener) override { listeners.removeAll(listener); }
+
+    QStringList journal;
+    std::optional<WindowOptions> options;
+    QList<WindowListener*> listeners;
+
+private:
+    void record(const QString& entry, std::optional<Step> step = {});
+
+    QList<Step> _failing;
+};
