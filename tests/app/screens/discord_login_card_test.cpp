@@ -18,6 +18,7 @@
 #include "virtual_clock.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -414,6 +415,46 @@ private slots:
             QCOMPARE(storedText(key), QStringLiteral("<none>"));
         QVERIFY(stores->credentials().secrets().isEmpty());
         QVERIFY(!SocketManager::instance().isConnected());
+    }
+
+    void aRefusedCheckShowsItsMessageAndKeepsTheMember_data() {
+        QTest::addColumn<QString>("eosId");
+        QTest::addColumn<QString>("minVersion");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("someone else's EOS ID")
+            << ReferenceService::somchaiEosId << QString()
+            << QStringLiteral("EOS ID นี้ไม่ได้ผูกกับบัญชี Discord ที่เข้าสู่ระบบอยู่");
+        QTest::newRow("app below the minimum version")
+            << ReferenceService::napatEosId << QStringLiteral("9.0.0.0")
+            << QStringLiteral("เวอร์ชันของแอป (v3.1.1.0) เก่ากว่าเวอร์ชันขั้นต่ำ (v9.0.0.0) กรุณาอัปเดต");
+    }
+
+    void aRefusedCheckShowsItsMessageAndKeepsTheMember() {
+        QFETCH(QString, eosId);
+        QFETCH(QString, minVersion);
+        QFETCH(QString, message);
+        const auto setMinimum = [this](const QString& version) {
+            service.admin(QStringLiteral("/version"), {{"minVersion", version.toStdString()},
+                                                       {"lastVersion", version.toStdString()}});
+        };
+        // Later tests need the usual policy back, whatever happens here.
+        const auto restorePolicy = qScopeGuard([&] { setMinimum(QStringLiteral("3.1.1.0")); });
+        if (!minVersion.isEmpty())
+            setMinimum(minVersion);
+        storeSession(ReferenceService::napatDiscordId, userOf(QStringLiteral("ณภัทร"), eosId));
+        auto card = makeCard();
+        QTRY_VERIFY(card->hasUser());
+
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+
+        QCOMPARE(card->statusText(), message);
+        QCOMPARE(card->statusColor(), red);
+        QVERIFY(card->hasUser());
+        QCOMPARE(card->mainButtonText(), QStringLiteral("เริ่มออนไลน์"));
+        QVERIFY(handOvers.isEmpty());
+        QCOMPARE(storedText(StoredKeys::eosId), QStringLiteral("<none>"));
+        QVERIFY(runTask(AuthSession::loadToken()).has_value());
     }
 
     void showsANewInitialMessageOnlyWhileIdle() {
