@@ -59,12 +59,12 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 240
         visible: EosIdStatusText.offersStop(root.code)
-        action: root.stopRequested
+        pressAction: root.stopRequested
     }
     StopOnlineButton2 {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 240
         visible: !EosIdStatusText.offersStop(root.code)
-        action: root.changeAccountRequested
+        pressAction: root.changeAccountRequested
     }
 }

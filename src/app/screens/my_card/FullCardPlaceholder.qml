@@ -38,7 +38,7 @@ Pane {
         }
         StopOnlineButton {
             Layout.fillWidth: true
-            action: root.stopAction
+            pressAction: root.stopAction
         }
     }
 }

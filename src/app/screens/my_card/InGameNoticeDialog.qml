@@ -27,10 +27,18 @@ Dialog {
             color: "#0F172A"
         }
         Button {
+            id: acknowledge
             objectName: "inGameNoticeAcknowledge"
             Layout.fillWidth: true
-            highlighted: true
             text: "รับทราบ"
+            background: Rectangle { implicitHeight: 42; radius: 8; color: "#0284C7" }
+            contentItem: Label {
+                text: acknowledge.text
+                color: "white"
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: root.close()
         }
     }

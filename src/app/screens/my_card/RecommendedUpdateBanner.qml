@@ -55,11 +55,19 @@ Rectangle {
             }
         }
         Button {
+            id: updateButton
             objectName: "bannerUpdateButton"
             text: "อัปเดต"
-            highlighted: true
-            Material.accent: "#2563EB"
-            font.pixelSize: 12
+            implicitHeight: 32
+            background: Rectangle { radius: 6; color: updateButton.down ? "#1D4ED8" : "#2563EB" }
+            contentItem: Label {
+                text: updateButton.text
+                color: "white"
+                font.pixelSize: 12
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: root.updateRequested(root.updateLink)
         }
     }

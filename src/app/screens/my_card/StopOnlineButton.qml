@@ -1,16 +1,19 @@
 import QtQuick
 import QtQuick.Controls.Material
 
-// The red stop button; `action` is the card screen's, none disables it.
+// The red stop button; `pressAction` is the card screen's, none disables it.
 Button {
     id: root
     objectName: "stopOnlineButton"
-    property var action: null
-    enabled: action !== null
+    property var pressAction: null
+    enabled: pressAction !== null
     text: "หยุดออนไลน์"
-    Material.background: "#EF4444"
-    Material.foreground: "white"
-    highlighted: true
+    background: Rectangle {
+        implicitHeight: 44
+        radius: 8
+        color: root.down ? "#DC2626" : "#EF4444"
+        opacity: root.enabled ? 1 : 0.5
+    }
     contentItem: Label {
         text: "⏻  " + root.text
         color: "white"
@@ -18,5 +21,5 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    onClicked: action()
+    onClicked: pressAction()
 }

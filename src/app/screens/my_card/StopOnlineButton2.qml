@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Material
 
-// The outlined change-account button; `action` is the card screen's, none disables it.
+// The outlined change-account button; `pressAction` is the card screen's, none disables it.
 Button {
     id: root
     objectName: "stopOnlineButton2"
-    property var action: null
-    enabled: action !== null
+    property var pressAction: null
+    enabled: pressAction !== null
     text: "เปลี่ยนบัญชี Discord"
     flat: true
     background: Rectangle {
@@ -23,5 +23,5 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    onClicked: action()
+    onClicked: pressAction()
 }

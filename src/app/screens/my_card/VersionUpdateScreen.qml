@@ -114,15 +114,16 @@ SciFiGridBackground {
                     Rectangle {
                         objectName: "explanationBox"
                         Layout.fillWidth: true
-                        implicitHeight: explanation.implicitHeight + 24
+                        implicitHeight: explanation.contentHeight + 24
                         radius: 10
                         color: words.skipShown ? "#F1F5F9" : "#FFF7ED"
                         border.color: words.skipShown ? "#E2E8F0" : "#FDBA74"
                         Label {
                             id: explanation
                             objectName: "explanationText"
-                            anchors.fill: parent
-                            anchors.margins: 12
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
                             wrapMode: Text.Wrap
                             text: words.explanation
                             font.pixelSize: 13
@@ -131,11 +132,23 @@ SciFiGridBackground {
                         }
                     }
                     Button {
+                        id: downloadButton
                         objectName: "downloadButton"
                         Layout.fillWidth: true
+                        implicitHeight: 46
                         text: "ดาวน์โหลดเวอร์ชันใหม่ (.msix)"
-                        highlighted: true
-                        Material.accent: "#0284C7"
+                        background: Rectangle {
+                            radius: 8
+                            color: downloadButton.down ? "#0369A1" : "#0284C7"
+                        }
+                        contentItem: Label {
+                            text: "⬇  " + downloadButton.text
+                            color: "white"
+                            font.pixelSize: 15
+                            font.bold: true
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         onClicked: root.downloadRequested(root.downloadLink)
                     }
                     Button {

@@ -1,0 +1,19 @@
+import QtQuick
+import "qrc:/velmora/app"
+
+SciFiGridBackground {
+    property alias eosId: panel.eosId
+    property alias message: panel.message
+    property alias code: panel.code
+
+    EosIdStatusPanel {
+        id: panel
+        anchors.centerIn: parent
+        width: Math.min(440, parent.width - 32)
+    }
+    AppVersionBadge {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 5
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+// One of the app's views in a 500 × 600 window on the offscreen platform, to drive and inspect.
+class ViewUnderTest {
+public:
+    // `view` is the file name of one of the app's views, or a qrc URL of a test's frame.
+    explicit ViewUnderTest(const QString& view, const QVariantMap& properties = {},
+                           QObject* contextObject = nullptr);
+
+    QQuickItem* root() const;
+    QQuickItem* item(const QString& objectName) const;
+    // Clicks the middle of the named item; false when it is not there or not visible.
+    bool click(const QString& objectName);
+    // Saves what the window shows under the artefacts folder; returns the file's path.
+    QString screenshot(const QString& name);
+    // Whether the named item and all it holds lie inside the window.
+    bool fitsInWindow(const QString& objectName) const;
+
+    QQuickView& window() { return *_view; }
+
+private:
+    std::unique_ptr<QQuickView> _view;
+};
