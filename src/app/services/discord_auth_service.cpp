@@ -10,6 +10,7 @@
 #include "service_request.h"
 #include "url_launcher.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -57,11 +58,13 @@ qint64 deadlineAfter(const Json& start) {
     const qint64 now = Clock::instance().nowMicroseconds();
     constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1'000'000;
     lifetimeSeconds = std::clamp(lifetimeSeconds, -limit, limit);
-    qint64 deadline = 0;
-    if (__builtin_add_overflow(now, lifetimeSeconds * 1'000'000, &deadline))
-        return lifetimeSeconds > 0 ? std::numeric_limits<qint64>::max()
-                                   : std::numeric_limits<qint64>::min();
-    return deadline;
+    const qint64 lifetime = lifetimeSeconds * 1'000'000;
+    // A lifetime past the clock's range saturates rather than wraps around.
+    if (lifetime > 0 && now > std::numeric_limits<qint64>::max() - lifetime)
+        return std::numeric_limits<qint64>::max();
+    if (lifetime < 0 && now < std::numeric_limits<qint64>::min() - lifetime)
+        return std::numeric_limits<qint64>::min();
+    return now + lifetime;
 }
 
 } // namespace
