@@ -13,6 +13,7 @@ Pane {
     width: Math.min(420, parent ? parent.width - 32 : 420)
     padding: 24
     Material.elevation: 6
+    Material.accent: "#5865F2"
     background: Rectangle { color: "white"; radius: 18; border.color: "#E2E8F0" }
 
     ColumnLayout {
@@ -116,6 +117,7 @@ Pane {
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsCancel
             flat: true
+            font.capitalization: Font.MixedCase
             text: "ยกเลิก"
             onClicked: root.controller._cancel()
         }
@@ -124,6 +126,7 @@ Pane {
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsSignOut
             flat: true
+            font.capitalization: Font.MixedCase
             text: "ออกจากระบบ / เปลี่ยนบัญชี Discord"
             Material.foreground: "#64748B"
             onClicked: root.controller._signOut()
@@ -132,6 +135,7 @@ Pane {
             objectName: "profileButton"
             Layout.alignment: Qt.AlignHCenter
             flat: true
+            font.capitalization: Font.MixedCase
             text: "ตรวจสอบการผูกบัญชีบนเว็บไซต์"
             Material.foreground: "#0284C7"
             onClicked: root.controller.openProfilePage()

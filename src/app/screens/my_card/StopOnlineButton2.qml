@@ -9,6 +9,7 @@ Button {
     enabled: pressAction !== null
     text: "เปลี่ยนบัญชี Discord"
     flat: true
+    font.capitalization: Font.MixedCase
     background: Rectangle {
         implicitHeight: 40
         radius: 4

@@ -157,6 +157,7 @@ SciFiGridBackground {
                         visible: words.skipShown
                         text: "ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)"
                         flat: true
+                        font.capitalization: Font.MixedCase
                         Material.foreground: "#0284C7"
                         onClicked: root.skipRequested()
                     }
@@ -165,6 +166,7 @@ SciFiGridBackground {
                         Layout.fillWidth: true
                         text: "ปิดแอปพลิเคชัน"
                         flat: true
+                        font.capitalization: Font.MixedCase
                         Material.foreground: "#64748B"
                         onClicked: root.quitRequested()
                     }

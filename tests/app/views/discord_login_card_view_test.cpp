@@ -1,0 +1,89 @@
+#include "auth_session.h"
+#include "discord_login_card.h"
+#include "run_task.h"
+#include "test_stores.h"
+#include "view_under_test.h"
+#include "virtual_clock.h"
+
+#include <QDateTime>
+#include <QTest>
+
+namespace {
+QByteArray base64Url(const QByteArray& bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// A token whose claims the app accepts for the next hour.
+QString usableToken() {
+    const qint64 exp = QDateTime::currentSecsSinceEpoch() + 3600;
+    return QString::fromLatin1(
+        base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." +
+        base64Url(QByteArray(R"({"iss":"vel-mora-v2","aud":"velmora","exp":)") +
+                  QByteArray::number(exp) + "}") +
+        ".c2lnbmF0dXJl");
+}
+
+QUrl logo() {
+    return QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
+}
+
+QString textOf(const ViewUnderTest& view, const QString& name) {
+    return view.item(name)->property("text").toString();
+}
+} // namespace
+
+class DiscordLoginCardViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutAStoredSessionTheCardAsksToSignIn() {
+        TestStores stores;
+        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        VirtualClock::drainEvents();
+        ViewUnderTest view(
+            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
+            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        QVERIFY(view.root());
+        QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
+        QVERIFY(view.item("rememberCheckBox")->isVisible());
+        QVERIFY(view.item("rememberCheckBox")->property("checked").toBool());
+        QVERIFY(!view.item("readyLine")->isVisible());
+        QVERIFY(!view.item("signOutButton")->isVisible());
+        QVERIFY(!view.item("cancelButton")->isVisible());
+        QVERIFY(view.item("profileButton")->isVisible());
+        QVERIFY(view.fitsInWindow("discordLoginCard"));
+        view.screenshot("sign_in_card_signed_out");
+
+        QVERIFY(view.click("rememberCheckBox"));
+        QVERIFY(!card.remember());
+    }
+
+    void aStoredSessionShowsTheReadyState() {
+        TestStores stores;
+        runTask(AuthSession::save(usableToken(), Json{{"username", "Somchai"}, {"eos_id", "0002"}},
+                                  true));
+        DiscordLoginCard card([](const QString&, const Json&) {},
+                              QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
+                                             "Keyring แล้วลองใหม่"));
+        QTRY_VERIFY(card.hasUser());
+        ViewUnderTest view(
+            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
+            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        QVERIFY(view.root());
+        QCOMPARE(textOf(view, "readyLine"), QString("พร้อมออนไลน์: Somchai"));
+        QCOMPARE(textOf(view, "mainButton"), QString("เริ่มออนไลน์"));
+        QVERIFY(!view.item("rememberCheckBox")->isVisible());
+        QVERIFY(view.item("signOutButton")->isVisible());
+        QVERIFY(view.item("statusLine")->isVisible());
+        QCOMPARE(view.item("statusLine")->property("color").value<QColor>(), QColor("#DC2626"));
+        QVERIFY(view.fitsInWindow("discordLoginCard"));
+        view.screenshot("sign_in_card_ready");
+
+        QVERIFY(view.click("signOutButton"));
+        QTRY_VERIFY(!card.hasUser());
+        QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
+    }
+};
+
+QTEST_MAIN(DiscordLoginCardViewTest)
+#include "discord_login_card_view_test.moc"
