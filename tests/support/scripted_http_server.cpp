@@ -101,7 +101,7 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
         head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head);
-    socket->write(reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body);
+    // One write: a second small one would wait for the client's delayed acknowledgement.
+    socket->write(head + (reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body));
     socket->disconnectFromHost();
 }
