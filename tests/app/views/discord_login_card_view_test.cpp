@@ -1,8 +1,8 @@
 #include "auth_session.h"
 #include "discord_login_card.h"
+#include "offscreen_view.h"
 #include "run_task.h"
 #include "test_stores.h"
-#include "view_under_test.h"
 #include "virtual_clock.h"
 
 #include <QDateTime>
@@ -27,7 +27,7 @@ QUrl logo() {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
 }
 
-QString textOf(const ViewUnderTest& view, const QString& name) {
+QString textOf(const OffscreenView& view, const QString& name) {
     return view.item(name)->property("text").toString();
 }
 } // namespace
@@ -40,7 +40,7 @@ private slots:
         TestStores stores;
         DiscordLoginCard card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
-        ViewUnderTest view(
+        OffscreenView view(
             "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
             {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
         QVERIFY(view.root());
@@ -66,7 +66,7 @@ private slots:
                               QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
                                              "Keyring แล้วลองใหม่"));
         QTRY_VERIFY(card.hasUser());
-        ViewUnderTest view(
+        OffscreenView view(
             "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
             {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
         QVERIFY(view.root());

@@ -1,4 +1,4 @@
-#include "view_under_test.h"
+#include "offscreen_view.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -20,7 +20,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(bool, stopShown);
         QFETCH(QString, screenshot);
-        ViewUnderTest view("qrc:/velmora/test/EosIdStatusPanelOnBackdrop.qml",
+        OffscreenView view("qrc:/velmora/test/EosIdStatusPanelOnBackdrop.qml",
                            {{"eosId", "0002a1b2c3d4e5f60718293a4b5c6d01"},
                             {"message", "กำลังตรวจสอบสถานะออนไลน์ กรุณารอสักครู่..."},
                             {"code", code}});

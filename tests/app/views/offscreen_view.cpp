@@ -1,4 +1,4 @@
-#include "view_under_test.h"
+#include "offscreen_view.h"
 
 #include "view_types.h"
 
@@ -8,7 +8,7 @@
 #include <QQuickStyle>
 #include <QTest>
 
-ViewUnderTest::ViewUnderTest(const QString& view, const QVariantMap& properties,
+OffscreenView::OffscreenView(const QString& view, const QVariantMap& properties,
                              QObject* contextObject) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerViewTypes();
@@ -28,11 +28,11 @@ ViewUnderTest::ViewUnderTest(const QString& view, const QVariantMap& properties,
         qWarning("The view's window was not exposed");
 }
 
-QQuickItem* ViewUnderTest::root() const {
+QQuickItem* OffscreenView::root() const {
     return _view->rootObject();
 }
 
-QQuickItem* ViewUnderTest::item(const QString& objectName) const {
+QQuickItem* OffscreenView::item(const QString& objectName) const {
     if (!root())
         return nullptr;
     if (root()->objectName() == objectName)
@@ -40,7 +40,7 @@ QQuickItem* ViewUnderTest::item(const QString& objectName) const {
     return root()->findChild<QQuickItem*>(objectName);
 }
 
-bool ViewUnderTest::click(const QString& objectName) {
+bool OffscreenView::click(const QString& objectName) {
     QQuickItem* target = item(objectName);
     if (!target || !target->isVisible())
         return false;
@@ -49,14 +49,14 @@ bool ViewUnderTest::click(const QString& objectName) {
     return true;
 }
 
-QString ViewUnderTest::screenshot(const QString& name) {
+QString OffscreenView::screenshot(const QString& name) {
     QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
     const QString path = QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
     _view->grabWindow().save(path);
     return path;
 }
 
-bool ViewUnderTest::fitsInWindow(const QString& objectName) const {
+bool OffscreenView::fitsInWindow(const QString& objectName) const {
     const QQuickItem* target = item(objectName);
     if (!target)
         return false;

@@ -8,10 +8,10 @@
 #include <memory>
 
 // One of the app's views in a 500 × 600 window on the offscreen platform, to drive and inspect.
-class ViewUnderTest {
+class OffscreenView {
 public:
     // `view` is the file name of one of the app's views, or a qrc URL of a test's frame.
-    explicit ViewUnderTest(const QString& view, const QVariantMap& properties = {},
+    explicit OffscreenView(const QString& view, const QVariantMap& properties = {},
                            QObject* contextObject = nullptr);
 
     QQuickItem* root() const;
