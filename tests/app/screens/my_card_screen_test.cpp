@@ -1,0 +1,587 @@
+#include "app_lifecycle.h"
+#include "auth_session.h"
+#include "dotenv.h"
+#include "eos_service.h"
+#include "log.h"
+#include "my_card_screen.h"
+#include "reference_service.h"
+#include "run_task.h"
+#include "scripted_http_server.h"
+#include "socket_manager.h"
+#include "test_stores.h"
+#include "url_launcher.h"
+#include "virtual_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+#define WAIT_FOR_CARD(screen)                                                                      \
+    do {                                                                                           \
+        waitForCard(screen);                                                                       \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+namespace {
+
+constexpr int networkWait = 5000;
+
+QString isoAgo(const VirtualClock& clock, qint64 seconds) {
+    return QDateTime::fromMSecsSinceEpoch(clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
+        .toString(Qt::ISODateWithMs);
+}
+
+Json rank(const char* name, bool expired = false, bool permanent = false) {
+    return {{"name", name},
+            {"expiresAtTimestamp", 4'000'000'000},
+            {"expiresAt", "-"},
+            {"isExpired", expired},
+            {"isPermanent", permanent}};
+}
+
+// A /checkeosid envelope with code 200 and a player record.
+Json cardReply(Json record) {
+    return {{"code", 200}, {"message", "ok"}, {"data", std::move(record)}};
+}
+
+ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200) {
+    return ScriptedHttpServer::json(status, QByteArray::fromStdString(body.dump()));
+}
+
+class FakeLauncher : public UrlLauncher {
+public:
+    QCoro::Task<bool> launch(const QUrl& url) override {
+        opened << url.toString();
+        co_return true;
+    }
+    QStringList opened;
+};
+
+} // namespace
+
+// The card controller against a scripted card API (exact replies, held replies) and the genuine
+// realtime link of the reference service, in virtual time.
+class MyCardScreenTest : public QObject {
+    Q_OBJECT
+
+    // One clock for the whole run: the process-wide realtime link takes its timers from it. It
+    // starts at the real time, so that the reference service's times read true in it.
+    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
+    std::unique_ptr<ReferenceService> _service;
+    std::unique_ptr<ScriptedHttpServer> _api;
+    std::unique_ptr<TestStores> _stores;
+    FakeLauncher _launcher;
+    Json _record;
+    qsizetype _startsAtOpen = 0;
+
+    const QString _eosId = ReferenceService::somchaiEosId;
+
+    QList<ScriptedHttpServer::Request> checks(const char* mode) const {
+        QList<ScriptedHttpServer::Request> found;
+        for (const auto& request : _api->requestsTo("/ruvurav/checkeosid"))
+            if (request.query().queryItemValue("mode") == QLatin1String(mode))
+                found << request;
+        return found;
+    }
+    qsizetype claims() const { return _api->requestsTo("/ruvurav/onlinecheck").size(); }
+
+    // Signed in with a stored EOS ID: the screen starts the card session by itself.
+    std::unique_ptr<MyCardScreen> openCard() {
+        const QString token = _service->issueToken(ReferenceService::somchaiDiscordId);
+        runTask(AuthSession::save(
+            token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", _eosId.toStdString()}}, true));
+        runTask(EosService::saveEosId(_eosId));
+        runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        return screen;
+    }
+
+    // The card shows, the realtime link is up, and the start that its connection asked for has
+    // run too (every connection of the link starts the card session again).
+    void waitForCard(MyCardScreen& screen) {
+        QTRY_VERIFY_WITH_TIMEOUT(screen.view() == MyCardScreen::View::Card, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(SocketManager::instance().isConnected(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isCheckInFlight() && !screen.hasReloadPending(),
+                                 networkWait);
+        VirtualClock::drainEvents();
+        _startsAtOpen = checks("start").size();
+    }
+
+private slots:
+    void initTestCase() {
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        UrlLauncher::setInstance(&_launcher);
+    }
+
+    void init() {
+        _stores = std::make_unique<TestStores>();
+        _api = std::make_unique<ScriptedHttpServer>();
+        DotEnv::instance().loadText("API_BASE_URL=" + _api->url("/ruvurav").toString().toUtf8() +
+                                    "\nSOCKET_SERVER_URL=" + _service->socketServerUrl().toUtf8() +
+                                    "\n");
+        _record = {{"TimedPermissions", Json::array({rank("VIP")})},
+                   {"ArkShopPoints", {{"Points", 12500}}},
+                   {"IsOnline", false},
+                   {"SessionStartTime", isoAgo(_clock, 0).toStdString()},
+                   {"LastClaimTime", isoAgo(_clock, 0).toStdString()}};
+        _api->on("/ruvurav/checkeosid",
+                 [this](const auto&) { return jsonReply(cardReply(_record)); });
+        _api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
+        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
+        _api->reply("/ruvurav/active-sessions",
+                    jsonReply({{"code", 200}, {"data", Json::array()}}));
+        _api->reply("/ruvurav/unclaimed-boxes",
+                    jsonReply({{"code", 200}, {"data", Json::array()}}));
+        _api->reply("/checkversion",
+                    jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
+        AppLifecycle::instance().setResumed(true);
+    }
+
+    void cleanup() {
+        SocketManager::instance().clearAuthentication();
+        VirtualClock::drainEvents();
+        _api.reset();
+        _stores.reset();
+    }
+
+    void firstHeartbeatComesAtTheTenthTick() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        QCOMPARE(screen->playerName(), std::optional<QString>(QString::fromUtf8("สมชาย")));
+
+        _clock.advance(9s);
+        QCOMPARE(checks("heartbeat").size(), 0);
+        _clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QCOMPARE(checks("heartbeat")[0].query().queryItemValue("name", QUrl::FullyDecoded),
+                 QString::fromUtf8("สมชาย"));
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
+    }
+
+    void startsAskedForDuringAHeartbeatRunOnceAfterIt() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _api->reply("/ruvurav/checkeosid", hold);
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+
+        for (int i = 0; i < 3; ++i)
+            SocketManager::instance().onlineStatusStream().publish(true);
+        VirtualClock::drainEvents();
+        QVERIFY(screen->hasReloadPending());
+        QCOMPARE(checks("start").size(), _startsAtOpen);
+
+        _api->on("/ruvurav/checkeosid",
+                 [this](const auto&) { return jsonReply(cardReply(_record)); });
+        QCOMPARE(_api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(_record))), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        QTest::qWait(100);
+        QCOMPARE(checks("start").size(), _startsAtOpen + 1);
+    }
+
+    void heartbeatReplyForALeftEosIdChangesNothing() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _api->reply("/ruvurav/checkeosid", hold);
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+
+        screen->onSignedIn("other-eos-id", cardReply(_record));
+        Json inGame = _record;
+        inGame["IsOnline"] = true;
+        _api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        QVERIFY(!screen->playerData()->isOnline());
+        QVERIFY(screen->sessionStart().has_value());
+    }
+
+    void heartbeatsFollowThePlayerIntoAndOutOfTheGame() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        QSignalSpy notices(screen.get(), &MyCardScreen::inGameNoticeRequested);
+
+        Json inGame = _record;
+        inGame["IsOnline"] = true;
+        inGame["MapName"] = "TheIsland_WP";
+        inGame["ArkShopPoints"] = {{"Points", 1}};
+        _record = inGame;
+        _clock.advance(10s);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
+        QVERIFY(!screen->sessionStart());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0][0].toString().contains(QString::fromUtf8("เซิร์ฟเวอร์/แมพ: TheIsland")));
+        // The old record is kept, marked in the game: its points are not the heartbeat's.
+        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
+
+        // Still in the game: nothing new, the record stays.
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
+        QCOMPARE(notices.size(), 1);
+
+        Json back = _record;
+        back["IsOnline"] = false;
+        back["SessionStartTime"] = isoAgo(_clock, 0).toStdString();
+        _record = back;
+        _clock.advance(10s);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QVERIFY(screen->messages()->text().startsWith(QString::fromUtf8("🎉 ออกจากเกมแล้ว!")));
+        QVERIFY(screen->sessionStart().has_value());
+    }
+
+    void claimFallsDueWhenBothClocksReach1790Seconds_data() {
+        QTest::addColumn<qint64>("sessionAge");
+        QTest::addColumn<qint64>("cooldown");
+        QTest::newRow("cooldown 29:49, session 40 min") << qint64(2400) << qint64(1789);
+        QTest::newRow("session 29:49, cooldown 2 h") << qint64(1789) << qint64(7200);
+    }
+    void claimFallsDueWhenBothClocksReach1790Seconds() {
+        QFETCH(qint64, sessionAge);
+        QFETCH(qint64, cooldown);
+        _record["SessionStartTime"] = isoAgo(_clock, sessionAge).toStdString();
+        _record["LastClaimTime"] = isoAgo(_clock, cooldown).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        // The reply arrived in no virtual time: the card shows exactly those ages.
+        _clock.advance(0ms);
+        QTest::qWait(50);
+        QCOMPARE(claims(), 0);
+
+        LogCapture log;
+        _clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+        QCOMPARE(_api->requestsTo("/ruvurav/onlinecheck")[0].query().queryItemValue("eosid"),
+                 _eosId);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QCOMPARE(screen->messages()->text(),
+                 QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว"));
+        // The new points come with a new start.
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QVERIFY(!log.linesStartingWith("🔵 ครบ 30 นาที").isEmpty());
+    }
+
+    void startWithoutLastClaimTimeClaimsOnceTheSessionIs1790SecondsOld() {
+        _record.erase("LastClaimTime");
+        _record["SessionStartTime"] = isoAgo(_clock, 1789).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        _clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+    }
+
+    void refusedClaimIsRetried50SecondsAfterItsMoment() {
+        _record["SessionStartTime"] = isoAgo(_clock, 3600).toStdString();
+        _record["LastClaimTime"] = isoAgo(_clock, 3600).toStdString();
+        _api->reply("/ruvurav/onlinecheck", jsonReply({{"message", "ยังไม่ถึงเวลา"}}, 400));
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        _clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QCOMPARE(screen->messages()->text(), QString::fromUtf8("⚠️ การสะสมแต้มขัดข้อง: "
+                                                               "ยังไม่ถึงเวลา"));
+        QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
+
+        _clock.advance(49s);
+        QTest::qWait(50);
+        QCOMPARE(claims(), 1);
+        _clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 2, networkWait);
+    }
+
+    void nothingIsClaimedWhileNothingCounts_data() {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("in the game") << "inGame";
+        QTest::newRow("no active rank") << "noRank";
+        QTest::newRow("realtime link down") << "linkDown";
+    }
+    void nothingIsClaimedWhileNothingCounts() {
+        QFETCH(QString, condition);
+        _record["SessionStartTime"] = isoAgo(_clock, 7200).toStdString();
+        _record["LastClaimTime"] = isoAgo(_clock, 7200).toStdString();
+        if (condition == "inGame")
+            _record["IsOnline"] = true;
+        if (condition == "noRank")
+            _record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        if (condition == "linkDown") {
+            SocketManager::instance().clearAuthentication();
+            QVERIFY(!SocketManager::instance().isConnected());
+        }
+        for (int i = 0; i < 3; ++i) {
+            _clock.advance(1s);
+            QTest::qWait(20);
+        }
+        QCOMPARE(claims(), 0);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+    }
+
+    void inGameEventsApplyToThisMemberAndNoticeOnlyInTheForeground() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        QSignalSpy notices(screen.get(), &MyCardScreen::inGameNoticeRequested);
+        auto& link = SocketManager::instance();
+
+        link.inGameLoginStream().publish({{"eosId", "someone-else"}, {"message", "x"}});
+        VirtualClock::drainEvents();
+        QVERIFY(!screen->playerData()->isOnline());
+
+        AppLifecycle::instance().setResumed(false);
+        link.inGameLoginStream().publish(
+            {{"eosId", _eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+        VirtualClock::drainEvents();
+        QVERIFY(screen->playerData()->isOnline());
+        QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("Ragnarok_P"));
+        QVERIFY(!screen->sessionStart());
+        QCOMPARE(notices.size(), 0);
+
+        AppLifecycle::instance().setResumed(true);
+        link.inGameLoginStream().publish({{"message", nullptr}});
+        VirtualClock::drainEvents();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0][0].toString().startsWith(
+            QString::fromUtf8("พบการเข้าสู่ระบบเกม\nระบบหยุดสะสมแต้ม")));
+        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        VirtualClock::drainEvents();
+        QCOMPARE(notices.size(), 1); // one notice at a time
+        screen->inGameNoticeClosed();
+        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        VirtualClock::drainEvents();
+        QCOMPARE(notices.size(), 2);
+    }
+
+    void gameLogoutDuringAHeartbeatShowsTheMessageAtOnceAndStartsAfterIt() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto& link = SocketManager::instance();
+        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        VirtualClock::drainEvents();
+        QSignalSpy closes(screen.get(), &MyCardScreen::inGameNoticeCloseRequested);
+
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _api->reply("/ruvurav/checkeosid", hold);
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+
+        link.gameLogoutStream().publish(
+            {{"eosId", _eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QCOMPARE(screen->messages()->colour(), QString("#10B981"));
+        QVERIFY(screen->messages()->isFloating());
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(checks("start").size(), _startsAtOpen);
+
+        _api->on("/ruvurav/checkeosid",
+                 [this](const auto&) { return jsonReply(cardReply(_record)); });
+        Json stillInGame = _record;
+        stillInGame["IsOnline"] = true;
+        _api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+    }
+
+    void stopPressedTwiceEndsOnce() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        screen->endOnlineSession();
+        screen->endOnlineSession();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QCOMPARE(_api->requestsTo("/ruvurav/updateeosid").size(), 1);
+        const Json body = parseJson(_api->requestsTo("/ruvurav/updateeosid")[0].body);
+        QCOMPARE(QString::fromStdString(body.at("eosid").get<std::string>()), _eosId);
+        QCOMPARE(runTask(_stores->preferences().readText("EosID")), std::nullopt);
+        // Without sign-out the Discord session stays.
+        QVERIFY(runTask(AuthSession::loadToken()).has_value());
+        QVERIFY(SocketManager::instance().isConnected());
+    }
+
+    void endingWhileTheServiceIsUnreachableKeepsTheCard() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        ScriptedHttpServer::Reply cut = jsonReply({{"code", 200}, {"message", "ok"}});
+        cut.cutBody = true;
+        _api->reply("/ruvurav/updateeosid", cut);
+        screen->endOnlineSession(true);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QVERIFY(screen->messages()->text().startsWith(
+            QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ClientException: ")));
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QVERIFY(!screen->isBusy());
+        QCOMPARE(runTask(_stores->preferences().readText("EosID")), std::optional(_eosId));
+
+        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}}));
+        screen->endOnlineSession(true);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+        QVERIFY(!SocketManager::instance().isConnected());
+    }
+
+    void reconnectionRefreshesTheOnlineUsersTab() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        _api->reply("/ruvurav/active-sessions",
+                    jsonReply({{"code", 200}, {"data", Json::array({{{"PlayerName", "A"}}})}}));
+        screen->selectTab(1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->activeSessions().size(), 1, networkWait);
+        const auto before = _api->requestsTo("/ruvurav/active-sessions").size();
+
+        SocketManager::instance().onlineStatusStream().publish(true);
+        QTRY_COMPARE_WITH_TIMEOUT(_api->requestsTo("/ruvurav/active-sessions").size(), before + 1,
+                                  networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+    }
+
+    void refusedTokenReturnsToSignInWithItsMessage() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        _api->reply("/ruvurav/checkeosid", jsonReply({{"code", 401}, {"message", "โทเคนหมดอายุ"}}));
+        _clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QCOMPARE(screen->message(), QString::fromUtf8("โทเคนหมดอายุ"));
+        QCOMPARE(screen->code(), 400);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+    }
+
+    void unreachableServiceShowsTheStatusPanel() {
+        ScriptedHttpServer::Reply html = ScriptedHttpServer::json(502, "<html>Bad gateway</html>");
+        _api->reply("/ruvurav/checkeosid", html);
+        LogCapture log;
+        auto screen = openCard();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Checking, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
+        QCOMPARE(screen->message(),
+                 QString::fromUtf8("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ (กรุณาเช็กเน็ตหรือติดต่อแอดมิน)"));
+        QCOMPARE(
+            log.linesStartingWith("Error loading EOS ID info: "),
+            QStringList{QString::fromUtf8(
+                "Error loading EOS ID info: Exception: ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)")});
+    }
+
+    void updateGateFollowsVersionEvents() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto& versions = SocketManager::instance().versionUpdateStream();
+        const auto event = [](bool forced, bool fresh, const char* last) {
+            return Json{{"needsUpdate", fresh},
+                        {"isForceUpdate", forced},
+                        {"hasNewVersion", fresh},
+                        {"minVersion", "3.1.1.0"},
+                        {"lastVersion", last},
+                        {"downloadUrl", "https://dl.example/app.zip"},
+                        {"downloadUrlMsix", "https://dl.example/app.msix"},
+                        {"downloadUrlApk", nullptr}};
+        };
+
+        versions.publish(event(false, true, "3.2.0.0"));
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->view(), MyCardScreen::View::Update);
+        QCOMPARE(screen->updateTarget(), std::optional<QString>("https://dl.example/app.msix"));
+        screen->skipUpdate();
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(screen->code(), 200);
+        QVERIFY(!screen->isRecommendedBannerShown());
+
+        versions.publish(event(false, true, "3.2.0.0"));
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+
+        versions.publish(event(false, true, "3.3.0.0"));
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->view(), MyCardScreen::View::Update);
+
+        versions.publish(event(true, true, "3.3.0.0"));
+        VirtualClock::drainEvents();
+        QVERIFY(screen->isForceUpdate());
+        QCOMPARE(screen->message(),
+                 QString::fromUtf8("เวอร์ชันของคุณเก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v3.1.1.0) "
+                                   "กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อเข้าใช้งานต่อ"));
+        // Forced: no heartbeat and no claim.
+        const auto heartbeats = checks("heartbeat").size();
+        _clock.advance(10s);
+        QTest::qWait(100);
+        QCOMPARE(checks("heartbeat").size(), heartbeats);
+
+        versions.publish(event(false, false, "3.3.0.0"));
+        VirtualClock::drainEvents();
+        QVERIFY(!screen->isForceUpdate());
+        QCOMPARE(screen->view(), MyCardScreen::View::Update); // stays until skipped
+        screen->skipUpdate();
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+    }
+
+    void downloadOpensOnlyHttpsLinks_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("https") << "https://dl.example/app.msix" << QString();
+        QTest::newRow("plain http")
+            << "http://dl.example/app.msix"
+            << QString::fromUtf8("ไม่สามารถเปิดลิงก์ดาวน์โหลดได้: Bad state: ลิงก์ดาวน์โหลดไม่ปลอดภัย");
+        QTest::newRow("missing") << "" << QString::fromUtf8("ไม่พบลิงก์ดาวน์โหลดสำหรับเวอร์ชันนี้");
+    }
+    void downloadOpensOnlyHttpsLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, message);
+        _launcher.opened.clear();
+        auto screen = openCard();
+        screen->downloadUpdate(link);
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->messages()->text(), message);
+        QCOMPARE(_launcher.opened, message.isEmpty() ? QStringList{link} : QStringList{});
+
+        screen->openBannerUpdate(link);
+        VirtualClock::drainEvents();
+        QCOMPARE(_launcher.opened.size(), message.isEmpty() ? 2 : 0);
+    }
+
+    void oneMembersWholeRoadAgainstTheReferenceService() {
+        DotEnv::instance().loadText(_service->dotEnv());
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const qint64 points = screen->playerData()->arkShopPoints()["Points"].get<qint64>();
+        QVERIFY(screen->sessionStart().has_value());
+
+        // The service moves the session half an hour back and asks for a new start at the next
+        // heartbeat; the claim then falls due on both sides.
+        _service->admin("/sessions/shift", {{"eosId", _eosId.toStdString()}, {"seconds", 1800}});
+        const QString claimed = QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว");
+        for (int second = 0; second < 30 && screen->messages()->text() != claimed; ++second) {
+            _clock.advance(1s);
+            QTest::qWait(50);
+        }
+        QCOMPARE(screen->messages()->text(),
+                 QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->playerData()->arkShopPoints()["Points"].get<qint64>(),
+                                  points + screen->playerData()->effectivePointsPerClaim(),
+                                  networkWait);
+
+        _service->admin("/game/enter",
+                        {{"eosId", _eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
+        QVERIFY(!screen->sessionStart());
+        QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("TheIsland_WP"));
+
+        _service->admin("/game/leave", {{"eosId", _eosId.toStdString()}});
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
+
+        screen->endOnlineSession();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QVERIFY(screen->messages()->text() != QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ"));
+    }
+};
+
+QTEST_GUILESS_MAIN(MyCardScreenTest)
+#include "my_card_screen_test.moc"
