@@ -9,6 +9,7 @@
 #include "eos_service.h"
 #include "event_loop.h"
 #include "failure.h"
+#include "json_reading.h"
 #include "listing_api.h"
 #include "log.h"
 #include "preference_store.h"
@@ -33,24 +34,14 @@ constexpr qint64 claimDueSeconds = 1790;
 constexpr qint64 claimRetryOffsetSeconds = 1740;
 constexpr auto leaveWait = 20s;
 
-const Json* member(const Json& object, const char* name) {
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
+using JsonReading::member;
 
-// A value in its text form: a JSON text is itself, anything else is written out.
-QString textOf(const Json& value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                             : QString::fromStdString(value.dump());
-}
-
+// The text form of a member, none when it is absent or null.
 std::optional<QString> optionalText(const Json& object, const char* name) {
     const Json* value = member(object, name);
     if (!value)
         return std::nullopt;
-    return textOf(*value);
+    return JsonReading::textForm(*value);
 }
 
 // A member that must be text when present.
@@ -537,9 +528,9 @@ void MyCardScreen::_handleInGameLoginDetected(const Json& event) {
         return;
     _inGameDialogOpen = true;
     _inGameDialogContext = true;
-    const QString mapLine = map && !map->isEmpty()
-                                ? QStringLiteral("\nเซิร์ฟเวอร์/แมพ: ") + ProfileHeader::_formatMapName(map)
-                                : QString();
+    const QString mapLine = map && !map->isEmpty() ? QStringLiteral("\nเซิร์ฟเวอร์/แมพ: ") +
+                                                         ProfileHeader::_formatMapName(map)
+                                                   : QString();
     emit inGameNoticeRequested(
         text + mapLine +
         QStringLiteral("\nระบบหยุดสะสมแต้มและรีเซ็ตเวลารอบนี้เป็น 00:00 ขณะอยู่ในเกม\n(เมื่อคุณออกจา"
