@@ -28,6 +28,16 @@ public:
         bool fails = false;
     };
 
+    // Calls still waiting end as failures, so that no suspended load outlives the test.
+    ~ScriptedDecayService() {
+        for (const auto& call : _calls)
+            if (!call->answered->isComplete()) {
+                call->fails = true;
+                call->answered->complete();
+            }
+        VirtualClock::drainEvents();
+    }
+
     DecayCard::Fetch fetch() {
         return [this] { return serve(_calls.emplace_back(std::make_shared<Call>())); };
     }
