@@ -89,9 +89,11 @@ bool isHttpsLink(const QString& link) {
 
 } // namespace
 
-MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent)
+MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
+                           DeviceInfoSource deviceInfo)
     : QObject(parent)
-    , _socketManager(socketManager) {
+    , _socketManager(socketManager)
+    , _deviceInfo(deviceInfo ? std::move(deviceInfo) : [] { return getDeviceInfo(); }) {
     QPointer<MyCardScreen> self(this);
     _authRequiredSubscription =
         _socketManager.authRequiredStream().listen([self](const QString& m) {
@@ -192,7 +194,7 @@ void MyCardScreen::_onTick() {
 
 QCoro::Task<void> MyCardScreen::_initializeHwId() {
     QPointer<MyCardScreen> self(this);
-    const DeviceInfo device = co_await getDeviceInfo();
+    const DeviceInfo device = co_await _deviceInfo();
     if (!self)
         co_return;
     _deviceId = device.deviceId;
@@ -600,7 +602,7 @@ QCoro::Task<void> MyCardScreen::_endOnlineSession(bool signOut) {
             co_await check->wait(leaveWait);
         if (auto claim = _claimInFlight)
             co_await claim->wait(leaveWait);
-        const DeviceInfo device = co_await getDeviceInfo();
+        const DeviceInfo device = co_await _deviceInfo();
         if (device.deviceId.isEmpty() || device.version.isEmpty())
             throw StateError(QStringLiteral("ไม่พบ HWID หรือ Version"));
         co_await updateEosIdAndSession(*_eosId, device.deviceId, device.version);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "broadcast.h"
+#include "device_info.h"
 #include "http_response.h"
 #include "player_data.h"
 #include "transient_messages.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,9 +47,13 @@ public:
     enum class View { Update, SignedOut, Checking, Card };
     Q_ENUM(View)
 
+    // Where the device identity comes from; tests put a failing one in place.
+    using DeviceInfoSource = std::function<QCoro::Task<DeviceInfo>()>;
+
     // Starts at once: subscriptions, device identity, the stored EOS ID, the version check and
     // the 1-second ticker.
-    explicit MyCardScreen(SocketManager& socketManager, QObject* parent = nullptr);
+    explicit MyCardScreen(SocketManager& socketManager, QObject* parent = nullptr,
+                          DeviceInfoSource deviceInfo = {});
     // Tear-down: the ticker and the subscriptions end, an open in-game notice closes. The card
     // session with the service and the stored session are left as they are.
     ~MyCardScreen() override;
@@ -99,7 +105,6 @@ public:
     // The view reports that the in-game notice closed, in whatever way.
     Q_INVOKABLE void inGameNoticeClosed();
 
-
 signals:
     // A change of state: the view is rebuilt from it.
     void changed();
@@ -145,6 +150,7 @@ private:
     void start(QCoro::Task<void> task, const char* what);
 
     SocketManager& _socketManager;
+    DeviceInfoSource _deviceInfo;
     TransientMessages _messages;
 
     std::optional<QString> _eosId;

@@ -2,6 +2,7 @@
 #include "auth_session.h"
 #include "dotenv.h"
 #include "eos_service.h"
+#include "failure.h"
 #include "log.h"
 #include "my_card_screen.h"
 #include "reference_service.h"
@@ -50,6 +51,11 @@ ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200) {
     return ScriptedHttpServer::json(status, QByteArray::fromStdString(body.dump()));
 }
 
+QCoro::Task<DeviceInfo> failingDeviceInfo() {
+    throw StateError("Cannot persist the online card device ID");
+    co_return {};
+}
+
 class FakeLauncher : public UrlLauncher {
 public:
     QCoro::Task<bool> launch(const QUrl& url) override {
@@ -88,13 +94,14 @@ class MyCardScreenTest : public QObject {
     qsizetype claims() const { return _api->requestsTo("/ruvurav/onlinecheck").size(); }
 
     // Signed in with a stored EOS ID: the screen starts the card session by itself.
-    std::unique_ptr<MyCardScreen> openCard() {
+    std::unique_ptr<MyCardScreen> openCard(MyCardScreen::DeviceInfoSource deviceInfo = {}) {
         const QString token = _service->issueToken(ReferenceService::somchaiDiscordId);
         runTask(AuthSession::save(
             token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", _eosId.toStdString()}}, true));
         runTask(EosService::saveEosId(_eosId));
         runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
-        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance(), nullptr,
+                                                     std::move(deviceInfo));
         return screen;
     }
 
@@ -289,8 +296,9 @@ private slots:
         _clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
-        QCOMPARE(screen->messages()->text(), QString::fromUtf8("⚠️ การสะสมแต้มขัดข้อง: "
-                                                               "ยังไม่ถึงเวลา"));
+        QCOMPARE(screen->messages()->text(),
+                 QString::fromUtf8("⚠️ การสะสมแต้มขัดข้อง: "
+                                   "ยังไม่ถึงเวลา"));
         QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
 
         _clock.advance(49s);
@@ -305,6 +313,7 @@ private slots:
         QTest::newRow("in the game") << "inGame";
         QTest::newRow("no active rank") << "noRank";
         QTest::newRow("realtime link down") << "linkDown";
+        QTest::newRow("no device id") << "noDeviceId";
     }
     void nothingIsClaimedWhileNothingCounts() {
         QFETCH(QString, condition);
@@ -314,8 +323,10 @@ private slots:
             _record["IsOnline"] = true;
         if (condition == "noRank")
             _record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
-        auto screen = openCard();
+        auto screen = openCard(condition == "noDeviceId" ? failingDeviceInfo
+                                                         : MyCardScreen::DeviceInfoSource());
         WAIT_FOR_CARD(*screen);
+        QCOMPARE(screen->deviceId().has_value(), condition != "noDeviceId");
         if (condition == "linkDown") {
             SocketManager::instance().clearAuthentication();
             QVERIFY(!SocketManager::instance().isConnected());
