@@ -7,14 +7,12 @@ namespace {
 const QString defaultOrigin = QStringLiteral("https://service.velmora.example");
 } // namespace
 
-QString ServiceEndpoints::apiBaseUrl()
-{
+QString ServiceEndpoints::apiBaseUrl() {
     return DotEnv::instance().value(QStringLiteral("API_BASE_URL"),
                                     defaultOrigin + QStringLiteral("/ruvurav"));
 }
 
-QString ServiceEndpoints::socketServerUrl()
-{
+QString ServiceEndpoints::socketServerUrl() {
     return DotEnv::instance().value(QStringLiteral("SOCKET_SERVER_URL"),
                                     defaultOrigin + QStringLiteral("/"));
 }
