@@ -1,0 +1,398 @@
+#!/usr/bin/env python3
+"""Measures Velmora, the floor (bench/baseline) and the browser (Chromium showing bench/card.html)
+and prints one table of medians with the ratios of the same run.
+
+Usage: measure.py APP_TREE BASELINE_PROGRAM RUNS
+Runs inside a private D-Bus session whose keyring is unlocked; HOME and the XDG folders point at
+throw-away folders (bench/run sets all of that up).
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+from pathlib import Path
+
+BENCH = Path(__file__).resolve().parent
+ROOT = BENCH.parent
+MEMBER = {"discordId": "100000000000000001", "username": "somchai_vip",
+          "global_name": "สมชาย ใจดี", "eosId": "0002a1b2c3d4e5f60718293a4b5c6d01"}
+CARD_SECONDS = 30        # memory is read this long after the start
+COUNTING_FROM = 10       # the counting window runs from here to CARD_SECONDS
+BACKGROUND_SECONDS = 10  # the background window, after the window was unmapped
+START_TIMEOUT = 20
+FRAME_LINE = "Frame rendered with"
+# Loopback only: a proxy from the environment must not see the service's traffic.
+LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+
+def start_service(data_dir):
+    env = dict(os.environ, PORT="0", DATA_DIR=str(data_dir))
+    proc = subprocess.Popen(["node", str(ROOT / "service/src/server.js")], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    info = {}
+    for line in proc.stdout:
+        key, _, value = line.strip().partition("=")
+        info[key] = value
+        if key == "READY":
+            break
+    # Keeps reading so that the service never blocks on a full pipe.
+    threading.Thread(target=proc.stdout.read, daemon=True).start()
+    return proc, info
+
+
+def issue_token(info):
+    admin_token = Path(info["ADMIN_TOKEN_FILE"]).read_text().strip()
+    body = json.dumps({"discordId": MEMBER["discordId"], "expiresIn": 7 * 86400}).encode()
+    request = urllib.request.Request(info["ADMIN_URL"] + "/tokens/issue", data=body, headers={
+        "Content-Type": "application/json", "X-Admin-Token": admin_token})
+    with LOOPBACK.open(request) as reply:
+        data = json.load(reply)["data"]
+    return data["token"] if isinstance(data, dict) else data
+
+
+def ini_text(value):
+    return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def seed_session(token):
+    """A remembered Discord sign-in, as the app leaves it: preferences plus the keychain entry."""
+    user = {"id": MEMBER["discordId"], "username": MEMBER["username"],
+            "global_name": MEMBER["global_name"], "eos_id": MEMBER["eosId"]}
+    folder = Path(os.environ["XDG_CONFIG_HOME"]) / "velmora"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "velmora.ini").write_text(
+        "[General]\n"
+        "AuthProtocol=discord-v2\n"
+        f"DiscordUser={ini_text(json.dumps(user, ensure_ascii=False, separators=(',', ':')))}\n"
+        "RememberDiscord=true\n"
+        f"EosID={MEMBER['eosId']}\n"
+        f"PlayerName={ini_text(MEMBER['global_name'])}\n", encoding="utf-8")
+    # QtKeychain's libsecret schema: the key is "user", the service name is "server".
+    subprocess.run(["secret-tool", "store", "--label=velmora", "xdg:schema", "org.qt.keychain",
+                    "user", "SessionToken", "server", "velmora", "type", "plaintext"],
+                   input=token, text=True, check=True)
+
+
+def copy_tree(build, info, into):
+    """The app's installed tree, with a .env that points at this run's service."""
+    tree = into / "velmora"
+    tree.mkdir()
+    shutil.copy2(build / "velmora", tree)
+    for library in build.glob("lib*.so"):
+        shutil.copy2(library, tree)
+    shutil.copytree(build / "data", tree / "data")
+    (tree / "data/app_assets/.env").write_text(
+        f"API_BASE_URL={info['API_BASE_URL']}\nSOCKET_SERVER_URL={info['SOCKET_SERVER_URL']}\n")
+    return tree / "velmora"
+
+
+def chromium_command(profile):
+    command = ["chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               f"--user-data-dir={profile}", "--window-size=500,600", "--enable-logging=stderr",
+               "--v=0"]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    return command + [(BENCH / "card.html").as_uri()]
+
+
+class Program:
+    """One of the three measured programs, started in one display path."""
+
+    def __init__(self, name, command, qt=True):
+        self.name, self.command, self.qt = name, command, qt
+
+    def spawn(self, display, extra_env=None):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        if self.qt:
+            env["QT_QPA_PLATFORM"] = "xcb" if display else "offscreen"
+        if display:
+            env["DISPLAY"] = display
+        env.update(extra_env or {})
+        profile = Path(tempfile.mkdtemp(prefix="bench-profile-"))
+        command = self.command(profile) if callable(self.command) else self.command
+        proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                errors="replace", start_new_session=True)
+        proc.profile = profile
+        return proc
+
+
+def stop(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+    except ProcessLookupError:
+        proc.wait()
+    shutil.rmtree(proc.profile, ignore_errors=True)
+
+
+def watch_lines(proc, started, wanted):
+    """Times (seconds since `started`) at which the first line containing each wanted text came,
+    and every line seen; keeps draining the output afterwards."""
+    seen, lines, done = {}, [], threading.Event()
+
+    def read():
+        for line in proc.stdout:
+            now = time.monotonic() - started
+            if len(lines) < 400:
+                lines.append(line.rstrip())
+            for text in wanted:
+                if text in line and text not in seen:
+                    seen[text] = now
+            if len(seen) == len(wanted):
+                done.set()
+        done.set()
+
+    threading.Thread(target=read, daemon=True).start()
+    return seen, lines, done
+
+
+def map_watcher(display):
+    """An X client that reports every top-level window mapped on the display."""
+    proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-display", display, "-root",
+                             "-event", "substructure"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    maps = []
+
+    def read():
+        for line in proc.stdout:
+            if line.startswith("MapNotify"):
+                maps.append(time.monotonic())
+
+    threading.Thread(target=read, daemon=True).start()
+    time.sleep(0.3)
+    return proc, maps
+
+
+def process_tree(root_pid):
+    parents = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+                parents[int(entry.name)] = int(fields[1])
+            except (OSError, IndexError):
+                pass
+    tree, grown = {root_pid}, True
+    while grown:
+        more = {pid for pid, parent in parents.items() if parent in tree} - tree
+        tree |= more
+        grown = bool(more)
+    return tree
+
+
+def cpu_seconds(root_pid):
+    """On-CPU time of every thread of the tree, in nanoseconds as the scheduler counts it (the
+    clock-tick counters of /proc/PID/stat are too coarse for a mostly idle program)."""
+    total = 0
+    for pid in process_tree(root_pid):
+        for task in Path(f"/proc/{pid}/task").glob("*"):
+            try:
+                total += int((task / "schedstat").read_text().split()[0])
+            except (OSError, IndexError):
+                pass
+    return total / 1e9
+
+
+def pss_mib(root_pid):
+    """Proportional set size of the tree: shared pages split between the processes sharing them,
+    so that a many-process browser is not counted several times over."""
+    total = 0
+    for pid in process_tree(root_pid):
+        try:
+            rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
+            total += int(re.search(r"^Pss:\s+(\d+)", rollup, re.M).group(1))
+        except (OSError, AttributeError):
+            pass
+    return total / 1024
+
+
+def peak_rss_mib(root_pid):
+    total = 0
+    for pid in process_tree(root_pid):
+        try:
+            status = Path(f"/proc/{pid}/status").read_text()
+            total += int(re.search(r"VmHWM:\s+(\d+)", status).group(1))
+        except (OSError, AttributeError):
+            pass
+    return total / 1024
+
+
+def start_run(program, display, maps):
+    """Seconds from spawn to the first frame: the window mapped on X; offscreen, the scene
+    graph's first 'Frame rendered' line (a browser: its page's first presented frame)."""
+    env = {"QSG_INFO": "1", "QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true"}
+    maps.clear()
+    started = time.monotonic()
+    proc = program.spawn(display, env)
+    wanted = ["first frame presented"] if program.name != "velmora" else []
+    if program.qt and not display:
+        wanted.append(FRAME_LINE)
+    seen, lines, done = watch_lines(proc, started, wanted)
+    deadline = started + START_TIMEOUT
+    while time.monotonic() < deadline and proc.poll() is None:
+        if (not wanted or done.is_set()) and (not display or maps):
+            break
+        time.sleep(0.005)
+    time.sleep(0.5)
+    stop(proc)
+    if display and program.qt:
+        moment = maps[0] - started if maps else None
+    else:
+        moment = seen.get(FRAME_LINE if program.qt else "first frame presented")
+    if moment is None:
+        print(f"  {program.name}: no first frame within {START_TIMEOUT} s; its output:",
+              *lines[-15:], sep="\n    ", file=sys.stderr)
+    return moment, seen.get("first frame presented"), lines
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.monotonic()))
+
+
+def long_run(program, display):
+    """Peak memory after CARD_SECONDS and CPU seconds per minute on the card; on X also in the
+    background, with the window unmapped as a window manager does when it minimises."""
+    started = time.monotonic()
+    proc = program.spawn(display)
+    threading.Thread(target=proc.stdout.read, daemon=True).start()
+    sleep_until(started + COUNTING_FROM)
+    before = cpu_seconds(proc.pid)
+    sleep_until(started + CARD_SECONDS)
+    counting = (cpu_seconds(proc.pid) - before) * 60 / (CARD_SECONDS - COUNTING_FROM)
+    memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
+    background = None
+    if display and program.qt and proc.poll() is None:
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                 env=dict(os.environ, DISPLAY=display),
+                                 capture_output=True, text=True).stdout.split()
+        for window in windows:
+            subprocess.run(["xdotool", "windowunmap", window],
+                           env=dict(os.environ, DISPLAY=display), check=False)
+        if not windows:
+            print(f"  {program.name}: no mapped window to unmap", file=sys.stderr)
+        else:
+            time.sleep(1)
+            before = cpu_seconds(proc.pid)
+            time.sleep(BACKGROUND_SECONDS)
+            background = (cpu_seconds(proc.pid) - before) * 60 / BACKGROUND_SECONDS
+    alive = proc.poll() is None
+    stop(proc)
+    if not alive:
+        print(f"  {program.name} ended before its run was over", file=sys.stderr)
+        return (None, None), None, None
+    return memory, counting, background
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def show(value, digits=0):
+    return "—" if value is None else f"{value:.{digits}f}"
+
+
+def ratio(a, b):
+    return "—" if a is None or not b else f"{a / b:.2f}"
+
+
+def render_path(lines):
+    keep = ("Loading backend", "Using QRhi with backend", "render loop", "RENDERER: ")
+    found = []
+    for line in lines:
+        for key in keep:
+            if key in line:
+                text = re.sub(r"^qt\.[a-z.]+: |OpenGL VENDOR: .* RENDERER: ", "", line)
+                found.append(text.split(" VERSION")[0])
+    return "; ".join(dict.fromkeys(found)) or "not reported"
+
+
+def main():
+    build, baseline, runs = Path(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+    work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
+    service, info = start_service(work / "service-data")
+    xvfb = None
+    try:
+        seed_session(issue_token(info))
+        velmora = copy_tree(build, info, work)
+        programs = [Program("velmora", [str(velmora)]), Program("floor", [baseline]),
+                    Program("browser", chromium_command, qt=False)]
+        display = ":%d" % (90 + os.getpid() % 100)
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"], stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        watcher, maps = map_watcher(display)
+
+        results, paths, cross = {}, {}, {}
+        for path, shown in (("offscreen", None), ("xcb (Xvfb)", display)):
+            for program in programs:
+                if not program.qt and path != "offscreen":
+                    results[path, program.name] = results["offscreen", program.name]
+                    continue
+                print(f"{path}: {program.name} …", file=sys.stderr, flush=True)
+                start_run(program, shown, maps)  # warms the file cache; not counted
+                starts = [start_run(program, shown, maps) for _ in range(runs)]
+                longs = [long_run(program, shown) for _ in range(runs)]
+                results[path, program.name] = {
+                    "start": median(s[0] for s in starts),
+                    "memory": median(r[0][0] for r in longs),
+                    "pss": median(r[0][1] for r in longs),
+                    "counting": median(r[1] for r in longs),
+                    "background": median(r[2] for r in longs)}
+                if program.qt:
+                    paths[path, program.name] = render_path(starts[-1][2])
+                if program.name == "floor":
+                    cross[path] = median(s[1] - s[0] for s in starts if None not in s[:2])
+        watcher.terminate()
+    finally:
+        if xvfb:
+            xvfb.terminate()
+        service.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+    rows = [("start to first frame (ms)", "start", 1000, 0),
+            ("peak resident memory after 30 s (MiB)", "memory", 1, 1),
+            ("proportional set size at 30 s (MiB)", "pss", 1, 1),
+            ("CPU on the card, session counting (ms/min)", "counting", 1000, 0),
+            ("CPU in the background, window unmapped (ms/min)", "background", 1000, 0)]
+    print(f"Medians of {runs} runs; ratios are Velmora's figure over the reference's.\n")
+    print("| display path | figure | Velmora | floor | browser | Velmora / floor | Velmora / browser |")
+    print("|---|---|---:|---:|---:|---:|---:|")
+    for path in ("offscreen", "xcb (Xvfb)"):
+        for label, key, scale, digits in rows:
+            values = [results[path, name][key] for name in ("velmora", "floor", "browser")]
+            values = [None if v is None else v * scale for v in values]
+            if all(v is None for v in values):
+                continue
+            print(f"| {path} | {label} | {show(values[0], digits)} | {show(values[1], digits)} | "
+                  f"{show(values[2], digits)} | {ratio(values[0], values[1])} | "
+                  f"{ratio(values[0], values[2])} |")
+    print()
+    for path in ("offscreen", "xcb (Xvfb)"):
+        card = results[path, "velmora"]["counting"]
+        share = "—" if card is None else f"{card / 60 * 100:.2f} %"
+        print(f"- {path}: Velmora on the card uses {share} of one core; Qt rendered with: "
+              f"Velmora {paths[path, 'velmora']} / floor {paths[path, 'floor']}.")
+        if cross.get(path) is not None:
+            print(f"- {path}: the floor's own frameSwapped record came {cross[path] * 1000:+.0f} ms "
+                  "after the stand-in moment used for every Qt program.")
+    print("- The browser is headless in both paths (it draws offscreen on its own); its figures "
+          "are the sums over its processes, measured once.")
+
+
+if __name__ == "__main__":
+    main()
