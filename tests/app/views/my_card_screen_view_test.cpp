@@ -21,290 +21,269 @@ constexpr int networkWait = 5000;
 
 class FakeLauncher : public UrlLauncher {
 public:
-  QCoro::Task<bool> launch(const QUrl &url) override {
-    opened << url.toString();
-    co_return true;
-  }
-  QStringList opened;
+    QCoro::Task<bool> launch(const QUrl& url) override {
+        opened << url.toString();
+        co_return true;
+    }
+    QStringList opened;
 };
 
 QUrl logo() {
-  return QUrl::fromLocalFile(
-      QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
+    return QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
 }
 
-Json versionEvent(bool forced, const char *link) {
-  return {{"needsUpdate", true},       {"isForceUpdate", forced},
-          {"hasNewVersion", true},     {"minVersion", "3.1.1.0"},
-          {"lastVersion", "9.0.0.0"},  {"downloadUrl", link},
-          {"downloadUrlMsix", nullptr}};
+Json versionEvent(bool forced, const char* link) {
+    return {{"needsUpdate", true},       {"isForceUpdate", forced},  {"hasNewVersion", true},
+            {"minVersion", "3.1.1.0"},   {"lastVersion", "9.0.0.0"}, {"downloadUrl", link},
+            {"downloadUrlMsix", nullptr}};
 }
 } // namespace
 
 // The whole screen, offscreen, as the entry puts it in place: the root view
 // over the real card screen controller, which talks to the reference service.
 class MyCardScreenViewTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
-  // One clock for the whole run: the process-wide realtime link takes its
-  // timers from it.
-  VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
-  std::unique_ptr<ReferenceService> _service;
-  std::unique_ptr<TestStores> _stores;
-  FakeLauncher _launcher;
-  FakeWindowManager _windowManager;
-  QList<int> _exitCodes;
+    // One clock for the whole run: the process-wide realtime link takes its
+    // timers from it.
+    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
+    std::unique_ptr<ReferenceService> _service;
+    std::unique_ptr<TestStores> _stores;
+    FakeLauncher _launcher;
+    FakeWindowManager _windowManager;
+    QList<int> _exitCodes;
 
-  const QString _eosId = ReferenceService::somchaiEosId;
+    const QString _eosId = ReferenceService::somchaiEosId;
 
-  // The root, the card screen and the view that shows them; the view goes
-  // first.
-  struct Screen {
-    std::unique_ptr<MyApp> app;
-    std::unique_ptr<MyCardScreen> controller;
-    std::unique_ptr<OffscreenView> view;
-  };
+    // The root, the card screen and the view that shows them; the view goes
+    // first.
+    struct Screen {
+        std::unique_ptr<MyApp> app;
+        std::unique_ptr<MyCardScreen> controller;
+        std::unique_ptr<OffscreenView> view;
+    };
 
-  Screen openScreen() {
-    Screen screen;
-    screen.app =
-        std::make_unique<MyApp>(_windowManager, SocketManager::instance(),
-                                [this](int code) { _exitCodes << code; });
-    screen.controller =
-        std::make_unique<MyCardScreen>(SocketManager::instance());
-    screen.view = std::make_unique<OffscreenView>(
-        "MyApp.qml",
-        QVariantMap{
-            {"app", QVariant::fromValue<QObject *>(screen.app.get())},
-            {"screen", QVariant::fromValue<QObject *>(screen.controller.get())},
-            {"logoSource", logo()}});
-    return screen;
-  }
+    Screen openScreen() {
+        Screen screen;
+        screen.app = std::make_unique<MyApp>(_windowManager, SocketManager::instance(),
+                                             [this](int code) { _exitCodes << code; });
+        screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
+        screen.view = std::make_unique<OffscreenView>(
+            "MyApp.qml",
+            QVariantMap{{"app", QVariant::fromValue<QObject*>(screen.app.get())},
+                        {"screen", QVariant::fromValue<QObject*>(screen.controller.get())},
+                        {"logoSource", logo()}});
+        return screen;
+    }
 
-  void storeSession() {
-    runTask(AuthSession::save(
-        _service->issueToken(ReferenceService::somchaiDiscordId),
-        {{"id", ReferenceService::somchaiDiscordId.toStdString()},
-         {"username", "somchai"},
-         {"eos_id", _eosId.toStdString()}},
-        true));
-  }
+    void storeSession() {
+        runTask(AuthSession::save(_service->issueToken(ReferenceService::somchaiDiscordId),
+                                  {{"id", ReferenceService::somchaiDiscordId.toStdString()},
+                                   {"username", "somchai"},
+                                   {"eos_id", _eosId.toStdString()}},
+                                  true));
+    }
 
-  // Signed in with a stored EOS ID: the screen starts the card by itself.
-  void openCard(Screen &screen) {
-    storeSession();
-    runTask(EosService::saveEosId(_eosId));
-    runTask(EosService::savePlayerName(QStringLiteral("somchai")));
-    screen = openScreen();
-    QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"),
-                             networkWait);
-  }
+    // Signed in with a stored EOS ID: the screen starts the card by itself.
+    void openCard(Screen& screen) {
+        storeSession();
+        runTask(EosService::saveEosId(_eosId));
+        runTask(EosService::savePlayerName(QStringLiteral("somchai")));
+        screen = openScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"), networkWait);
+    }
 
-  static bool isShown(const Screen &screen, const char *objectName) {
-    const QQuickItem *item = screen.view->item(objectName);
-    return item && item->isVisible();
-  }
+    static bool isShown(const Screen& screen, const char* objectName) {
+        const QQuickItem* item = screen.view->item(objectName);
+        return item && item->isVisible();
+    }
 
-  // The version badge appears 150 ms after the screen and fades in over 450 ms.
-  void showBadge(const Screen &screen) {
-    QTRY_VERIFY(screen.view->item("appVersionBadge")->isVisible());
-    _clock.advance(std::chrono::milliseconds(150));
-    QTest::qWait(600);
-  }
+    // The version badge appears 150 ms after the screen and fades in over 450 ms.
+    void showBadge(const Screen& screen) {
+        QTRY_VERIFY(screen.view->item("appVersionBadge")->isVisible());
+        _clock.advance(std::chrono::milliseconds(150));
+        QTest::qWait(600);
+    }
 
-  static QObject *inGameNotice(const Screen &screen) {
-    return screen.view->root()->findChild<QObject *>("inGameNoticeDialog");
-  }
+    static QObject* inGameNotice(const Screen& screen) {
+        return screen.view->root()->findChild<QObject*>("inGameNoticeDialog");
+    }
 
-  static DiscordLoginCard *signInController(const Screen &screen) {
-    const auto *slot = screen.view->root()->findChild<DiscordLoginCardSlot *>();
-    return slot ? slot->card() : nullptr;
-  }
+    static DiscordLoginCard* signInController(const Screen& screen) {
+        const auto* slot = screen.view->root()->findChild<DiscordLoginCardSlot*>();
+        return slot ? slot->card() : nullptr;
+    }
 
 private slots:
-  void initTestCase() {
-    _service = std::make_unique<ReferenceService>();
-    QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
-    UrlLauncher::setInstance(&_launcher);
-  }
-
-  void init() {
-    _stores = std::make_unique<TestStores>();
-    DotEnv::instance().loadText(_service->dotEnv());
-    AppLifecycle::instance().setResumed(true);
-    _launcher.opened.clear();
-    _exitCodes.clear();
-  }
-
-  void cleanup() {
-    SocketManager::instance().clearAuthentication();
-    VirtualClock::drainEvents();
-    _stores.reset();
-  }
-
-  void signedOutTheSignInCardSitsOnTheBackdrop() {
-    Screen screen = openScreen();
-    QVERIFY(screen.view->root());
-    QCOMPARE(screen.controller->view(), MyCardScreen::View::SignedOut);
-    QTRY_VERIFY(isShown(screen, "discordLoginCard"));
-    QVERIFY(isShown(screen, "cardScreenBackdrop"));
-    QVERIFY(isShown(screen, "appVersionBadge"));
-    QVERIFY(!isShown(screen, "versionUpdateScreen"));
-    QVERIFY(!isShown(screen, "fullCardPlaceholder"));
-    QVERIFY(!isShown(screen, "eosIdStatusPanel"));
-    QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
-             QString("เข้าสู่ระบบด้วย Discord"));
-    QVERIFY(screen.view->fitsInWindow("discordLoginCard"));
-    showBadge(screen);
-    QVERIFY(screen.view->item("versionLabel")
-                ->property("text")
-                .toString()
-                .startsWith("v"));
-    screen.view->screenshot("card_screen_signed_out");
-  }
-
-  void theSignInCardHandsOverAndTheCardShows() {
-    storeSession();
-    Screen screen = openScreen();
-    QTRY_COMPARE(screen.view->item("mainButton")->property("text").toString(),
-                 QString("เริ่มออนไลน์"));
-    DiscordLoginCard *first = signInController(screen);
-    QVERIFY(first);
-
-    QVERIFY(screen.view->click("mainButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"),
-                             networkWait);
-    QCOMPARE(screen.controller->view(), MyCardScreen::View::Card);
-    QCOMPARE(screen.controller->eosId(), std::optional<QString>(_eosId));
-    QVERIFY(!isShown(screen, "discordLoginCard"));
-    QVERIFY(screen.view->item("placeholderEosId")
-                ->property("text")
-                .toString()
-                .contains(_eosId));
-    QVERIFY(screen.view->fitsInWindow("fullCardPlaceholder"));
-    showBadge(screen);
-    screen.view->screenshot("card_screen_card_placeholder");
-
-    // Stopping brings a fresh sign-in card that shows why the card went.
-    QVERIFY(screen.view->click("stopOnlineButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "discordLoginCard"), networkWait);
-    QTRY_VERIFY(signInController(screen) && signInController(screen) != first);
-    QCOMPARE(signInController(screen)->statusText(),
-             screen.controller->message());
-  }
-
-  void theUpdateScreenFillsTheWindowAndItsButtonsAskTheScreen_data() {
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<QStringList>("opened");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("https") << "https://dl.example/velmora.zip"
-                           << QStringList{"https://dl.example/velmora.zip"}
-                           << QString();
-    QTest::newRow("plain http")
-        << "http://dl.example/velmora.zip" << QStringList{}
-        << QString("ไม่สามารถเปิดลิงก์ดาวน์โหลดได้: Bad state: ลิงก์ดาวน์โหลดไม่ปลอดภัย");
-  }
-  void theUpdateScreenFillsTheWindowAndItsButtonsAskTheScreen() {
-    QFETCH(QString, link);
-    QFETCH(QStringList, opened);
-    QFETCH(QString, message);
-    Screen screen;
-    openCard(screen);
-    if (QTest::currentTestFailed())
-      return;
-
-    SocketManager::instance().versionUpdateStream().publish(
-        versionEvent(false, link.toUtf8().constData()));
-    QTRY_VERIFY(isShown(screen, "versionUpdateScreen"));
-    QVERIFY(!isShown(screen, "cardScreenBackdrop"));
-    QVERIFY(!isShown(screen, "appVersionBadge"));
-
-    QVERIFY(screen.view->click("downloadButton"));
-    VirtualClock::drainEvents();
-    QCOMPARE(_launcher.opened, opened);
-    QCOMPARE(isShown(screen, "transientMessageBar"), !message.isEmpty());
-    if (!message.isEmpty()) {
-      QCOMPARE(screen.view->item("transientMessageText")
-                   ->property("text")
-                   .toString(),
-               message);
-      screen.view->screenshot("card_screen_update_refused_link");
+    void initTestCase() {
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        UrlLauncher::setInstance(&_launcher);
     }
 
-    QVERIFY(screen.view->click("skipButton"));
-    QTRY_VERIFY(isShown(screen, "fullCardPlaceholder"));
-    QVERIFY(!isShown(screen, "versionUpdateScreen"));
-  }
-
-  void closingTheAppOnTheUpdateScreenEndsAtOnce() {
-    Screen screen;
-    openCard(screen);
-    if (QTest::currentTestFailed())
-      return;
-    SocketManager::instance().versionUpdateStream().publish(
-        versionEvent(true, "https://dl.example/velmora.zip"));
-    QTRY_VERIFY(isShown(screen, "versionUpdateScreen"));
-    QVERIFY(!isShown(screen, "skipButton"));
-    QVERIFY(screen.view->click("quitButton"));
-    QCOMPARE(_exitCodes, QList<int>{0});
-    QVERIFY(!screen.app->isClosing());
-  }
-
-  void theInGameNoticeClosesOnItsButtonAndOnATapOutside_data() {
-    QTest::addColumn<bool>("tapOutside");
-    QTest::newRow("รับทราบ") << false;
-    QTest::newRow("tap outside") << true;
-  }
-  void theInGameNoticeClosesOnItsButtonAndOnATapOutside() {
-    QFETCH(bool, tapOutside);
-    Screen screen;
-    openCard(screen);
-    if (QTest::currentTestFailed())
-      return;
-    QObject *notice = inGameNotice(screen);
-    QVERIFY(notice);
-
-    SocketManager::instance().inGameLoginStream().publish(
-        {{"eosId", _eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
-    QTRY_VERIFY(notice->property("opened").toBool());
-    QVERIFY(screen.controller->isInGameDialogOpen());
-    QVERIFY(screen.view->item("inGameNoticeText")
-                ->property("text")
-                .toString()
-                .contains(QString("เซิร์ฟเวอร์/แมพ: Ragnarok")));
-    if (!tapOutside) {
-      QTest::qWait(300); // the dialog's entrance
-      screen.view->screenshot("card_screen_in_game_notice");
+    void init() {
+        _stores = std::make_unique<TestStores>();
+        DotEnv::instance().loadText(_service->dotEnv());
+        AppLifecycle::instance().setResumed(true);
+        _launcher.opened.clear();
+        _exitCodes.clear();
     }
 
-    if (tapOutside)
-      QTest::mouseClick(&screen.view->window(), Qt::LeftButton, Qt::NoModifier,
-                        QPoint(6, 6));
-    else
-      QVERIFY(screen.view->click("inGameNoticeAcknowledge"));
-    QTRY_VERIFY(!notice->property("visible").toBool());
-    QVERIFY(!screen.controller->isInGameDialogOpen());
+    void cleanup() {
+        SocketManager::instance().clearAuthentication();
+        VirtualClock::drainEvents();
+        _stores.reset();
+    }
 
-    // Reported closed: the next in-game event opens it again.
-    SocketManager::instance().inGameLoginStream().publish(
-        {{"eosId", _eosId.toStdString()}});
-    QTRY_VERIFY(notice->property("opened").toBool());
-  }
+    void signedOutTheSignInCardSitsOnTheBackdrop() {
+        Screen screen = openScreen();
+        QVERIFY(screen.view->root());
+        QCOMPARE(screen.controller->view(), MyCardScreen::View::SignedOut);
+        QTRY_VERIFY(isShown(screen, "discordLoginCard"));
+        QVERIFY(isShown(screen, "cardScreenBackdrop"));
+        QVERIFY(isShown(screen, "appVersionBadge"));
+        QVERIFY(!isShown(screen, "versionUpdateScreen"));
+        QVERIFY(!isShown(screen, "fullCardPlaceholder"));
+        QVERIFY(!isShown(screen, "eosIdStatusPanel"));
+        QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
+                 QString("เข้าสู่ระบบด้วย Discord"));
+        QVERIFY(screen.view->fitsInWindow("discordLoginCard"));
+        showBadge(screen);
+        QVERIFY(screen.view->item("versionLabel")->property("text").toString().startsWith("v"));
+        screen.view->screenshot("card_screen_signed_out");
+    }
 
-  void leavingTheGameClosesTheNotice() {
-    Screen screen;
-    openCard(screen);
-    if (QTest::currentTestFailed())
-      return;
-    QObject *notice = inGameNotice(screen);
-    SocketManager::instance().inGameLoginStream().publish(
-        {{"eosId", _eosId.toStdString()}});
-    QTRY_VERIFY(notice->property("opened").toBool());
-    SocketManager::instance().gameLogoutStream().publish(
-        {{"eosId", _eosId.toStdString()}});
-    QTRY_VERIFY(!notice->property("visible").toBool());
-    QVERIFY(!screen.controller->isInGameDialogOpen());
-  }
+    void theSignInCardHandsOverAndTheCardShows() {
+        storeSession();
+        Screen screen = openScreen();
+        QTRY_COMPARE(screen.view->item("mainButton")->property("text").toString(),
+                     QString("เริ่มออนไลน์"));
+        DiscordLoginCard* first = signInController(screen);
+        QVERIFY(first);
+
+        QVERIFY(screen.view->click("mainButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"), networkWait);
+        QCOMPARE(screen.controller->view(), MyCardScreen::View::Card);
+        QCOMPARE(screen.controller->eosId(), std::optional<QString>(_eosId));
+        QVERIFY(!isShown(screen, "discordLoginCard"));
+        QVERIFY(
+            screen.view->item("placeholderEosId")->property("text").toString().contains(_eosId));
+        QVERIFY(screen.view->fitsInWindow("fullCardPlaceholder"));
+        showBadge(screen);
+        screen.view->screenshot("card_screen_card_placeholder");
+
+        // Stopping brings a fresh sign-in card that shows why the card went.
+        QVERIFY(screen.view->click("stopOnlineButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "discordLoginCard"), networkWait);
+        QTRY_VERIFY(signInController(screen) && signInController(screen) != first);
+        QCOMPARE(signInController(screen)->statusText(), screen.controller->message());
+    }
+
+    void theUpdateScreenFillsTheWindowAndItsButtonsAskTheScreen_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("https") << "https://dl.example/velmora.zip"
+                               << QStringList{"https://dl.example/velmora.zip"} << QString();
+        QTest::newRow("plain http")
+            << "http://dl.example/velmora.zip" << QStringList{}
+            << QString("ไม่สามารถเปิดลิงก์ดาวน์โหลดได้: Bad state: ลิงก์ดาวน์โหลดไม่ปลอดภัย");
+    }
+    void theUpdateScreenFillsTheWindowAndItsButtonsAskTheScreen() {
+        QFETCH(QString, link);
+        QFETCH(QStringList, opened);
+        QFETCH(QString, message);
+        Screen screen;
+        openCard(screen);
+        if (QTest::currentTestFailed())
+            return;
+
+        SocketManager::instance().versionUpdateStream().publish(
+            versionEvent(false, link.toUtf8().constData()));
+        QTRY_VERIFY(isShown(screen, "versionUpdateScreen"));
+        QVERIFY(!isShown(screen, "cardScreenBackdrop"));
+        QVERIFY(!isShown(screen, "appVersionBadge"));
+
+        QVERIFY(screen.view->click("downloadButton"));
+        VirtualClock::drainEvents();
+        QCOMPARE(_launcher.opened, opened);
+        QCOMPARE(isShown(screen, "transientMessageBar"), !message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(screen.view->item("transientMessageText")->property("text").toString(),
+                     message);
+            screen.view->screenshot("card_screen_update_refused_link");
+        }
+
+        QVERIFY(screen.view->click("skipButton"));
+        QTRY_VERIFY(isShown(screen, "fullCardPlaceholder"));
+        QVERIFY(!isShown(screen, "versionUpdateScreen"));
+    }
+
+    void closingTheAppOnTheUpdateScreenEndsAtOnce() {
+        Screen screen;
+        openCard(screen);
+        if (QTest::currentTestFailed())
+            return;
+        SocketManager::instance().versionUpdateStream().publish(
+            versionEvent(true, "https://dl.example/velmora.zip"));
+        QTRY_VERIFY(isShown(screen, "versionUpdateScreen"));
+        QVERIFY(!isShown(screen, "skipButton"));
+        QVERIFY(screen.view->click("quitButton"));
+        QCOMPARE(_exitCodes, QList<int>{0});
+        QVERIFY(!screen.app->isClosing());
+    }
+
+    void theInGameNoticeClosesOnItsButtonAndOnATapOutside_data() {
+        QTest::addColumn<bool>("tapOutside");
+        QTest::newRow("รับทราบ") << false;
+        QTest::newRow("tap outside") << true;
+    }
+    void theInGameNoticeClosesOnItsButtonAndOnATapOutside() {
+        QFETCH(bool, tapOutside);
+        Screen screen;
+        openCard(screen);
+        if (QTest::currentTestFailed())
+            return;
+        QObject* notice = inGameNotice(screen);
+        QVERIFY(notice);
+
+        SocketManager::instance().inGameLoginStream().publish(
+            {{"eosId", _eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+        QTRY_VERIFY(notice->property("opened").toBool());
+        QVERIFY(screen.controller->isInGameDialogOpen());
+        QVERIFY(screen.view->item("inGameNoticeText")
+                    ->property("text")
+                    .toString()
+                    .contains(QString("เซิร์ฟเวอร์/แมพ: Ragnarok")));
+        if (!tapOutside) {
+            QTest::qWait(300); // the dialog's entrance
+            screen.view->screenshot("card_screen_in_game_notice");
+        }
+
+        if (tapOutside)
+            QTest::mouseClick(&screen.view->window(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        else
+            QVERIFY(screen.view->click("inGameNoticeAcknowledge"));
+        QTRY_VERIFY(!notice->property("visible").toBool());
+        QVERIFY(!screen.controller->isInGameDialogOpen());
+
+        // Reported closed: the next in-game event opens it again.
+        SocketManager::instance().inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        QTRY_VERIFY(notice->property("opened").toBool());
+    }
+
+    void leavingTheGameClosesTheNotice() {
+        Screen screen;
+        openCard(screen);
+        if (QTest::currentTestFailed())
+            return;
+        QObject* notice = inGameNotice(screen);
+        SocketManager::instance().inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        QTRY_VERIFY(notice->property("opened").toBool());
+        SocketManager::instance().gameLogoutStream().publish({{"eosId", _eosId.toStdString()}});
+        QTRY_VERIFY(!notice->property("visible").toBool());
+        QVERIFY(!screen.controller->isInGameDialogOpen());
+    }
 };
 
 QTEST_MAIN(MyCardScreenViewTest)

@@ -12,37 +12,36 @@
 // fresh DiscordLoginCard for the card screen once its configuration is
 // complete, and passes later messages on to it. The card goes with the slot.
 class DiscordLoginCardSlot : public QObject, public QQmlParserStatus {
-  Q_OBJECT
-  Q_INTERFACES(QQmlParserStatus)
-  Q_PROPERTY(
-      MyCardScreen *screen READ screen WRITE setScreen NOTIFY screenChanged)
-  Q_PROPERTY(QString initialMessage READ initialMessage WRITE setInitialMessage
-                 NOTIFY initialMessageChanged)
-  Q_PROPERTY(DiscordLoginCard *card READ card NOTIFY cardChanged)
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MyCardScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QString initialMessage READ initialMessage WRITE setInitialMessage NOTIFY
+                   initialMessageChanged)
+    Q_PROPERTY(DiscordLoginCard* card READ card NOTIFY cardChanged)
 
 public:
-  explicit DiscordLoginCardSlot(QObject *parent = nullptr);
-  ~DiscordLoginCardSlot() override;
+    explicit DiscordLoginCardSlot(QObject* parent = nullptr);
+    ~DiscordLoginCardSlot() override;
 
-  MyCardScreen *screen() const { return _screen; }
-  void setScreen(MyCardScreen *screen);
-  const QString &initialMessage() const { return _initialMessage; }
-  void setInitialMessage(const QString &initialMessage);
-  DiscordLoginCard *card() const { return _card; }
+    MyCardScreen* screen() const { return _screen; }
+    void setScreen(MyCardScreen* screen);
+    const QString& initialMessage() const { return _initialMessage; }
+    void setInitialMessage(const QString& initialMessage);
+    DiscordLoginCard* card() const { return _card; }
 
-  void classBegin() override {}
-  void componentComplete() override;
+    void classBegin() override {}
+    void componentComplete() override;
 
 signals:
-  void screenChanged();
-  void initialMessageChanged();
-  void cardChanged();
+    void screenChanged();
+    void initialMessageChanged();
+    void cardChanged();
 
 private:
-  void createCard();
+    void createCard();
 
-  QPointer<MyCardScreen> _screen;
-  QString _initialMessage;
-  bool _complete = false;
-  QPointer<DiscordLoginCard> _card;
+    QPointer<MyCardScreen> _screen;
+    QString _initialMessage;
+    bool _complete = false;
+    QPointer<DiscordLoginCard> _card;
 };
