@@ -89,8 +89,6 @@ Item {
 
     InGameNoticeDialog {
         id: inGameNotice
-        x: (root.width - width) / 2
-        y: (root.height - height) / 2
         // A plain card: the style's elevation shadow does not draw on every platform.
         background: Rectangle { color: "white"; radius: 14; border.color: "#E2E8F0" }
         onClosed: root.screen.inGameNoticeClosed()
