@@ -1,0 +1,49 @@
+import QtQuick
+
+// The bright green dot of a running session with its breathing glow; one pulse takes 3 s and the
+// animation runs only while the dot is on the screen.
+Item {
+    id: root
+    objectName: "_GlowingPulseDot"
+
+    property real v: 0
+    readonly property color dotColour: "#00E676"
+    readonly property real glowOpacity: (1 - v) * 0.5 + 0.5
+    readonly property real spread: 2 * (1 + 0.25 * v)
+    readonly property real blur: 8 * (1 + 0.25 * v)
+
+    implicitWidth: 8
+    implicitHeight: 8
+
+    SequentialAnimation on v {
+        objectName: "pulseAnimation"
+        running: root.visible
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 1500 }
+        NumberAnimation { from: 1; to: 0; duration: 1500 }
+    }
+
+    // The blur drawn as fading rings around the spread.
+    Repeater {
+        model: 4
+        Rectangle {
+            required property int index
+            readonly property real size: 8 + 2 * root.spread + root.blur * (index + 1) / 4
+            anchors.centerIn: parent
+            width: size; height: size; radius: size / 2
+            color: root.dotColour
+            opacity: root.glowOpacity * 0.18 * (4 - index) / 4
+        }
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 8 + 2 * root.spread; height: width; radius: width / 2
+        color: root.dotColour
+        opacity: root.glowOpacity * 0.55
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 8; height: 8; radius: 4
+        color: root.dotColour
+    }
+}

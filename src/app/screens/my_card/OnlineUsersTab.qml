@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velmora
+
+// The members whose card is online now.
+ListView {
+    id: root
+    objectName: "onlineUsersTab"
+
+    property QtObject screen: null
+
+    clip: true
+    spacing: 6
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    model: OnlineUsersModel {
+        id: users
+        screen: root.screen
+    }
+    delegate: OnlineUserRow {
+        width: root.width
+    }
+
+    Label {
+        objectName: "onlineUsersEmptyText"
+        anchors.fill: parent
+        visible: users.empty
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: CardTabTexts.emptyText(1)
+        color: "#94A3B8"
+        font.pixelSize: 13
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// One award: the points in their colour, why and when, and the total after it.
+Rectangle {
+    id: root
+
+    property var row
+
+    implicitHeight: layout.implicitHeight + 16
+    radius: 10
+    color: "white"
+    border.color: "#E2E8F0"
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 10
+        Rectangle {
+            Layout.minimumWidth: 64
+            implicitWidth: points.implicitWidth + 14
+            implicitHeight: points.implicitHeight + 10
+            radius: 8
+            color: "white"
+            border.color: root.row.pointsColour
+            Label {
+                id: points
+                objectName: "historyPoints"
+                anchors.centerIn: parent
+                text: root.row.pointsText
+                color: root.row.pointsColour
+                font.pixelSize: 13
+                font.bold: true
+                maximumLineCount: 1
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: root.row.reason
+                font.pixelSize: 12
+                color: "#0F172A"
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            RowLayout {
+                spacing: 4
+                Label { text: "🕘"; color: "#94A3B8"; font.pixelSize: 10 }
+                Label {
+                    text: root.row.dateText
+                    font.pixelSize: 11
+                    color: "#64748B"
+                }
+            }
+        }
+        Rectangle {
+            implicitWidth: totalColumn.implicitWidth + 14
+            implicitHeight: totalColumn.implicitHeight + 8
+            radius: 8
+            color: "#F8FAFC"
+            border.color: "#E2E8F0"
+            ColumnLayout {
+                id: totalColumn
+                anchors.centerIn: parent
+                spacing: 0
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "ยอดสุทธิ"
+                    font.pixelSize: 9
+                    color: "#94A3B8"
+                }
+                RowLayout {
+                    spacing: 3
+                    Label {
+                        objectName: "historyTotal"
+                        text: root.row.totalText
+                        font.pixelSize: 12
+                        font.bold: true
+                        color: "#0F172A"
+                    }
+                    Label { text: "★"; color: "#D97706"; font.pixelSize: 11 }
+                }
+            }
+        }
+    }
+}
