@@ -19,39 +19,34 @@
 #include <QQmlEngine>
 
 void registerViewTypes() {
-  static bool registered = false;
-  if (registered)
-    return;
-  registered = true;
-  const char *uri = "Velmora";
-  qmlRegisterType<SciFiGridPainter>(uri, 1, 0, "SciFiGridPainter");
-  qmlRegisterType<UpdateScreenText>(uri, 1, 0, "UpdateScreenText");
-  qmlRegisterType<AppVersionBadgeState>(uri, 1, 0, "AppVersionBadgeState");
-  qmlRegisterSingletonType<EosIdStatusText>(
-      uri, 1, 0, "EosIdStatusText", [](QQmlEngine *, QJSEngine *) -> QObject * {
-        return new EosIdStatusText;
-      });
-  qmlRegisterUncreatableType<TransientMessages>(
-      uri, 1, 0, "TransientMessages",
-      QStringLiteral("The card screen owns them"));
-  // Named apart from the view MyCardScreen.qml, which reads its View values.
-  qmlRegisterUncreatableType<MyCardScreen>(
-      uri, 1, 0, "CardScreen",
-      QStringLiteral("The entry makes the card screen"));
-  qmlRegisterUncreatableType<DiscordLoginCard>(
-      uri, 1, 0, "DiscordLoginCardController",
-      QStringLiteral("A DiscordLoginCardSlot makes it"));
-  qmlRegisterType<DiscordLoginCardSlot>(uri, 1, 0, "DiscordLoginCardSlot");
-  qmlRegisterType<ProfileHeaderState>(uri, 1, 0, "ProfileHeaderState");
-  qmlRegisterType<SessionClock>(uri, 1, 0, "SessionClock");
-  qmlRegisterType<RanksTabState>(uri, 1, 0, "RanksTabState");
-  qmlRegisterType<OnlineUsersModel>(uri, 1, 0, "OnlineUsersModel");
-  qmlRegisterType<UnclaimedBoxesModel>(uri, 1, 0, "UnclaimedBoxesModel");
-  qmlRegisterSingletonType<CardViewModels>(
-      uri, 1, 0, "CardViewModels", [](QQmlEngine *, QJSEngine *) -> QObject * {
-        return new CardViewModels;
-      });
-  qmlRegisterSingletonType<CardTabTexts>(
-      uri, 1, 0, "CardTabTexts",
-      [](QQmlEngine *, QJSEngine *) -> QObject * { return new CardTabTexts; });
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const char* uri = "Velmora";
+    qmlRegisterType<SciFiGridPainter>(uri, 1, 0, "SciFiGridPainter");
+    qmlRegisterType<UpdateScreenText>(uri, 1, 0, "UpdateScreenText");
+    qmlRegisterType<AppVersionBadgeState>(uri, 1, 0, "AppVersionBadgeState");
+    qmlRegisterSingletonType<EosIdStatusText>(
+        uri, 1, 0, "EosIdStatusText",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new EosIdStatusText; });
+    qmlRegisterUncreatableType<TransientMessages>(uri, 1, 0, "TransientMessages",
+                                                  QStringLiteral("The card screen owns them"));
+    // Named apart from the view MyCardScreen.qml, which reads its View values.
+    qmlRegisterUncreatableType<MyCardScreen>(uri, 1, 0, "CardScreen",
+                                             QStringLiteral("The entry makes the card screen"));
+    qmlRegisterUncreatableType<DiscordLoginCard>(uri, 1, 0, "DiscordLoginCardController",
+                                                 QStringLiteral("A DiscordLoginCardSlot makes it"));
+    qmlRegisterType<DiscordLoginCardSlot>(uri, 1, 0, "DiscordLoginCardSlot");
+    qmlRegisterType<ProfileHeaderState>(uri, 1, 0, "ProfileHeaderState");
+    qmlRegisterType<SessionClock>(uri, 1, 0, "SessionClock");
+    qmlRegisterType<RanksTabState>(uri, 1, 0, "RanksTabState");
+    qmlRegisterType<OnlineUsersModel>(uri, 1, 0, "OnlineUsersModel");
+    qmlRegisterType<UnclaimedBoxesModel>(uri, 1, 0, "UnclaimedBoxesModel");
+    qmlRegisterSingletonType<CardViewModels>(
+        uri, 1, 0, "CardViewModels",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new CardViewModels; });
+    qmlRegisterSingletonType<CardTabTexts>(
+        uri, 1, 0, "CardTabTexts",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new CardTabTexts; });
 }

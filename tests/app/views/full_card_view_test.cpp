@@ -17,38 +17,35 @@
 
 using namespace std::chrono_literals;
 
-#define WAIT_FOR_CARD(screen)                                                  \
-  do {                                                                         \
-    waitForCard(screen);                                                       \
-    if (QTest::currentTestFailed())                                            \
-      return;                                                                  \
-  } while (false)
+#define WAIT_FOR_CARD(screen)                                                                      \
+    do {                                                                                           \
+        waitForCard(screen);                                                                       \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
 
 namespace {
 
 constexpr int networkWait = 5000;
 
-Json rank(const char *name, qint64 expiresAt, bool expired = false,
-          bool permanent = false) {
-  return {{"name", name},
-          {"expiresAtTimestamp", expiresAt},
-          {"expiresAt", "31/12/2026 23:59"},
-          {"isExpired", expired},
-          {"isPermanent", permanent}};
+Json rank(const char* name, qint64 expiresAt, bool expired = false, bool permanent = false) {
+    return {{"name", name},
+            {"expiresAtTimestamp", expiresAt},
+            {"expiresAt", "31/12/2026 23:59"},
+            {"isExpired", expired},
+            {"isPermanent", permanent}};
 }
 
-ScriptedHttpServer::Reply jsonReply(const Json &body, int status = 200) {
-  return ScriptedHttpServer::json(status,
-                                  QByteArray::fromStdString(body.dump()));
+ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200) {
+    return ScriptedHttpServer::json(status, QByteArray::fromStdString(body.dump()));
 }
 
 Json listReply(Json entries) {
-  return {{"code", 200}, {"data", std::move(entries)}};
+    return {{"code", 200}, {"data", std::move(entries)}};
 }
 
-QString text(QObject *object) {
-  return object ? object->property("text").toString()
-                : QStringLiteral("<missing>");
+QString text(QObject* object) {
+    return object ? object->property("text").toString() : QStringLiteral("<missing>");
 }
 
 } // namespace
@@ -56,503 +53,462 @@ QString text(QObject *object) {
 // The full card drawn offscreen from the real card controller, against a
 // scripted card API and the reference service's realtime link, in virtual time.
 class FullCardViewTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
-  VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
-  std::unique_ptr<ReferenceService> _service;
-  std::unique_ptr<ScriptedHttpServer> _api;
-  std::unique_ptr<TestStores> _stores;
-  Json _record;
+    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
+    std::unique_ptr<ReferenceService> _service;
+    std::unique_ptr<ScriptedHttpServer> _api;
+    std::unique_ptr<TestStores> _stores;
+    Json _record;
 
-  const QString _eosId = ReferenceService::somchaiEosId;
+    const QString _eosId = ReferenceService::somchaiEosId;
 
-  qint64 nowSeconds() const { return _clock.nowMilliseconds() / 1000; }
-  QString isoAgo(qint64 seconds) const {
-    return QDateTime::fromMSecsSinceEpoch(
-               _clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
-        .toString(Qt::ISODateWithMs);
-  }
-  qsizetype requests(const char *endpoint) const {
-    return _api
-        ->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint))
-        .size();
-  }
-
-  std::unique_ptr<MyCardScreen> openCard() {
-    const QString token =
-        _service->issueToken(ReferenceService::somchaiDiscordId);
-    runTask(AuthSession::save(token,
-                              {{"id", "1"},
-                               {"username", "somchai"},
-                               {"eos_id", _eosId.toStdString()}},
-                              true));
-    runTask(EosService::saveEosId(_eosId));
-    runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
-    return std::make_unique<MyCardScreen>(SocketManager::instance());
-  }
-
-  void waitForCard(MyCardScreen &screen) {
-    QTRY_VERIFY_WITH_TIMEOUT(screen.view() == MyCardScreen::View::Card,
-                             networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(SocketManager::instance().isConnected(),
-                             networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !screen.isCheckInFlight() && !screen.hasReloadPending(), networkWait);
-    VirtualClock::drainEvents();
-  }
-
-  static std::unique_ptr<OffscreenView> show(MyCardScreen &screen) {
-    auto view = std::make_unique<OffscreenView>(
-        "qrc:/velmora/test/FullCardOnBackdrop.qml",
-        QVariantMap{{"screen", QVariant::fromValue<QObject *>(&screen)},
-                    {"logoSource",
-                     QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR
-                                                        "/assets/logo.png"))}});
-    VirtualClock::drainEvents();
-    return view;
-  }
-
-  // Searches the drawn items, the delegates of lists and the popups in the
-  // overlay included.
-  static QList<QQuickItem *> all(QQuickItem *from, const QString &name) {
-    QList<QQuickItem *> found;
-    for (QQuickItem *child : from->childItems()) {
-      if (child->objectName() == name)
-        found << child;
-      found << all(child, name);
+    qint64 nowSeconds() const { return _clock.nowMilliseconds() / 1000; }
+    QString isoAgo(qint64 seconds) const {
+        return QDateTime::fromMSecsSinceEpoch(_clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
+            .toString(Qt::ISODateWithMs);
     }
-    return found;
-  }
-  static QQuickItem *find(OffscreenView &view, const QString &name) {
-    const QList<QQuickItem *> found = all(view.window().contentItem(), name);
-    return found.isEmpty() ? nullptr : found.first();
-  }
-  static bool shown(OffscreenView &view, const QString &name) {
-    QQuickItem *item = find(view, name);
-    return item && item->isVisible();
-  }
-  static bool click(OffscreenView &view, const QString &name) {
-    QQuickItem *target = find(view, name);
-    if (!target || !target->isVisible())
-      return false;
-    const QPointF centre =
-        target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(&view.window(), Qt::LeftButton, Qt::NoModifier,
-                      centre.toPoint());
-    return true;
-  }
-
-  // Lets the frames and the short animations run, then saves what the window
-  // shows.
-  static void settleAndSave(OffscreenView &view, const QString &name) {
-    QTest::qWait(350);
-    view.screenshot(name);
-  }
-
-  // Moves virtual time one second at a time, so that every tick runs.
-  void advanceSeconds(int seconds) {
-    for (int i = 0; i < seconds; ++i) {
-      _clock.advance(1s);
-      QTest::qWait(5);
+    qsizetype requests(const char* endpoint) const {
+        return _api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
     }
-  }
+
+    std::unique_ptr<MyCardScreen> openCard() {
+        const QString token = _service->issueToken(ReferenceService::somchaiDiscordId);
+        runTask(AuthSession::save(
+            token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", _eosId.toStdString()}}, true));
+        runTask(EosService::saveEosId(_eosId));
+        runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
+        return std::make_unique<MyCardScreen>(SocketManager::instance());
+    }
+
+    void waitForCard(MyCardScreen& screen) {
+        QTRY_VERIFY_WITH_TIMEOUT(screen.view() == MyCardScreen::View::Card, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(SocketManager::instance().isConnected(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isCheckInFlight() && !screen.hasReloadPending(),
+                                 networkWait);
+        VirtualClock::drainEvents();
+    }
+
+    static std::unique_ptr<OffscreenView> show(MyCardScreen& screen) {
+        auto view = std::make_unique<OffscreenView>(
+            "qrc:/velmora/test/FullCardOnBackdrop.qml",
+            QVariantMap{{"screen", QVariant::fromValue<QObject*>(&screen)},
+                        {"logoSource", QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR
+                                                                          "/assets/logo.png"))}});
+        VirtualClock::drainEvents();
+        return view;
+    }
+
+    // Searches the drawn items, the delegates of lists and the popups in the
+    // overlay included.
+    static QList<QQuickItem*> all(QQuickItem* from, const QString& name) {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name)
+                found << child;
+            found << all(child, name);
+        }
+        return found;
+    }
+    static QQuickItem* find(OffscreenView& view, const QString& name) {
+        const QList<QQuickItem*> found = all(view.window().contentItem(), name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static bool shown(OffscreenView& view, const QString& name) {
+        QQuickItem* item = find(view, name);
+        return item && item->isVisible();
+    }
+    static bool click(OffscreenView& view, const QString& name) {
+        QQuickItem* target = find(view, name);
+        if (!target || !target->isVisible())
+            return false;
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    // Lets the frames and the short animations run, then saves what the window
+    // shows.
+    static void settleAndSave(OffscreenView& view, const QString& name) {
+        QTest::qWait(350);
+        view.screenshot(name);
+    }
+
+    // Moves virtual time one second at a time, so that every tick runs.
+    void advanceSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            _clock.advance(1s);
+            QTest::qWait(5);
+        }
+    }
 
 private slots:
-  void initTestCase() {
-    _service = std::make_unique<ReferenceService>();
-    QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
-  }
-
-  void init() {
-    _stores = std::make_unique<TestStores>();
-    _api = std::make_unique<ScriptedHttpServer>();
-    DotEnv::instance().loadText(
-        "API_BASE_URL=" + _api->url("/ruvurav").toString().toUtf8() +
-        "\nSOCKET_SERVER_URL=" + _service->socketServerUrl().toUtf8() + "\n");
-    _record = {{"TimedPermissions",
-                Json::array({rank("VIP Gold", nowSeconds() + 25 * 3600),
-                             rank("Builder", nowSeconds() - 1, true),
-                             rank("DIREZE", 0, false, true)})},
-               {"ArkShopPoints", {{"Points", 12500}}},
-               {"IsOnline", false},
-               {"CardTotalPlayTime", 0},
-               {"GameTotalPlayTime", 3600},
-               {"SessionStartTime", isoAgo(600).toStdString()},
-               {"LastClaimTime", isoAgo(600).toStdString()}};
-    _api->on("/ruvurav/checkeosid", [this](const auto &) {
-      return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
-    });
-    _api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
-    _api->reply("/ruvurav/updateeosid",
-                jsonReply({{"code", 200}, {"message", "ok"}}));
-    _api->reply("/ruvurav/active-sessions",
-                jsonReply(listReply(Json::array())));
-    _api->reply("/ruvurav/unclaimed-boxes",
-                jsonReply(listReply(Json::array())));
-    _api->reply("/ruvurav/points-history", jsonReply(listReply(Json::array())));
-    _api->on("/ruvurav/decay", [this](const auto &) {
-      return jsonReply({{"serverNow", nowSeconds()},
-                        {"data",
-                         {{"tribeId", "T-4471"},
-                          {"tribeName", "ชนเผ่าหมาป่า"},
-                          {"serverId", "TheIsland-01"},
-                          {"expiresAt", nowSeconds() + 90061}}}});
-    });
-    _api->reply(
-        "/checkversion",
-        jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
-    AppLifecycle::instance().setResumed(true);
-  }
-
-  void cleanup() {
-    SocketManager::instance().clearAuthentication();
-    VirtualClock::drainEvents();
-    _api.reset();
-    _stores.reset();
-  }
-
-  void runningSessionAdvancesWithoutRebuildingTheCard() {
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QVERIFY(view->root());
-    QVERIFY(view->fitsInWindow("fullCard"));
-
-    QCOMPARE(text(find(*view, "playerNameLabel")), QString::fromUtf8("สมชาย"));
-    QCOMPARE(text(find(*view, "playerStatusLabel")),
-             QString::fromUtf8("ใช้งานได้"));
-    QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + _eosId);
-    QVERIFY(shown(*view, "_GlowingPulseDot"));
-    QObject *pulse =
-        find(*view, "_GlowingPulseDot")->findChild<QObject *>("pulseAnimation");
-    QVERIFY(pulse && pulse->property("running").toBool());
-    const QString before = text(find(*view, "sessionTimerText"));
-    QVERIFY2(before.startsWith("00:10:0"), qPrintable(before));
-
-    QQuickItem *tile = find(*view, "permissionTile1");
-    QQuickItem *header = find(*view, "profileHeader");
-    QVERIFY(tile);
-    QCOMPARE(text(all(tile, "statusLine").value(0)),
-             QString::fromUtf8("เหลือ 1 วัน 0 ชม."));
-    QVERIFY(find(*view, "permissionTile2"));
-    QCOMPARE(text(all(find(*view, "permissionTile2"), "statusLine").value(0)),
-             QString::fromUtf8("หมดอายุแล้ว"));
-    settleAndSave(*view, "full_card_counting");
-
-    // Ten ticks bring a heartbeat and a new record; the card's views stay the
-    // same objects.
-    const qsizetype heartbeats = _api->requestsTo("/ruvurav/checkeosid").size();
-    advanceSeconds(10);
-    QTRY_VERIFY_WITH_TIMEOUT(_api->requestsTo("/ruvurav/checkeosid").size() >
-                                 heartbeats,
-                             networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-    QVERIFY(text(find(*view, "sessionTimerText")) != before);
-    QVERIFY(text(find(*view, "sessionTimerText")).startsWith("00:10:1"));
-    QCOMPARE(find(*view, "permissionTile1"), tile);
-    QCOMPARE(find(*view, "profileHeader"), header);
-  }
-
-  void cardStates_data() {
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<bool>("running");
-    QTest::addColumn<bool>("banner");
-    QTest::newRow("in the game")
-        << "inGame" << QString::fromUtf8("ออนในเกม (TheIsland)") << false
-        << false;
-    QTest::newRow("without an active rank")
-        << "noRank" << QString::fromUtf8("ใช้งานได้") << false << false;
-    QTest::newRow("with the banner")
-        << "banner" << QString::fromUtf8("ใช้งานได้") << true << true;
-  }
-  void cardStates() {
-    QFETCH(QString, state);
-    QFETCH(QString, status);
-    QFETCH(bool, running);
-    QFETCH(bool, banner);
-    if (state == "inGame") {
-      _record["IsOnline"] = true;
-      _record["MapName"] = "TheIsland_WP";
-    }
-    if (state == "noRank")
-      _record["TimedPermissions"] =
-          Json::array({rank("Builder", nowSeconds() - 3600, true)});
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    if (banner) {
-      SocketManager::instance().versionUpdateStream().publish(
-          {{"needsUpdate", true},
-           {"isForceUpdate", false},
-           {"hasNewVersion", true},
-           {"minVersion", "3.1.1.0"},
-           {"lastVersion", "3.2.0.0"},
-           {"downloadUrl", "https://dl.example/app.zip"}});
-      VirtualClock::drainEvents();
-      QCOMPARE(screen->view(), MyCardScreen::View::Update);
-      // A refused token sends the member to sign in again; the new sign-in
-      // brings the card with the banner over it.
-      _api->reply("/ruvurav/checkeosid",
-                  jsonReply({{"code", 401}, {"message", "expired"}}));
-      advanceSeconds(10);
-      QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut,
-                                networkWait);
-      _api->on("/ruvurav/checkeosid", [this](const auto &) {
-        return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
-      });
-      screen->onSignedIn(_eosId,
-                         {{"code", 200}, {"message", "ok"}, {"data", _record}});
-      QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Card,
-                                networkWait);
-      QVERIFY(screen->isRecommendedBannerShown());
-    }
-    auto view = show(*screen);
-    QCOMPARE(text(find(*view, "playerStatusLabel")), status);
-    QCOMPARE(shown(*view, "_GlowingPulseDot"), running);
-    QCOMPARE(shown(*view, "recommendedUpdateBanner"), banner);
-    if (!running)
-      QCOMPARE(text(find(*view, "sessionTimerText")), QString("00:00:00"));
-    advanceSeconds(1);
-    if (!running)
-      QCOMPARE(text(find(*view, "sessionTimerText")), QString("00:00:00"));
-    QVERIFY(view->fitsInWindow("fullCard"));
-    QVERIFY(view->fitsInWindow("stopOnlineButton"));
-    settleAndSave(*view, "full_card_" + state);
-  }
-
-  void tabsLoadAndReloadTheVisibleListOnly() {
-    _api->reply("/ruvurav/active-sessions",
-                jsonReply(listReply(
-                    Json::array({{{"PlayerName", "Napat"},
-                                  {"StartTime", isoAgo(3725).toStdString()}},
-                                 {{"StartTime", isoAgo(65).toStdString()}},
-                                 {{"PlayerName", "Wichai"}}}))));
-    _api->reply("/ruvurav/unclaimed-boxes",
-                jsonReply(listReply(Json::array(
-                    {{{"boxname", "กล่องทองคำ"}, {"boxnumid", 12}, {"count", 3}},
-                     Json::object()}))));
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QCOMPARE(requests("active-sessions"), 0);
-    QCOMPARE(requests("unclaimed-boxes"), 0);
-
-    QVERIFY(click(*view, "tabButton1"));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("active-sessions"), 1, networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(find(*view, "onlineUserRow3"), networkWait);
-    QCOMPARE(requests("unclaimed-boxes"), 0);
-    QVERIFY(!find(*view, "ranksTab"));
-    QQuickItem *first = find(*view, "onlineUserRow1");
-    QCOMPARE(first->property("accentColour").toString(), QString("#D97706"));
-    QCOMPARE(find(*view, "onlineUserRow2")->property("accentColour").toString(),
-             QString("#64748B"));
-    QCOMPARE(find(*view, "onlineUserRow3")->property("accentColour").toString(),
-             QString("#0284C7"));
-    QCOMPARE(find(*view, "onlineUserRow2")->property("name").toString(),
-             QString("GUEST PLAYER"));
-    QCOMPARE(find(*view, "onlineUserRow3")->property("elapsed").toString(),
-             QString("00:00:00"));
-    const QString elapsed = first->property("elapsed").toString();
-    QVERIFY2(elapsed.startsWith("01:02:0"), qPrintable(elapsed));
-    advanceSeconds(1);
-    QVERIFY(first->property("elapsed").toString() != elapsed);
-    QCOMPARE(find(*view, "onlineUserRow1"), first);
-    settleAndSave(*view, "tab_online_users");
-
-    // Tapping the selected tab loads it again.
-    QVERIFY(click(*view, "tabButton1"));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("active-sessions"), 2, networkWait);
-
-    QVERIFY(click(*view, "tabButton2"));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("unclaimed-boxes"), 1, networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(find(*view, "unclaimedBoxesTab"), networkWait);
-    QVERIFY(!find(*view, "onlineUsersTab"));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        find(*view, "unclaimedBoxesTab")->property("count").toInt(), 2,
-        networkWait);
-    settleAndSave(*view, "tab_unclaimed_boxes");
-
-    // The tenth tick reloads the visible list, not the hidden one.
-    const qsizetype online = requests("active-sessions");
-    advanceSeconds(10);
-    QTRY_COMPARE_WITH_TIMEOUT(requests("unclaimed-boxes"), 2, networkWait);
-    QCOMPARE(requests("active-sessions"), online);
-
-    QVERIFY(click(*view, "tabButton0"));
-    QTRY_VERIFY_WITH_TIMEOUT(find(*view, "ranksTab"), networkWait);
-    advanceSeconds(10);
-    QTest::qWait(100);
-    QCOMPARE(requests("unclaimed-boxes"), 2);
-    QCOMPARE(requests("active-sessions"), online);
-  }
-
-  void emptyTabsSaySo() {
-    _record["TimedPermissions"] = Json::array();
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    const QList<std::pair<QString, QString>> tabs{
-        {"ranksEmptyText", QString::fromUtf8("ไม่มีข้อมูลยศ")},
-        {"onlineUsersEmptyText", QString::fromUtf8("ไม่มีผู้ใช้ออนไลน์ขณะนี้")},
-        {"unclaimedBoxesEmptyText", QString::fromUtf8("ไม่มีกล่องที่ยังไม่ได้รับขณะนี้")}};
-    for (int tab = 0; tab < 3; ++tab) {
-      QVERIFY(click(*view, "tabButton" + QString::number(tab)));
-      QTRY_VERIFY_WITH_TIMEOUT(shown(*view, tabs[tab].first), networkWait);
-      QCOMPARE(text(find(*view, tabs[tab].first)), tabs[tab].second);
-      settleAndSave(*view, "tab_empty_" + QString::number(tab));
-    }
-  }
-
-  void pointsCardOpensTheHistoryOnlyWithAnEosId() {
-    _api->reply("/ruvurav/points-history",
-                jsonReply(listReply(Json::array(
-                    {{{"points_added", 1500},
-                      {"total_points", 14000},
-                      {"reason", "สะสมแต้มการ์ดออนไลน์ 30 นาที"},
-                      {"createdAt", "2026-03-05T00:30:00Z"}},
-                     {{"points_added", -1500},
-                      {"total_points", -200},
-                      {"reason", "แลกของ"},
-                      {"createdAt", "2026-03-04 18:00:00"}},
-                     {{"points_added", 0}, {"total_points", 12500}}}))));
-
-    // No EOS ID loaded: the card is drawn but the tap does nothing.
-    {
-      MyCardScreen signedOut(SocketManager::instance());
-      VirtualClock::drainEvents();
-      auto view = show(signedOut);
-      QVERIFY(click(*view, "pointsStatCardTapArea"));
-      QTest::qWait(100);
-      QVERIFY(!find(*view, "pointsHistorySheetBody"));
-      QCOMPARE(requests("points-history"), 0);
+    void initTestCase() {
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
     }
 
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QVERIFY(click(*view, "pointsStatCardTapArea"));
-    QTRY_VERIFY_WITH_TIMEOUT(find(*view, "pointsHistorySheetBody"),
-                             networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "historyCountLine"), networkWait);
-    QCOMPARE(requests("points-history"), 1);
-    QCOMPARE(
-        _api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue(
-            "eosid"),
-        _eosId);
-    QCOMPARE(text(find(*view, "historyCountLine")),
-             QString::fromUtf8("ทั้งหมด 3 รายการล่าสุด"));
-    QVERIFY(!shown(*view, "historySpinner"));
-    QVERIFY(!shown(*view, "historyEmptyState"));
-    QCOMPARE(find(*view, "pointsHistorySheetBody")->height(), 600 * 0.78);
-    const auto points = all(view->window().contentItem(), "historyPoints");
-    QStringList pointsTexts;
-    for (QQuickItem *label : points)
-      pointsTexts << text(label);
-    pointsTexts.sort();
-    QCOMPARE(pointsTexts, (QStringList{"+0", "+1,500", "-1,500"}));
-    settleAndSave(*view, "points_history_sheet");
+    void init() {
+        _stores = std::make_unique<TestStores>();
+        _api = std::make_unique<ScriptedHttpServer>();
+        DotEnv::instance().loadText("API_BASE_URL=" + _api->url("/ruvurav").toString().toUtf8() +
+                                    "\nSOCKET_SERVER_URL=" + _service->socketServerUrl().toUtf8() +
+                                    "\n");
+        _record = {{"TimedPermissions", Json::array({rank("VIP Gold", nowSeconds() + 25 * 3600),
+                                                     rank("Builder", nowSeconds() - 1, true),
+                                                     rank("DIREZE", 0, false, true)})},
+                   {"ArkShopPoints", {{"Points", 12500}}},
+                   {"IsOnline", false},
+                   {"CardTotalPlayTime", 0},
+                   {"GameTotalPlayTime", 3600},
+                   {"SessionStartTime", isoAgo(600).toStdString()},
+                   {"LastClaimTime", isoAgo(600).toStdString()}};
+        _api->on("/ruvurav/checkeosid", [this](const auto&) {
+            return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
+        });
+        _api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
+        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
+        _api->reply("/ruvurav/active-sessions", jsonReply(listReply(Json::array())));
+        _api->reply("/ruvurav/unclaimed-boxes", jsonReply(listReply(Json::array())));
+        _api->reply("/ruvurav/points-history", jsonReply(listReply(Json::array())));
+        _api->on("/ruvurav/decay", [this](const auto&) {
+            return jsonReply({{"serverNow", nowSeconds()},
+                              {"data",
+                               {{"tribeId", "T-4471"},
+                                {"tribeName", "ชนเผ่าหมาป่า"},
+                                {"serverId", "TheIsland-01"},
+                                {"expiresAt", nowSeconds() + 90061}}}});
+        });
+        _api->reply("/checkversion",
+                    jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
+        AppLifecycle::instance().setResumed(true);
+    }
 
-    QVERIFY(click(*view, "historyCloseButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(!find(*view, "pointsHistorySheetBody"),
-                             networkWait);
-  }
+    void cleanup() {
+        SocketManager::instance().clearAuthentication();
+        VirtualClock::drainEvents();
+        _api.reset();
+        _stores.reset();
+    }
 
-  void streamCardsKeepTheirValueAcrossRedraws() {
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("12,500"));
-    QCOMPARE(shown(*view, "onlineStatCardSpinner"),
-             !shown(*view, "onlineStatCardValue"));
+    void runningSessionAdvancesWithoutRebuildingTheCard() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QVERIFY(view->root());
+        QVERIFY(view->fitsInWindow("fullCard"));
 
-    SocketManager::instance().onlineUsersStream().publish(7);
-    SocketManager::instance().onlineUserShopPointsStream().publish(1234567);
-    VirtualClock::drainEvents();
-    QCOMPARE(text(find(*view, "onlineStatCardValue")), QString("7"));
-    QVERIFY(!shown(*view, "onlineStatCardSpinner"));
-    QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("1,234,567"));
+        QCOMPARE(text(find(*view, "playerNameLabel")), QString::fromUtf8("สมชาย"));
+        QCOMPARE(text(find(*view, "playerStatusLabel")), QString::fromUtf8("ใช้งานได้"));
+        QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + _eosId);
+        QVERIFY(shown(*view, "_GlowingPulseDot"));
+        QObject* pulse = find(*view, "_GlowingPulseDot")->findChild<QObject*>("pulseAnimation");
+        QVERIFY(pulse && pulse->property("running").toBool());
+        const QString before = text(find(*view, "sessionTimerText"));
+        QVERIFY2(before.startsWith("00:10:0"), qPrintable(before));
 
-    // A heartbeat with other points and ten redraws leave the cards as they
-    // were.
-    _record["ArkShopPoints"] = {{"Points", 99}};
-    const qsizetype checks = _api->requestsTo("/ruvurav/checkeosid").size();
-    advanceSeconds(10);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        _api->requestsTo("/ruvurav/checkeosid").size() > checks, networkWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-    QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 99);
-    QCOMPARE(text(find(*view, "onlineStatCardValue")), QString("7"));
-    QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("1,234,567"));
-  }
+        QQuickItem* tile = find(*view, "permissionTile1");
+        QQuickItem* header = find(*view, "profileHeader");
+        QVERIFY(tile);
+        QCOMPARE(text(all(tile, "statusLine").value(0)), QString::fromUtf8("เหลือ 1 วัน 0 ชม."));
+        QVERIFY(find(*view, "permissionTile2"));
+        QCOMPARE(text(all(find(*view, "permissionTile2"), "statusLine").value(0)),
+                 QString::fromUtf8("หมดอายุแล้ว"));
+        settleAndSave(*view, "full_card_counting");
 
-  void playTimeCardToggles() {
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QVERIFY(!find(*view, "playTimeChips")->isVisible());
-    QVERIFY(click(*view, "playTimeCardTapArea"));
-    QVERIFY(screen->isPlayTimeExpanded());
-    QTRY_VERIFY(find(*view, "playTimeChips")->isVisible());
-    QCOMPARE(text(find(*view, "playTimeArrow")), QString::fromUtf8("▲"));
-    QCOMPARE(text(find(*view, "gameChipValue")), QString::fromUtf8("1 ชม."));
-    QVERIFY(text(find(*view, "cardChipValue"))
-                .startsWith(QString::fromUtf8("10 น. ")));
-    QCOMPARE(text(find(*view, "totalChipValue")),
-             QString::fromUtf8("1 ชม. 10 น."));
-    QCOMPARE(text(find(*view, "playTimeTotalPill")),
-             QString::fromUtf8("1 ชม. 10 น."));
-    const QString card = text(find(*view, "cardChipValue"));
-    advanceSeconds(1);
-    QVERIFY(text(find(*view, "cardChipValue")) != card);
-    QVERIFY(view->fitsInWindow("fullCard"));
-    QVERIFY(view->fitsInWindow("stopOnlineButton"));
-    settleAndSave(*view, "play_time_expanded");
+        // Ten ticks bring a heartbeat and a new record; the card's views stay the
+        // same objects.
+        const qsizetype heartbeats = _api->requestsTo("/ruvurav/checkeosid").size();
+        advanceSeconds(10);
+        QTRY_VERIFY_WITH_TIMEOUT(_api->requestsTo("/ruvurav/checkeosid").size() > heartbeats,
+                                 networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        QVERIFY(text(find(*view, "sessionTimerText")) != before);
+        QVERIFY(text(find(*view, "sessionTimerText")).startsWith("00:10:1"));
+        QCOMPARE(find(*view, "permissionTile1"), tile);
+        QCOMPARE(find(*view, "profileHeader"), header);
+    }
 
-    QVERIFY(click(*view, "playTimeCardTapArea"));
-    QVERIFY(!screen->isPlayTimeExpanded());
-    QCOMPARE(text(find(*view, "playTimeArrow")), QString::fromUtf8("▼"));
-    QTRY_VERIFY(!find(*view, "playTimeChips")->isVisible());
-  }
+    void cardStates_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("in the game")
+            << "inGame" << QString::fromUtf8("ออนในเกม (TheIsland)") << false << false;
+        QTest::newRow("without an active rank")
+            << "noRank" << QString::fromUtf8("ใช้งานได้") << false << false;
+        QTest::newRow("with the banner")
+            << "banner" << QString::fromUtf8("ใช้งานได้") << true << true;
+    }
+    void cardStates() {
+        QFETCH(QString, state);
+        QFETCH(QString, status);
+        QFETCH(bool, running);
+        QFETCH(bool, banner);
+        if (state == "inGame") {
+            _record["IsOnline"] = true;
+            _record["MapName"] = "TheIsland_WP";
+        }
+        if (state == "noRank")
+            _record["TimedPermissions"] = Json::array({rank("Builder", nowSeconds() - 3600, true)});
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        if (banner) {
+            SocketManager::instance().versionUpdateStream().publish(
+                {{"needsUpdate", true},
+                 {"isForceUpdate", false},
+                 {"hasNewVersion", true},
+                 {"minVersion", "3.1.1.0"},
+                 {"lastVersion", "3.2.0.0"},
+                 {"downloadUrl", "https://dl.example/app.zip"}});
+            VirtualClock::drainEvents();
+            QCOMPARE(screen->view(), MyCardScreen::View::Update);
+            // A refused token sends the member to sign in again; the new sign-in
+            // brings the card with the banner over it.
+            _api->reply("/ruvurav/checkeosid", jsonReply({{"code", 401}, {"message", "expired"}}));
+            advanceSeconds(10);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+            _api->on("/ruvurav/checkeosid", [this](const auto&) {
+                return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
+            });
+            screen->onSignedIn(_eosId, {{"code", 200}, {"message", "ok"}, {"data", _record}});
+            QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Card, networkWait);
+            QVERIFY(screen->isRecommendedBannerShown());
+        }
+        auto view = show(*screen);
+        QCOMPARE(text(find(*view, "playerStatusLabel")), status);
+        QCOMPARE(shown(*view, "_GlowingPulseDot"), running);
+        QCOMPARE(shown(*view, "recommendedUpdateBanner"), banner);
+        if (!running)
+            QCOMPARE(text(find(*view, "sessionTimerText")), QString("00:00:00"));
+        advanceSeconds(1);
+        if (!running)
+            QCOMPARE(text(find(*view, "sessionTimerText")), QString("00:00:00"));
+        QVERIFY(view->fitsInWindow("fullCard"));
+        QVERIFY(view->fitsInWindow("stopOnlineButton"));
+        settleAndSave(*view, "full_card_" + state);
+    }
 
-  void decayCardReloadsOnReturnToTheForegroundOnly() {
-    auto screen = openCard();
-    WAIT_FOR_CARD(*screen);
-    auto view = show(*screen);
-    QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 1, networkWait);
-    QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
-                              QString::fromUtf8("เหลือ 1 วัน 1 ชม."),
-                              networkWait);
-    QVERIFY(shown(*view, "decayChip"));
+    void tabsLoadAndReloadTheVisibleListOnly() {
+        _api->reply("/ruvurav/active-sessions",
+                    jsonReply(listReply(Json::array(
+                        {{{"PlayerName", "Napat"}, {"StartTime", isoAgo(3725).toStdString()}},
+                         {{"StartTime", isoAgo(65).toStdString()}},
+                         {{"PlayerName", "Wichai"}}}))));
+        _api->reply(
+            "/ruvurav/unclaimed-boxes",
+            jsonReply(listReply(Json::array(
+                {{{"boxname", "กล่องทองคำ"}, {"boxnumid", 12}, {"count", 3}}, Json::object()}))));
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QCOMPARE(requests("active-sessions"), 0);
+        QCOMPARE(requests("unclaimed-boxes"), 0);
 
-    AppLifecycle::instance().setResumed(false);
-    advanceSeconds(61);
-    QTest::qWait(100);
-    QCOMPARE(requests("decay"), 1);
+        QVERIFY(click(*view, "tabButton1"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("active-sessions"), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(find(*view, "onlineUserRow3"), networkWait);
+        QCOMPARE(requests("unclaimed-boxes"), 0);
+        QVERIFY(!find(*view, "ranksTab"));
+        QQuickItem* first = find(*view, "onlineUserRow1");
+        QCOMPARE(first->property("accentColour").toString(), QString("#D97706"));
+        QCOMPARE(find(*view, "onlineUserRow2")->property("accentColour").toString(),
+                 QString("#64748B"));
+        QCOMPARE(find(*view, "onlineUserRow3")->property("accentColour").toString(),
+                 QString("#0284C7"));
+        QCOMPARE(find(*view, "onlineUserRow2")->property("name").toString(),
+                 QString("GUEST PLAYER"));
+        QCOMPARE(find(*view, "onlineUserRow3")->property("elapsed").toString(),
+                 QString("00:00:00"));
+        const QString elapsed = first->property("elapsed").toString();
+        QVERIFY2(elapsed.startsWith("01:02:0"), qPrintable(elapsed));
+        advanceSeconds(1);
+        QVERIFY(first->property("elapsed").toString() != elapsed);
+        QCOMPARE(find(*view, "onlineUserRow1"), first);
+        settleAndSave(*view, "tab_online_users");
 
-    AppLifecycle::instance().setResumed(true);
-    QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 2, networkWait);
-    advanceSeconds(60);
-    QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 3, networkWait);
+        // Tapping the selected tab loads it again.
+        QVERIFY(click(*view, "tabButton1"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("active-sessions"), 2, networkWait);
 
-    QVERIFY(click(*view, "decayCardTapArea"));
-    QTRY_VERIFY(shown(*view, "decayInfoButton"));
-    QVERIFY(!shown(*view, "decayChip"));
-    QCOMPARE(text(find(*view, "decayTribeName")),
-             QString::fromUtf8("ชนเผ่าหมาป่า"));
-    QVERIFY(shown(*view, "decayExpiryLine"));
-    settleAndSave(*view, "decay_card_expanded");
+        QVERIFY(click(*view, "tabButton2"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests("unclaimed-boxes"), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(find(*view, "unclaimedBoxesTab"), networkWait);
+        QVERIFY(!find(*view, "onlineUsersTab"));
+        QTRY_COMPARE_WITH_TIMEOUT(find(*view, "unclaimedBoxesTab")->property("count").toInt(), 2,
+                                  networkWait);
+        settleAndSave(*view, "tab_unclaimed_boxes");
 
-    QVERIFY(click(*view, "decayInfoButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(find(*view, "decayDetailsSheetBody"), networkWait);
-    QTRY_VERIFY(shown(*view, "decayDetailsTitle"));
-    QCOMPARE(text(find(*view, "decayDetailsTitle")),
-             QString::fromUtf8("ข้อมูลชนเผ่า (TRIBE)"));
-    const QString countdown = text(find(*view, "decayDetailsCountdown"));
-    QVERIFY2(
-        countdown.startsWith(QString::fromUtf8("Decay สิ่งก่อสร้าง: เหลือ 1 วัน")),
-        qPrintable(countdown));
-    settleAndSave(*view, "decay_details_sheet");
-  }
+        // The tenth tick reloads the visible list, not the hidden one.
+        const qsizetype online = requests("active-sessions");
+        advanceSeconds(10);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("unclaimed-boxes"), 2, networkWait);
+        QCOMPARE(requests("active-sessions"), online);
+
+        QVERIFY(click(*view, "tabButton0"));
+        QTRY_VERIFY_WITH_TIMEOUT(find(*view, "ranksTab"), networkWait);
+        advanceSeconds(10);
+        QTest::qWait(100);
+        QCOMPARE(requests("unclaimed-boxes"), 2);
+        QCOMPARE(requests("active-sessions"), online);
+    }
+
+    void emptyTabsSaySo() {
+        _record["TimedPermissions"] = Json::array();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        const QList<std::pair<QString, QString>> tabs{
+            {"ranksEmptyText", QString::fromUtf8("ไม่มีข้อมูลยศ")},
+            {"onlineUsersEmptyText", QString::fromUtf8("ไม่มีผู้ใช้ออนไลน์ขณะนี้")},
+            {"unclaimedBoxesEmptyText", QString::fromUtf8("ไม่มีกล่องที่ยังไม่ได้รับขณะนี้")}};
+        for (int tab = 0; tab < 3; ++tab) {
+            QVERIFY(click(*view, "tabButton" + QString::number(tab)));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(*view, tabs[tab].first), networkWait);
+            QCOMPARE(text(find(*view, tabs[tab].first)), tabs[tab].second);
+            settleAndSave(*view, "tab_empty_" + QString::number(tab));
+        }
+    }
+
+    void pointsCardOpensTheHistoryOnlyWithAnEosId() {
+        _api->reply(
+            "/ruvurav/points-history",
+            jsonReply(listReply(Json::array({{{"points_added", 1500},
+                                              {"total_points", 14000},
+                                              {"reason", "สะสมแต้มการ์ดออนไลน์ 30 นาที"},
+                                              {"createdAt", "2026-03-05T00:30:00Z"}},
+                                             {{"points_added", -1500},
+                                              {"total_points", -200},
+                                              {"reason", "แลกของ"},
+                                              {"createdAt", "2026-03-04 18:00:00"}},
+                                             {{"points_added", 0}, {"total_points", 12500}}}))));
+
+        // No EOS ID loaded: the card is drawn but the tap does nothing.
+        {
+            MyCardScreen signedOut(SocketManager::instance());
+            VirtualClock::drainEvents();
+            auto view = show(signedOut);
+            QVERIFY(click(*view, "pointsStatCardTapArea"));
+            QTest::qWait(100);
+            QVERIFY(!find(*view, "pointsHistorySheetBody"));
+            QCOMPARE(requests("points-history"), 0);
+        }
+
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QVERIFY(click(*view, "pointsStatCardTapArea"));
+        QTRY_VERIFY_WITH_TIMEOUT(find(*view, "pointsHistorySheetBody"), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "historyCountLine"), networkWait);
+        QCOMPARE(requests("points-history"), 1);
+        QCOMPARE(_api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue("eosid"),
+                 _eosId);
+        QCOMPARE(text(find(*view, "historyCountLine")), QString::fromUtf8("ทั้งหมด 3 รายการล่าสุด"));
+        QVERIFY(!shown(*view, "historySpinner"));
+        QVERIFY(!shown(*view, "historyEmptyState"));
+        QCOMPARE(find(*view, "pointsHistorySheetBody")->height(), 600 * 0.78);
+        const auto points = all(view->window().contentItem(), "historyPoints");
+        QStringList pointsTexts;
+        for (QQuickItem* label : points)
+            pointsTexts << text(label);
+        pointsTexts.sort();
+        QCOMPARE(pointsTexts, (QStringList{"+0", "+1,500", "-1,500"}));
+        settleAndSave(*view, "points_history_sheet");
+
+        QVERIFY(click(*view, "historyCloseButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!find(*view, "pointsHistorySheetBody"), networkWait);
+    }
+
+    void streamCardsKeepTheirValueAcrossRedraws() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("12,500"));
+        QCOMPARE(shown(*view, "onlineStatCardSpinner"), !shown(*view, "onlineStatCardValue"));
+
+        SocketManager::instance().onlineUsersStream().publish(7);
+        SocketManager::instance().onlineUserShopPointsStream().publish(1234567);
+        VirtualClock::drainEvents();
+        QCOMPARE(text(find(*view, "onlineStatCardValue")), QString("7"));
+        QVERIFY(!shown(*view, "onlineStatCardSpinner"));
+        QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("1,234,567"));
+
+        // A heartbeat with other points and ten redraws leave the cards as they
+        // were.
+        _record["ArkShopPoints"] = {{"Points", 99}};
+        const qsizetype checks = _api->requestsTo("/ruvurav/checkeosid").size();
+        advanceSeconds(10);
+        QTRY_VERIFY_WITH_TIMEOUT(_api->requestsTo("/ruvurav/checkeosid").size() > checks,
+                                 networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 99);
+        QCOMPARE(text(find(*view, "onlineStatCardValue")), QString("7"));
+        QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("1,234,567"));
+    }
+
+    void playTimeCardToggles() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QVERIFY(!find(*view, "playTimeChips")->isVisible());
+        QVERIFY(click(*view, "playTimeCardTapArea"));
+        QVERIFY(screen->isPlayTimeExpanded());
+        QTRY_VERIFY(find(*view, "playTimeChips")->isVisible());
+        QCOMPARE(text(find(*view, "playTimeArrow")), QString::fromUtf8("▲"));
+        QCOMPARE(text(find(*view, "gameChipValue")), QString::fromUtf8("1 ชม."));
+        QVERIFY(text(find(*view, "cardChipValue")).startsWith(QString::fromUtf8("10 น. ")));
+        QCOMPARE(text(find(*view, "totalChipValue")), QString::fromUtf8("1 ชม. 10 น."));
+        QCOMPARE(text(find(*view, "playTimeTotalPill")), QString::fromUtf8("1 ชม. 10 น."));
+        const QString card = text(find(*view, "cardChipValue"));
+        advanceSeconds(1);
+        QVERIFY(text(find(*view, "cardChipValue")) != card);
+        QVERIFY(view->fitsInWindow("fullCard"));
+        QVERIFY(view->fitsInWindow("stopOnlineButton"));
+        settleAndSave(*view, "play_time_expanded");
+
+        QVERIFY(click(*view, "playTimeCardTapArea"));
+        QVERIFY(!screen->isPlayTimeExpanded());
+        QCOMPARE(text(find(*view, "playTimeArrow")), QString::fromUtf8("▼"));
+        QTRY_VERIFY(!find(*view, "playTimeChips")->isVisible());
+    }
+
+    void decayCardReloadsOnReturnToTheForegroundOnly() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
+                                  QString::fromUtf8("เหลือ 1 วัน 1 ชม."), networkWait);
+        QVERIFY(shown(*view, "decayChip"));
+
+        AppLifecycle::instance().setResumed(false);
+        advanceSeconds(61);
+        QTest::qWait(100);
+        QCOMPARE(requests("decay"), 1);
+
+        AppLifecycle::instance().setResumed(true);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 2, networkWait);
+        advanceSeconds(60);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("decay"), 3, networkWait);
+
+        QVERIFY(click(*view, "decayCardTapArea"));
+        QTRY_VERIFY(shown(*view, "decayInfoButton"));
+        QVERIFY(!shown(*view, "decayChip"));
+        QCOMPARE(text(find(*view, "decayTribeName")), QString::fromUtf8("ชนเผ่าหมาป่า"));
+        QVERIFY(shown(*view, "decayExpiryLine"));
+        settleAndSave(*view, "decay_card_expanded");
+
+        QVERIFY(click(*view, "decayInfoButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(find(*view, "decayDetailsSheetBody"), networkWait);
+        QTRY_VERIFY(shown(*view, "decayDetailsTitle"));
+        QCOMPARE(text(find(*view, "decayDetailsTitle")), QString::fromUtf8("ข้อมูลชนเผ่า (TRIBE)"));
+        const QString countdown = text(find(*view, "decayDetailsCountdown"));
+        QVERIFY2(countdown.startsWith(QString::fromUtf8("Decay สิ่งก่อสร้าง: เหลือ 1 วัน")),
+                 qPrintable(countdown));
+        settleAndSave(*view, "decay_details_sheet");
+    }
 };
 
 QTEST_MAIN(FullCardViewTest)

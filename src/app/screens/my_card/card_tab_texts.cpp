@@ -3,9 +3,9 @@
 #include "card_tabs.h"
 
 QString CardTabTexts::label(int tab) const {
-  return CardTabs::label(CardTabs::Tab(tab));
+    return CardTabs::label(CardTabs::Tab(tab));
 }
 
 QString CardTabTexts::emptyText(int tab) const {
-  return CardTabs::emptyText(CardTabs::Tab(tab));
+    return CardTabs::emptyText(CardTabs::Tab(tab));
 }

@@ -5,10 +5,10 @@
 
 // The tabs' labels and empty texts, for the views.
 class CardTabTexts : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using QObject::QObject;
+    using QObject::QObject;
 
-  Q_INVOKABLE QString label(int tab) const;
-  Q_INVOKABLE QString emptyText(int tab) const;
+    Q_INVOKABLE QString label(int tab) const;
+    Q_INVOKABLE QString emptyText(int tab) const;
 };

@@ -10,45 +10,41 @@
 
 namespace {
 
-QObject *ownedBy(QObject *model, QObject *owner) {
-  model->setParent(owner);
-  QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-  return model;
+QObject* ownedBy(QObject* model, QObject* owner) {
+    model->setParent(owner);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
 }
 
 } // namespace
 
-QObject *CardViewModels::onlineUsersCard(QObject *owner) const {
-  return ownedBy(
-      new StatStreamCard(SocketManager::instance().onlineUsersStream(),
-                         std::nullopt, StatStreamCard::Digits::Plain),
-      owner);
+QObject* CardViewModels::onlineUsersCard(QObject* owner) const {
+    return ownedBy(new StatStreamCard(SocketManager::instance().onlineUsersStream(), std::nullopt,
+                                      StatStreamCard::Digits::Plain),
+                   owner);
 }
 
-QObject *CardViewModels::pointsCard(MyCardScreen *screen,
-                                    QObject *owner) const {
-  std::optional<qint64> start;
-  if (screen && screen->playerData())
-    start = StatStreamCard::startingPoints(*screen->playerData());
-  return ownedBy(
-      new StatStreamCard(SocketManager::instance().onlineUserShopPointsStream(),
-                         start, StatStreamCard::Digits::GroupedThousands),
-      owner);
+QObject* CardViewModels::pointsCard(MyCardScreen* screen, QObject* owner) const {
+    std::optional<qint64> start;
+    if (screen && screen->playerData())
+        start = StatStreamCard::startingPoints(*screen->playerData());
+    return ownedBy(new StatStreamCard(SocketManager::instance().onlineUserShopPointsStream(), start,
+                                      StatStreamCard::Digits::GroupedThousands),
+                   owner);
 }
 
-QObject *CardViewModels::decayCard(QObject *owner) const {
-  return ownedBy(new DecayCard, owner);
+QObject* CardViewModels::decayCard(QObject* owner) const {
+    return ownedBy(new DecayCard, owner);
 }
 
-QVariant CardViewModels::decayDetails(QObject *decayCard) const {
-  const auto *card = qobject_cast<DecayCard *>(decayCard);
-  if (!card)
-    return {};
-  const std::optional<DecayDetails> details = card->_details();
-  return details ? QVariant::fromValue(*details) : QVariant();
+QVariant CardViewModels::decayDetails(QObject* decayCard) const {
+    const auto* card = qobject_cast<DecayCard*>(decayCard);
+    if (!card)
+        return {};
+    const std::optional<DecayDetails> details = card->_details();
+    return details ? QVariant::fromValue(*details) : QVariant();
 }
 
-QObject *CardViewModels::pointsHistory(const QString &eosId,
-                                       QObject *owner) const {
-  return ownedBy(new PointsHistorySheet(eosId), owner);
+QObject* CardViewModels::pointsHistory(const QString& eosId, QObject* owner) const {
+    return ownedBy(new PointsHistorySheet(eosId), owner);
 }

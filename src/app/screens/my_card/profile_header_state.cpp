@@ -8,54 +8,54 @@
 
 using namespace std::chrono_literals;
 
-ProfileHeaderState::ProfileHeaderState(QObject *parent) : QObject(parent) {}
+ProfileHeaderState::ProfileHeaderState(QObject* parent)
+    : QObject(parent) {
+}
 
-void ProfileHeaderState::setScreen(MyCardScreen *screen) {
-  if (_screen == screen)
-    return;
-  if (_screen)
-    disconnect(_screen, nullptr, this, nullptr);
-  _screen = screen;
-  if (_screen)
-    connect(_screen, &MyCardScreen::changed, this,
-            &ProfileHeaderState::refresh);
-  emit screenChanged();
-  refresh();
+void ProfileHeaderState::setScreen(MyCardScreen* screen) {
+    if (_screen == screen)
+        return;
+    if (_screen)
+        disconnect(_screen, nullptr, this, nullptr);
+    _screen = screen;
+    if (_screen)
+        connect(_screen, &MyCardScreen::changed, this, &ProfileHeaderState::refresh);
+    emit screenChanged();
+    refresh();
 }
 
 void ProfileHeaderState::copyEosId() {
-  if (!_screen)
-    return;
-  QGuiApplication::clipboard()->setText(_screen->eosId().value_or(QString()));
-  _screen->messages()->show({.text = QStringLiteral("คัดลอก EosID สำเร็จ!"),
-                             .colour = copiedColour,
-                             .duration = 1s,
-                             .floating = true});
+    if (!_screen)
+        return;
+    QGuiApplication::clipboard()->setText(_screen->eosId().value_or(QString()));
+    _screen->messages()->show({.text = QStringLiteral("คัดลอก EosID สำเร็จ!"),
+                               .colour = copiedColour,
+                               .duration = 1s,
+                               .floating = true});
 }
 
 void ProfileHeaderState::refresh() {
-  QString name;
-  QString statusText;
-  QString statusColour;
-  QString eosIdLine;
-  bool hasEosId = false;
-  if (_screen) {
-    name = ProfileHeader::displayName(_screen->playerName());
-    eosIdLine = ProfileHeader::eosIdLine(_screen->eosId());
-    hasEosId = _screen->eosId() && !_screen->eosId()->isEmpty();
-    if (const auto &record = _screen->playerData()) {
-      statusText = ProfileHeader::statusText(*record);
-      statusColour = ProfileHeader::statusColour(*record);
+    QString name;
+    QString statusText;
+    QString statusColour;
+    QString eosIdLine;
+    bool hasEosId = false;
+    if (_screen) {
+        name = ProfileHeader::displayName(_screen->playerName());
+        eosIdLine = ProfileHeader::eosIdLine(_screen->eosId());
+        hasEosId = _screen->eosId() && !_screen->eosId()->isEmpty();
+        if (const auto& record = _screen->playerData()) {
+            statusText = ProfileHeader::statusText(*record);
+            statusColour = ProfileHeader::statusColour(*record);
+        }
     }
-  }
-  if (name == _name && statusText == _statusText &&
-      statusColour == _statusColour && eosIdLine == _eosIdLine &&
-      hasEosId == _hasEosId)
-    return;
-  _name = name;
-  _statusText = statusText;
-  _statusColour = statusColour;
-  _eosIdLine = eosIdLine;
-  _hasEosId = hasEosId;
-  emit changed();
+    if (name == _name && statusText == _statusText && statusColour == _statusColour &&
+        eosIdLine == _eosIdLine && hasEosId == _hasEosId)
+        return;
+    _name = name;
+    _statusText = statusText;
+    _statusColour = statusColour;
+    _eosIdLine = eosIdLine;
+    _hasEosId = hasEosId;
+    emit changed();
 }

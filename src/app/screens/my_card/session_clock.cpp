@@ -5,48 +5,49 @@
 #include "play_time_card.h"
 #include "session_timer.h"
 
-SessionClock::SessionClock(QObject *parent) : QObject(parent) { refresh(); }
+SessionClock::SessionClock(QObject* parent)
+    : QObject(parent) {
+    refresh();
+}
 
-void SessionClock::setScreen(MyCardScreen *screen) {
-  if (_screen == screen)
-    return;
-  if (_screen)
-    disconnect(_screen, nullptr, this, nullptr);
-  _screen = screen;
-  if (_screen) {
-    connect(_screen, &MyCardScreen::changed, this, &SessionClock::refresh);
-    connect(_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
-  }
-  emit screenChanged();
-  refresh();
+void SessionClock::setScreen(MyCardScreen* screen) {
+    if (_screen == screen)
+        return;
+    if (_screen)
+        disconnect(_screen, nullptr, this, nullptr);
+    _screen = screen;
+    if (_screen) {
+        connect(_screen, &MyCardScreen::changed, this, &SessionClock::refresh);
+        connect(_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
+    }
+    emit screenChanged();
+    refresh();
 }
 
 QString SessionClock::colour() const {
-  return _running ? SessionTimer::runningColour : SessionTimer::stoppedColour;
+    return _running ? SessionTimer::runningColour : SessionTimer::stoppedColour;
 }
 
-void SessionClock::update(QString &field, const QString &value,
+void SessionClock::update(QString& field, const QString& value,
                           void (SessionClock::*changedSignal)()) {
-  if (field == value)
-    return;
-  field = value;
-  emit(this->*changedSignal)();
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changedSignal)();
 }
 
 void SessionClock::refresh() {
-  const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
-  const PlayerData &record =
-      _screen && _screen->playerData() ? *_screen->playerData() : empty;
-  const SessionTimer timer(record,
-                           _screen ? _screen->sessionStart() : std::nullopt);
-  const QDateTime now = Clock::instance().now();
-  const PlayTimeCard playTime(record, timer, now);
-  if (timer.isRunning() != _running) {
-    _running = timer.isRunning();
-    emit runningChanged();
-  }
-  update(_sessionText, timer.text(now), &SessionClock::sessionTextChanged);
-  update(_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
-  update(_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
-  update(_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
+    const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
+    const PlayerData& record = _screen && _screen->playerData() ? *_screen->playerData() : empty;
+    const SessionTimer timer(record, _screen ? _screen->sessionStart() : std::nullopt);
+    const QDateTime now = Clock::instance().now();
+    const PlayTimeCard playTime(record, timer, now);
+    if (timer.isRunning() != _running) {
+        _running = timer.isRunning();
+        emit runningChanged();
+    }
+    update(_sessionText, timer.text(now), &SessionClock::sessionTextChanged);
+    update(_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
+    update(_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
+    update(_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
 }

@@ -10,31 +10,30 @@
 // The rows of the unclaimed-boxes tab; they change only when the screen's list
 // does.
 class UnclaimedBoxesModel : public QAbstractListModel {
-  Q_OBJECT
-  Q_PROPERTY(
-      MyCardScreen *screen READ screen WRITE setScreen NOTIFY screenChanged)
-  Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
+    Q_OBJECT
+    Q_PROPERTY(MyCardScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
 public:
-  enum Role { NameRole = Qt::UserRole + 1, CodeLineRole, CountTextRole };
+    enum Role { NameRole = Qt::UserRole + 1, CodeLineRole, CountTextRole };
 
-  explicit UnclaimedBoxesModel(QObject *parent = nullptr);
+    explicit UnclaimedBoxesModel(QObject* parent = nullptr);
 
-  MyCardScreen *screen() const { return _screen; }
-  void setScreen(MyCardScreen *screen);
-  bool isEmpty() const { return _rows.isEmpty(); }
+    MyCardScreen* screen() const { return _screen; }
+    void setScreen(MyCardScreen* screen);
+    bool isEmpty() const { return _rows.isEmpty(); }
 
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
-  void screenChanged();
-  void emptyChanged();
+    void screenChanged();
+    void emptyChanged();
 
 private:
-  void reload();
+    void reload();
 
-  QPointer<MyCardScreen> _screen;
-  QList<Json> _entries;
-  QList<UnclaimedBoxRow> _rows;
+    QPointer<MyCardScreen> _screen;
+    QList<Json> _entries;
+    QList<UnclaimedBoxRow> _rows;
 };
