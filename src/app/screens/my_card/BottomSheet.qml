@@ -50,7 +50,7 @@ Popup {
 
     contentItem: Item {
         objectName: root.objectName + "Body"
-        implicitHeight: handle.height + (body.children.length > 0 ? body.children[0].implicitHeight : 0) + 16
+        implicitHeight: handle.height + (body.children.length > 0 ? body.children[0].implicitHeight : 0) + 28
         Item {
             id: handle
             objectName: "sheetDragHandle"
