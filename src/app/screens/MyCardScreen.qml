@@ -64,12 +64,11 @@ Item {
             }
         }
         Loader {
-            anchors.centerIn: parent
+            anchors.fill: parent
             active: root.screen.view === CardScreen.Card
-            sourceComponent: FullCardPlaceholder {
-                width: Math.min(420, root.width - 32)
-                eosId: root.screen.eosId
-                stopAction: () => root.screen.endOnlineSession(false)
+            sourceComponent: FullCard {
+                screen: root.screen
+                logoSource: root.logoSource
             }
         }
         AppVersionBadge {

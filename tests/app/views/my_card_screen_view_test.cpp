@@ -90,7 +90,7 @@ class MyCardScreenViewTest : public QObject {
         runTask(EosService::saveEosId(_eosId));
         runTask(EosService::savePlayerName(QStringLiteral("somchai")));
         screen = openScreen();
-        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCard"), networkWait);
     }
 
     static bool isShown(const Screen& screen, const char* objectName) {
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(isShown(screen, "cardScreenBackdrop"));
         QVERIFY(isShown(screen, "appVersionBadge"));
         QVERIFY(!isShown(screen, "versionUpdateScreen"));
-        QVERIFY(!isShown(screen, "fullCardPlaceholder"));
+        QVERIFY(!isShown(screen, "fullCard"));
         QVERIFY(!isShown(screen, "eosIdStatusPanel"));
         QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
                  QString("เข้าสู่ระบบด้วย Discord"));
@@ -162,15 +162,15 @@ private slots:
         QVERIFY(first);
 
         QVERIFY(screen.view->click("mainButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCardPlaceholder"), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCard"), networkWait);
         QCOMPARE(screen.controller->view(), MyCardScreen::View::Card);
         QCOMPARE(screen.controller->eosId(), std::optional<QString>(_eosId));
         QVERIFY(!isShown(screen, "discordLoginCard"));
         QVERIFY(
-            screen.view->item("placeholderEosId")->property("text").toString().contains(_eosId));
-        QVERIFY(screen.view->fitsInWindow("fullCardPlaceholder"));
+            screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
+        QVERIFY(screen.view->fitsInWindow("fullCard"));
         showBadge(screen);
-        screen.view->screenshot("card_screen_card_placeholder");
+        screen.view->screenshot("card_screen_full_card");
 
         // Stopping brings a fresh sign-in card that shows why the card went.
         QVERIFY(screen.view->click("stopOnlineButton"));
@@ -215,7 +215,7 @@ private slots:
         }
 
         QVERIFY(screen.view->click("skipButton"));
-        QTRY_VERIFY(isShown(screen, "fullCardPlaceholder"));
+        QTRY_VERIFY(isShown(screen, "fullCard"));
         QVERIFY(!isShown(screen, "versionUpdateScreen"));
     }
 
