@@ -166,8 +166,7 @@ private slots:
         QCOMPARE(screen.controller->view(), MyCardScreen::View::Card);
         QCOMPARE(screen.controller->eosId(), std::optional<QString>(_eosId));
         QVERIFY(!isShown(screen, "discordLoginCard"));
-        QVERIFY(
-            screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
+        QVERIFY(screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
         QVERIFY(screen.view->fitsInWindow("fullCard"));
         showBadge(screen);
         screen.view->screenshot("card_screen_full_card");
