@@ -1,12 +1,16 @@
 import QtQuick
 
-// The bright green dot of a running session with its breathing glow; one pulse takes 3 s and the
-// animation runs only while the dot is on the screen.
+// The bright green dot of a running session with its breathing glow; one pulse takes 3 s and
+// runs only while the dot is on the screen. The glow moves in 200 ms steps rather than with a
+// per-frame animation: a slow glow looks the same, and the window then draws 5 frames a second
+// instead of one at every screen refresh (on a machine without a GPU that was most of a core).
 Item {
     id: root
     objectName: "_GlowingPulseDot"
 
-    property real v: 0
+    property int step: 0
+    // 15 steps up and 15 down: one pulse every 3 s.
+    readonly property real v: step <= 15 ? step / 15 : (30 - step) / 15
     readonly property color dotColour: "#00E676"
     readonly property real glowOpacity: (1 - v) * 0.5 + 0.5
     readonly property real spread: 2 * (1 + 0.25 * v)
@@ -15,12 +19,12 @@ Item {
     implicitWidth: 8
     implicitHeight: 8
 
-    SequentialAnimation on v {
+    Timer {
         objectName: "pulseAnimation"
+        interval: 200
+        repeat: true
         running: root.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 1500 }
-        NumberAnimation { from: 1; to: 0; duration: 1500 }
+        onTriggered: root.step = (root.step + 1) % 30
     }
 
     // The blur drawn as fading rings around the spread.
