@@ -12,10 +12,8 @@
 #include "window_manager.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QDir>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <cstdio>
@@ -35,32 +33,18 @@ void exitProcess(int code) {
     QCoreApplication::exit(code);
 }
 
-const QUrl rootViewUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml"));
-
-// Compiling the root view takes about as long as the start-up's waits for the keychain and the
-// realtime link, so it starts at once on the QML engine's loader thread and is used when the
-// start-up puts the root view in place.
-QQmlComponent* startCompilingRootView(AppContext& context) {
-    auto* component = new QQmlComponent(&context.qmlEngine(), &context.qmlEngine());
-    component->loadUrl(rootViewUrl, QQmlComponent::Asynchronous);
-    return component;
-}
-
-QCoro::Task<void> compiled(QQmlComponent* component) {
-    while (component->isLoading())
-        co_await qCoro(component, &QQmlComponent::statusChanged);
-}
-
 // The root view with the root and the card screen's controllers, which go when
 // the view drops the root: after the root's own items, which were made first.
-void putRootViewInPlace(AppContext& context, QQmlComponent& component,
-                        const QString& sessionStoreNotice) {
+void putRootViewInPlace(AppContext& context, const QString& sessionStoreNotice) {
+    registerViewTypes();
     auto app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
                                        exitProcess, sessionStoreNotice);
     auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
     const QUrl logo = QUrl::fromLocalFile(
         QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png")));
 
+    QQmlComponent component(&context.qmlEngine(),
+                            QUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml")));
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
         {{QStringLiteral("app"), QVariant::fromValue<QObject*>(app.get())},
          {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())},
@@ -80,25 +64,21 @@ void putRootViewInPlace(AppContext& context, QQmlComponent& component,
 
 // The start-up, run on the loop after the entry has returned. A start-up that
 // fails on the way must not leave a process with no window and no word.
-QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
+QCoro::Task<void> startApp(AppContext* context) {
     std::unique_ptr<StartUp> startUp;
-    bool rootViewDue = false;
     StartUpEnvironment environment;
     environment.assetDirectory = context->assetDirectory();
     environment.lockFilePath = SingleInstance::defaultLockFilePath();
     environment.socketManager = &SocketManager::instance();
     environment.exit = exitProcess;
-    // The last step of the start-up: done right after it, once the root view has compiled.
-    environment.showRootView = [&rootViewDue] { rootViewDue = true; };
+    environment.showRootView = [context, &startUp] {
+        putRootViewInPlace(*context, startUp->sessionStoreNotice());
+    };
     startUp = std::make_unique<StartUp>(std::move(environment));
 
     std::exception_ptr failure;
     try {
         co_await startUp->run();
-        if (rootViewDue) {
-            co_await compiled(rootView);
-            putRootViewInPlace(*context, *rootView, startUp->sessionStoreNotice());
-        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -114,6 +94,5 @@ QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
 extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerViewTypes();
-    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"));
+    startDetached(startApp(context), QStringLiteral("Start-up"));
 }
