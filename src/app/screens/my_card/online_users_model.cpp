@@ -2,17 +2,15 @@
 
 #include "clock.h"
 #include "my_card_screen.h"
+#include "screen_binding.h"
 
 OnlineUsersModel::OnlineUsersModel(QObject* parent)
     : QAbstractListModel(parent) {
 }
 
 void OnlineUsersModel::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (!followScreen(this, _screen, screen))
         return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
     if (_screen) {
         connect(_screen, &MyCardScreen::changed, this, &OnlineUsersModel::reload);
         connect(_screen, &MyCardScreen::ticked, this, &OnlineUsersModel::tick);

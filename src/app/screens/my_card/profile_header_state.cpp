@@ -2,6 +2,7 @@
 
 #include "my_card_screen.h"
 #include "profile_header.h"
+#include "screen_binding.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,11 +14,8 @@ ProfileHeaderState::ProfileHeaderState(QObject* parent)
 }
 
 void ProfileHeaderState::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (!followScreen(this, _screen, screen))
         return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
     if (_screen)
         connect(_screen, &MyCardScreen::changed, this, &ProfileHeaderState::refresh);
     emit screenChanged();

@@ -3,6 +3,7 @@
 #include "my_card_screen.h"
 #include "permission_tile.h"
 #include "points_per_claim_banner.h"
+#include "screen_binding.h"
 
 RanksTabState::RanksTabState(QObject* parent)
     : QObject(parent) {
@@ -11,11 +12,8 @@ RanksTabState::RanksTabState(QObject* parent)
 RanksTabState::~RanksTabState() = default;
 
 void RanksTabState::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (!followScreen(this, _screen, screen))
         return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
     if (_screen)
         connect(_screen, &MyCardScreen::changed, this, &RanksTabState::refresh);
     emit screenChanged();

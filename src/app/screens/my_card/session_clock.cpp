@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "my_card_screen.h"
 #include "play_time_card.h"
+#include "screen_binding.h"
 #include "session_timer.h"
 
 SessionClock::SessionClock(QObject* parent)
@@ -11,11 +12,8 @@ SessionClock::SessionClock(QObject* parent)
 }
 
 void SessionClock::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (!followScreen(this, _screen, screen))
         return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
     if (_screen) {
         connect(_screen, &MyCardScreen::changed, this, &SessionClock::refresh);
         connect(_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);

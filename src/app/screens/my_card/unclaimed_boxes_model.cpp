@@ -1,17 +1,15 @@
 #include "unclaimed_boxes_model.h"
 
 #include "my_card_screen.h"
+#include "screen_binding.h"
 
 UnclaimedBoxesModel::UnclaimedBoxesModel(QObject* parent)
     : QAbstractListModel(parent) {
 }
 
 void UnclaimedBoxesModel::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (!followScreen(this, _screen, screen))
         return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
     if (_screen)
         connect(_screen, &MyCardScreen::changed, this, &UnclaimedBoxesModel::reload);
     emit screenChanged();
