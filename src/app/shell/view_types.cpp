@@ -6,6 +6,7 @@
 #include "discord_login_card.h"
 #include "discord_login_card_slot.h"
 #include "eos_id_status_text.h"
+#include "motion_step.h"
 #include "my_card_screen.h"
 #include "online_users_model.h"
 #include "profile_header_state.h"
@@ -40,6 +41,7 @@ void registerViewTypes() {
     qmlRegisterType<DiscordLoginCardSlot>(uri, 1, 0, "DiscordLoginCardSlot");
     qmlRegisterType<ProfileHeaderState>(uri, 1, 0, "ProfileHeaderState");
     qmlRegisterType<SessionClock>(uri, 1, 0, "SessionClock");
+    qmlRegisterType<MotionStep>(uri, 1, 0, "MotionStep");
     qmlRegisterType<RanksTabState>(uri, 1, 0, "RanksTabState");
     qmlRegisterType<OnlineUsersModel>(uri, 1, 0, "OnlineUsersModel");
     qmlRegisterType<UnclaimedBoxesModel>(uri, 1, 0, "UnclaimedBoxesModel");

@@ -1,15 +1,16 @@
 import QtQuick
+import Velmora
 
 // The bright green dot of a running session with its breathing glow; one pulse takes 3 s and
-// runs only while the dot is on the screen. The glow moves in 200 ms steps rather than with a
-// per-frame animation: a slow glow looks the same, and the window then draws 5 frames a second
-// instead of one at every screen refresh (on a machine without a GPU that was most of a core).
+// runs only while the dot is on the screen. The glow moves on the card's shared motion beat
+// rather than with a per-frame animation: a slow glow looks the same, and the window draws
+// only a few frames a second.
 Item {
     id: root
     objectName: "_GlowingPulseDot"
 
-    property int step: 0
     // 15 steps up and 15 down: one pulse every 3 s.
+    readonly property int step: pulse.step
     readonly property real v: step <= 15 ? step / 15 : (30 - step) / 15
     readonly property color dotColour: "#00E676"
     readonly property real glowOpacity: (1 - v) * 0.5 + 0.5
@@ -19,12 +20,11 @@ Item {
     implicitWidth: 8
     implicitHeight: 8
 
-    Timer {
+    MotionStep {
+        id: pulse
         objectName: "pulseAnimation"
-        interval: 200
-        repeat: true
+        steps: 30
         running: root.visible
-        onTriggered: root.step = (root.step + 1) % 30
     }
 
     // The blur drawn as fading rings around the spread.

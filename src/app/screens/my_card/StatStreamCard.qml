@@ -54,13 +54,11 @@ Rectangle {
                 font.bold: true
                 elide: Text.ElideRight
             }
-            BusyIndicator {
+            WaitingRing {
                 objectName: root.objectName + "Spinner"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !root.model.hasValue
-                running: visible
-                implicitWidth: 22; implicitHeight: 22
-                Material.accent: root.accent
+                colour: root.accent
             }
         }
     }
