@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <cstdio>
@@ -33,18 +34,27 @@ void exitProcess(int code) {
     QCoreApplication::exit(code);
 }
 
+const QUrl rootViewUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml"));
+
+// Compiling the root view takes about as long as the start-up's waits for the keychain and the
+// realtime link, so it starts at once on the QML engine's loader thread and is used when the
+// start-up puts the root view in place.
+QQmlComponent* startCompilingRootView(AppContext& context) {
+    auto* component = new QQmlComponent(&context.qmlEngine(), &context.qmlEngine());
+    component->loadUrl(rootViewUrl, QQmlComponent::Asynchronous);
+    return component;
+}
+
 // The root view with the root and the card screen's controllers, which go when
 // the view drops the root: after the root's own items, which were made first.
-void putRootViewInPlace(AppContext& context, const QString& sessionStoreNotice) {
-    registerViewTypes();
+void putRootViewInPlace(AppContext& context, QQmlComponent& component,
+                        const QString& sessionStoreNotice) {
     auto app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
                                        exitProcess, sessionStoreNotice);
     auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
     const QUrl logo = QUrl::fromLocalFile(
         QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png")));
 
-    QQmlComponent component(&context.qmlEngine(),
-                            QUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml")));
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
         {{QStringLiteral("app"), QVariant::fromValue<QObject*>(app.get())},
          {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())},
@@ -62,17 +72,46 @@ void putRootViewInPlace(AppContext& context, const QString& sessionStoreNotice) 
                      [context = &context] { context->setRootView(nullptr); });
 }
 
-// The start-up, run on the loop after the entry has returned. A start-up that
-// fails on the way must not leave a process with no window and no word.
-QCoro::Task<void> startApp(AppContext* context) {
+// A start-up that fails on the way must not leave a process with no window and no word.
+void endFailedStartUp(const std::exception_ptr& failure) {
+    std::fprintf(stderr, "The start-up failed: %s\n", qPrintable(describeFailure(failure)));
+    std::fflush(stderr);
+    exitProcess(1);
+}
+
+// Puts the root view in place now, or as soon as it has compiled. A plain connection rather
+// than an awaited signal, so that a process that ends first leaves nothing waiting behind; and
+// none once the loop has ended, when the services the root's controllers need are going.
+void showRootViewWhenCompiled(AppContext& context, QQmlComponent* component,
+                              const QString& sessionStoreNotice) {
+    const auto show = [&context, component, sessionStoreNotice] {
+        try {
+            putRootViewInPlace(context, *component, sessionStoreNotice);
+        } catch (...) {
+            endFailedStartUp(std::current_exception());
+        }
+    };
+    if (!component->isLoading()) {
+        show();
+        return;
+    }
+    const QMetaObject::Connection compiled = QObject::connect(
+        component, &QQmlComponent::statusChanged, component, show, Qt::SingleShotConnection);
+    QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, component,
+        [compiled] { QObject::disconnect(compiled); }, Qt::SingleShotConnection);
+}
+
+// The start-up, run on the loop after the entry has returned.
+QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
     std::unique_ptr<StartUp> startUp;
     StartUpEnvironment environment;
     environment.assetDirectory = context->assetDirectory();
     environment.lockFilePath = SingleInstance::defaultLockFilePath();
     environment.socketManager = &SocketManager::instance();
     environment.exit = exitProcess;
-    environment.showRootView = [context, &startUp] {
-        putRootViewInPlace(*context, startUp->sessionStoreNotice());
+    environment.showRootView = [context, rootView, &startUp] {
+        showRootViewWhenCompiled(*context, rootView, startUp->sessionStoreNotice());
     };
     startUp = std::make_unique<StartUp>(std::move(environment));
 
@@ -82,11 +121,8 @@ QCoro::Task<void> startApp(AppContext* context) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
-        co_return;
-    std::fprintf(stderr, "The start-up failed: %s\n", qPrintable(describeFailure(failure)));
-    std::fflush(stderr);
-    exitProcess(1);
+    if (failure)
+        endFailedStartUp(failure);
 }
 } // namespace
 
@@ -94,5 +130,6 @@ QCoro::Task<void> startApp(AppContext* context) {
 extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    startDetached(startApp(context), QStringLiteral("Start-up"));
+    registerViewTypes();
+    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"));
 }
