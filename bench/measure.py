@@ -28,7 +28,10 @@ CARD_SECONDS = 30        # memory is read this long after the start
 COUNTING_FROM = 10       # the counting window runs from here to CARD_SECONDS
 BACKGROUND_SECONDS = 10  # the background window, after the window was unmapped
 START_TIMEOUT = 20
-FRAME_LINE = "Frame rendered with"
+# The scene graph's timing log writes one of these after every frame, in both render loops.
+FRAME_LINE = "frame rendered"
+# The full card's view says so when it has been made (off unless the log rules enable it).
+CARD_LINE = "full card shown"
 # Loopback only: a proxy from the environment must not see the service's traffic.
 LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
@@ -139,18 +142,21 @@ def stop(proc):
     shutil.rmtree(proc.profile, ignore_errors=True)
 
 
-def watch_lines(proc, started, wanted):
+def watch_lines(proc, started, wanted, after=None):
     """Times (seconds since `started`) at which the first line containing each wanted text came,
-    and every line seen; keeps draining the output afterwards."""
+    and every line seen; keeps draining the output afterwards. With `after`, a wanted text
+    counts only once a line containing `after` has come."""
     seen, lines, done = {}, [], threading.Event()
 
     def read():
+        opened = after is None
         for line in proc.stdout:
             now = time.monotonic() - started
             if len(lines) < 400:
                 lines.append(line.rstrip())
+            opened = opened or after in line
             for text in wanted:
-                if text in line and text not in seen:
+                if opened and text.lower() in line.lower() and text not in seen:
                     seen[text] = now
             if len(seen) == len(wanted):
                 done.set()
@@ -158,23 +164,6 @@ def watch_lines(proc, started, wanted):
 
     threading.Thread(target=read, daemon=True).start()
     return seen, lines, done
-
-
-def map_watcher(display):
-    """An X client that reports every top-level window mapped on the display."""
-    proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-display", display, "-root",
-                             "-event", "substructure"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True)
-    maps = []
-
-    def read():
-        for line in proc.stdout:
-            if line.startswith("MapNotify"):
-                maps.append(time.monotonic())
-
-    threading.Thread(target=read, daemon=True).start()
-    time.sleep(0.3)
-    return proc, maps
 
 
 def process_tree(root_pid):
@@ -231,32 +220,25 @@ def peak_rss_mib(root_pid):
     return total / 1024
 
 
-def start_run(program, display, maps):
-    """Seconds from spawn to the first frame: the window mapped on X; offscreen, the scene
-    graph's first 'Frame rendered' line (a browser: its page's first presented frame)."""
-    env = {"QSG_INFO": "1", "QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true"}
-    maps.clear()
+def start_run(program, display):
+    """Seconds from spawn to the first frame that shows the program's content: Velmora's first
+    frame rendered after its signed-in card was made, the floor's first swapped frame, the
+    browser's first presented frame."""
+    rules = "qt.scenegraph.time.renderloop=true;velmora.view.debug=true"
+    env = {"QSG_INFO": "1", "QT_LOGGING_RULES": rules}
     started = time.monotonic()
     proc = program.spawn(display, env)
-    wanted = ["first frame presented"] if program.name != "velmora" else []
-    if program.qt and not display:
-        wanted.append(FRAME_LINE)
-    seen, lines, done = watch_lines(proc, started, wanted)
-    deadline = started + START_TIMEOUT
-    while time.monotonic() < deadline and proc.poll() is None:
-        if (not wanted or done.is_set()) and (not display or maps):
-            break
-        time.sleep(0.005)
+    wanted = FRAME_LINE if program.name == "velmora" else "first frame presented"
+    seen, lines, done = watch_lines(proc, started, [wanted],
+                                    CARD_LINE if program.name == "velmora" else None)
+    done.wait(START_TIMEOUT)
     time.sleep(0.5)
     stop(proc)
-    if display and program.qt:
-        moment = maps[0] - started if maps else None
-    else:
-        moment = seen.get(FRAME_LINE if program.qt else "first frame presented")
+    moment = seen.get(wanted)
     if moment is None:
         print(f"  {program.name}: no first frame within {START_TIMEOUT} s; its output:",
               *lines[-15:], sep="\n    ", file=sys.stderr)
-    return moment, seen.get("first frame presented"), lines
+    return moment, lines
 
 
 def sleep_until(moment):
@@ -335,17 +317,16 @@ def main():
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
                                  "tcp"], stderr=subprocess.DEVNULL)
         time.sleep(1)
-        watcher, maps = map_watcher(display)
 
-        results, paths, cross = {}, {}, {}
+        results, paths = {}, {}
         for path, shown in (("offscreen", None), ("xcb (Xvfb)", display)):
             for program in programs:
                 if not program.qt and path != "offscreen":
                     results[path, program.name] = results["offscreen", program.name]
                     continue
                 print(f"{path}: {program.name} …", file=sys.stderr, flush=True)
-                start_run(program, shown, maps)  # warms the file cache; not counted
-                starts = [start_run(program, shown, maps) for _ in range(runs)]
+                start_run(program, shown)  # warms the file cache; not counted
+                starts = [start_run(program, shown) for _ in range(runs)]
                 longs = [long_run(program, shown) for _ in range(runs)]
                 results[path, program.name] = {
                     "start": median(s[0] for s in starts),
@@ -354,10 +335,7 @@ def main():
                     "counting": median(r[1] for r in longs),
                     "background": median(r[2] for r in longs)}
                 if program.qt:
-                    paths[path, program.name] = render_path(starts[-1][2])
-                if program.name == "floor":
-                    cross[path] = median(s[1] - s[0] for s in starts if None not in s[:2])
-        watcher.terminate()
+                    paths[path, program.name] = render_path(starts[-1][1])
     finally:
         if xvfb:
             xvfb.terminate()
@@ -387,9 +365,6 @@ def main():
         share = "—" if card is None else f"{card / 60 * 100:.2f} %"
         print(f"- {path}: Velmora on the card uses {share} of one core; Qt rendered with: "
               f"Velmora {paths[path, 'velmora']} / floor {paths[path, 'floor']}.")
-        if cross.get(path) is not None:
-            print(f"- {path}: the floor's own frameSwapped record came {cross[path] * 1000:+.0f} ms "
-                  "after the stand-in moment used for every Qt program.")
     print("- The browser is headless in both paths (it draws offscreen on its own); its figures "
           "are the sums over its processes, measured once.")
 

@@ -12,6 +12,14 @@ Item {
     property QtObject screen: null
     property url logoSource
 
+    // Tells a timing harness when the card exists; silent unless the log rules enable it.
+    LoggingCategory {
+        id: viewLog
+        name: "velmora.view"
+        defaultLogLevel: LoggingCategory.Info
+    }
+    Component.onCompleted: console.debug(viewLog, "full card shown")
+
     SessionClock {
         id: sessionClock
         screen: root.screen
