@@ -1,7 +1,7 @@
 #include "sci_fi_grid_painter.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QQuickWindow>
 #include <QTest>
 
 class SciFiGridPainterTest : public QObject {
@@ -42,18 +42,31 @@ private slots:
         QCOMPARE(SciFiGridGeometry::glowOuter.alpha(), 0);
     }
 
-    void paintingPutsTheLinesOnTheLeftAndTopEdges() {
-        SciFiGridPainter painter;
-        painter.setSize(QSizeF(56, 56));
-        QImage image(56, 56, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter onImage(&image);
-        painter.paint(&onImage);
-        onImage.end();
-        // On a grid line the stroke adds to the glow; between lines only the glow is there.
-        QVERIFY(qAlpha(image.pixel(0, 10)) > qAlpha(image.pixel(10, 10)));
-        QVERIFY(qAlpha(image.pixel(10, 28)) > qAlpha(image.pixel(10, 10)));
-        QVERIFY(qAlpha(image.pixel(28, 40)) > qAlpha(image.pixel(40, 40)));
+    void theGlowPictureIsAnEighthOfTheSizeAndFadesFromTheCentre() {
+        const QImage glow = SciFiGridPainter::glowImage(QSizeF(500, 600));
+        QCOMPARE(glow.size(), QSize(63, 75));
+        const int centre = qAlpha(glow.pixel(31, 37));
+        QCOMPARE(centre, qRound(0.04 * 255));
+        QVERIFY(qAlpha(glow.pixel(10, 37)) < centre);
+        QVERIFY(qAlpha(glow.pixel(0, 0)) < qAlpha(glow.pixel(10, 37)));
+        QVERIFY(SciFiGridPainter::glowImage(QSizeF(0, 0)).isNull());
+    }
+
+    void theWindowShowsTheLinesOnTheLeftAndTopEdges() {
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(56, 56);
+        SciFiGridPainter grid(window.contentItem());
+        grid.setSize(QSizeF(56, 56));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grabWindow();
+        // A line tints the white towards its blue; between lines only the faint glow is there.
+        const auto tint = [&image](int x, int y) { return 255 - qRed(image.pixel(x, y)); };
+        QVERIFY(tint(0, 10) > tint(10, 10));
+        QVERIFY(tint(10, 28) > tint(10, 10));
+        QVERIFY(tint(28, 40) > tint(40, 40));
+        QVERIFY(tint(10, 10) > 0);
     }
 };
 

@@ -1,14 +1,25 @@
 #include "sci_fi_grid_painter.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QColor withAlpha(const char* rgb, qreal alpha) {
     QColor colour(QString::fromLatin1(rgb));
     colour.setAlphaF(float(alpha));
     return colour;
+}
+
+QSGRectangleNode* lineNode(QQuickWindow* window, const QRectF& rect) {
+    QSGRectangleNode* node = window->createRectangleNode();
+    node->setColor(SciFiGridGeometry::lineColour);
+    node->setRect(rect);
+    return node;
 }
 } // namespace
 
@@ -17,9 +28,8 @@ const QColor SciFiGridGeometry::glowInner = withAlpha("#0284C7", 0.04);
 const QColor SciFiGridGeometry::glowOuter = withAlpha("#3B82F6", 0.0);
 
 SciFiGridPainter::SciFiGridPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent) {
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+    : QQuickItem(parent) {
+    setFlag(ItemHasContents);
 }
 
 SciFiGridGeometry SciFiGridPainter::geometry(const QSizeF& size) {
@@ -36,17 +46,53 @@ SciFiGridGeometry SciFiGridPainter::geometry(const QSizeF& size) {
     return result;
 }
 
-void SciFiGridPainter::paint(QPainter* painter) {
-    const SciFiGridGeometry grid = geometry(size());
-    painter->setPen(QPen(SciFiGridGeometry::lineColour, SciFiGridGeometry::lineWidth));
-    painter->drawLines(grid.verticalLines);
-    painter->drawLines(grid.horizontalLines);
-
-    if (grid.glowRadius <= 0)
-        return;
+QImage SciFiGridPainter::glowImage(const QSizeF& size) {
+    const SciFiGridGeometry grid = geometry(size);
+    constexpr int scale = SciFiGridGeometry::glowScale;
+    QImage image(int(std::ceil(size.width() / scale)), int(std::ceil(size.height() / scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || grid.glowRadius <= 0)
+        return {};
+    image.fill(Qt::transparent);
     QRadialGradient glow(grid.glowCentre, grid.glowRadius);
     glow.setColorAt(0, SciFiGridGeometry::glowInner);
     glow.setColorAt(1, SciFiGridGeometry::glowOuter);
     glow.setSpread(QGradient::PadSpread);
-    painter->fillRect(grid.glowRect, glow);
+    QPainter painter(&image);
+    painter.scale(1.0 / scale, 1.0 / scale);
+    painter.fillRect(grid.glowRect, glow);
+    return image;
+}
+
+void SciFiGridPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* SciFiGridPainter::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+    delete oldNode;
+    const QSizeF area = size();
+    const QImage glow = glowImage(area);
+    if (glow.isNull())
+        return nullptr;
+
+    // Lines first and the glow over them, in the order the grid has always been drawn.
+    auto* root = new QSGNode;
+    const SciFiGridGeometry grid = geometry(area);
+    constexpr qreal width = SciFiGridGeometry::lineWidth;
+    for (const QLineF& line : grid.verticalLines)
+        root->appendChildNode(lineNode(window(), QRectF(line.x1(), 0, width, line.y2())));
+    for (const QLineF& line : grid.horizontalLines)
+        root->appendChildNode(lineNode(window(), QRectF(0, line.y1(), line.x2(), width)));
+
+    QSGImageNode* glowNode = window()->createImageNode();
+    glowNode->setTexture(window()->createTextureFromImage(glow));
+    glowNode->setOwnsTexture(true);
+    glowNode->setFiltering(QSGTexture::Linear);
+    glowNode->setRect(grid.glowRect);
+    constexpr int scale = SciFiGridGeometry::glowScale;
+    glowNode->setSourceRect(QRectF(0, 0, area.width() / scale, area.height() / scale));
+    root->appendChildNode(glowNode);
+    return root;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
 
@@ -15,6 +16,9 @@ struct SciFiGridGeometry {
     static const QColor lineColour;
     static const QColor glowInner;
     static const QColor glowOuter;
+    // The glow changes by less than one colour step over this many pixels, so its picture is
+    // kept this many times smaller and stretched back when drawn.
+    static constexpr int glowScale = 8;
 
     QList<QLineF> verticalLines;
     QList<QLineF> horizontalLines;
@@ -23,14 +27,19 @@ struct SciFiGridGeometry {
     qreal glowRadius = 0;
 };
 
-// The light grid and the soft central glow behind the whole screen. Its picture depends only on
-// its size, so it repaints when the size changes.
-class SciFiGridPainter : public QQuickPaintedItem {
+// The light grid and the soft central glow behind the whole screen, drawn as scene-graph
+// rectangles and one small stretched picture: a painted item of the window's size costs two
+// window-sized pixmaps under the software renderer. Its picture depends only on its size.
+class SciFiGridPainter : public QQuickItem {
     Q_OBJECT
 public:
     explicit SciFiGridPainter(QQuickItem* parent = nullptr);
 
     static SciFiGridGeometry geometry(const QSizeF& size);
+    // The glow for an area of `size`, glowScale times smaller on each side.
+    static QImage glowImage(const QSizeF& size);
 
-    void paint(QPainter* painter) override;
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 };
