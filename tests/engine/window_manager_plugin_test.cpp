@@ -1,5 +1,6 @@
 #include "engine_under_test.h"
 #include "run_task.h"
+#include "start_up.h"
 #include "window_manager.h"
 #include "window_manager_plugin.h"
 
@@ -13,18 +14,6 @@ public:
     void onWindowClose() override { ++closeNotifications; }
     int closeNotifications = 0;
 };
-
-// The options the app shows its window with.
-WindowOptions appWindowOptions() {
-    WindowOptions options;
-    options.size = QSize(500, 600);
-    options.minimumSize = QSize(500, 600);
-    options.maximumSize = QSize(500, 800);
-    options.center = true;
-    options.skipTaskbar = false;
-    options.normalTitleBar = true;
-    return options;
-}
 
 QPoint centredOn(const QScreen& screen, const QSize& size) {
     const QRect area = screen.availableGeometry();
@@ -89,7 +78,7 @@ private slots:
         WindowManager* manager = _manager.get();
         QQuickWindow* target = window();
         runTask(_manager->waitUntilReadyToShow(
-            appWindowOptions(), [=, &sizeAtCallback, &statesAtCallback] {
+            StartUp::windowOptions(), [=, &sizeAtCallback, &statesAtCallback] {
                 return recordWindowAtCallback(target, &sizeAtCallback, &statesAtCallback, manager);
             }));
 
