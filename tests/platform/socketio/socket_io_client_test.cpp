@@ -52,23 +52,47 @@ QString freeLoopbackUrl() {
     return QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
 }
 
+// A client with the app's options, its signals recorded, and a fresh test server, in virtual
+// time.
+struct ClientOnServer {
+    explicit ClientOnServer(const char* token = "good",
+                            std::chrono::milliseconds pingInterval = std::chrono::seconds(25),
+                            std::chrono::milliseconds pingTimeout = std::chrono::seconds(20))
+        : server(pingInterval, pingTimeout)
+        // A server that did not come up is reported by REQUIRE_SERVER, not by a bad address.
+        , client(server.isRunning() ? server.url() : QUrl(QStringLiteral("http://127.0.0.1:1/")),
+                 appOptions(tokenAuth(token)))
+        , record(client) {}
+
+    bool openAndWaitUntilConnected() {
+        client.open();
+        return QTest::qWaitFor([this] { return record.connected.size() == 1; }, 5000);
+    }
+
+    VirtualClock clock;
+    SocketIoTestServer server;
+    SocketIoClient client;
+    Recorder record;
+};
+
 } // namespace
 
 #define REQUIRE_SERVER(server) QVERIFY2((server).isRunning(), qPrintable((server).startFailure()))
+// Opens the fixture's client and waits for its first connection.
+#define REQUIRE_CONNECTED(fixture)                                                                 \
+    do {                                                                                           \
+        REQUIRE_SERVER((fixture).server);                                                          \
+        QVERIFY((fixture).openAndWaitUntilConnected());                                            \
+    } while (false)
 
 class SocketIoClientTest : public QObject {
     Q_OBJECT
 
 private slots:
     void connectsWithAuthAndHwid() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good-token")));
-        Recorder record(client);
-
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture("good-token");
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
         QVERIFY(client.isConnected());
         QVERIFY(server.waitForReports("CONNECTION", 1));
         const Json connection = server.reports("CONNECTION").first().value;
@@ -81,12 +105,9 @@ private slots:
     }
 
     void refusedTokenGivesOneConnectErrorAndNoReconnection() {
-        VirtualClock clock;
-        SocketIoTestServer server;
+        ClientOnServer fixture("refused");
+        auto& [clock, server, client, record] = fixture;
         REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("refused")));
-        Recorder record(client);
-
         client.open();
         QTRY_COMPARE_WITH_TIMEOUT(record.connectErrors.size(), 1, 5000);
         QCOMPARE(record.connectErrors.first().first().toString(), QStringLiteral("Unauthorized"));
@@ -121,16 +142,12 @@ private slots:
         QFETCH(QString, event);
         QFETCH(QByteArray, args);
         QFETCH(QByteArray, payload);
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
         QList<Json> received;
         client.on(event, [&](const Json& value) { received.append(value); });
         client.on(QStringLiteral("never-sent"), [&](const Json&) { QFAIL("wrong handler"); });
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.emitEvent(event, Json::parse(args.toStdString())));
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
@@ -138,19 +155,15 @@ private slots:
     }
 
     void carriesPayloadsNearOneMegabyteBothWays() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
         // Three UTF-8 bytes per Thai letter: about 990 kB on the wire, below the server's limit.
         const std::string big = QString(330000, QChar(0x0e01)).toStdString();
         QList<Json> received;
         client.on(QStringLiteral("big"), [&](const Json& value) { received.append(value); });
-        Recorder record(client);
         // Sent before the namespace is joined: held back until it is.
         client.send(QStringLiteral("upload"), Json{{"text", big}});
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.emitEvent(QStringLiteral("big"), Json::array({big})));
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
@@ -162,13 +175,9 @@ private slots:
     }
 
     void reconnectsAfterServerRestart() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.command({{"cmd", "restart"}}));
         QTRY_COMPARE_WITH_TIMEOUT(record.disconnects.size(), 1, 5000);
@@ -184,14 +193,10 @@ private slots:
     }
 
     void detectsASilentServer() {
-        VirtualClock clock;
         // The server pings every 200 ms and waits 300 ms for the answer (real time).
-        SocketIoTestServer server(200ms, 300ms);
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture("good", 200ms, 300ms);
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         // Several pings come and go: the answers keep the server content.
         QTest::qWait(700);
@@ -210,13 +215,9 @@ private slots:
     }
 
     void carriesReplacedAuthToTheNextHandshake() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("first")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture("first");
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         client.setAuth(tokenAuth("renewed"));
         QVERIFY(server.command({{"cmd", "drop"}}));
@@ -232,13 +233,9 @@ private slots:
     }
 
     void endsOnServerDisconnectWithoutReconnecting() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.command({{"cmd", "disconnect"}}));
         QTRY_COMPARE_WITH_TIMEOUT(record.disconnects.size(), 1, 5000);
@@ -251,13 +248,9 @@ private slots:
     }
 
     void disconnectsFromThisSide() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         client.close();
         QCOMPARE(record.disconnects.size(), 1);
@@ -269,13 +262,9 @@ private slots:
     }
 
     void closesOnAnUnreadablePacketAndReconnects() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.command({{"cmd", "raw"}, {"message", R"(2["e",{)"}}));
         QTRY_COMPARE_WITH_TIMEOUT(record.disconnects.size(), 1, 5000);
@@ -285,13 +274,9 @@ private slots:
     }
 
     void reportsBinaryPacketsAsUnsupported() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
 
         QVERIFY(server.command(
             {{"cmd", "raw"}, {"message", R"(51-["file",{"_placeholder":true,"num":0}])"}}));
@@ -339,13 +324,11 @@ private slots:
     }
 
     void disposeWhileConnectingSignalsNothing() {
-        VirtualClock clock;
-        SocketIoTestServer server;
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
         REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
         bool called = false;
         client.on(QStringLiteral("useronline"), [&](const Json&) { called = true; });
-        Recorder record(client);
         client.open();
         client.dispose();
 
@@ -361,15 +344,11 @@ private slots:
     }
 
     void disposeWhenConnectedIgnoresLateFrames() {
-        VirtualClock clock;
-        SocketIoTestServer server;
-        REQUIRE_SERVER(server);
-        SocketIoClient client(server.url(), appOptions(tokenAuth("good")));
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
         int calls = 0;
         client.on(QStringLiteral("useronline"), [&](const Json&) { ++calls; });
-        Recorder record(client);
-        client.open();
-        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 1, 5000);
+        REQUIRE_CONNECTED(fixture);
         // The server greets every socket; wait until that is behind us.
         QVERIFY(server.emitEvent(QStringLiteral("useronline"), Json::array({1})));
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
