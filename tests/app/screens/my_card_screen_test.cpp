@@ -1,17 +1,12 @@
 #include "app_lifecycle.h"
 #include "auth_session.h"
+#include "card_session_fixture.h"
 #include "dotenv.h"
-#include "eos_service.h"
 #include "failure.h"
 #include "log.h"
-#include "my_card_screen.h"
-#include "reference_service.h"
 #include "run_task.h"
-#include "scripted_http_server.h"
 #include "socket_manager.h"
-#include "test_stores.h"
 #include "url_launcher.h"
-#include "virtual_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,7 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int networkWait = 5000;
+constexpr int networkWait = CardSessionFixture::networkWait;
 
 QString isoAgo(const VirtualClock& clock, qint64 seconds) {
     return QDateTime::fromMSecsSinceEpoch(clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
@@ -40,15 +35,6 @@ Json rank(const char* name, bool expired = false, bool permanent = false) {
             {"expiresAt", "-"},
             {"isExpired", expired},
             {"isPermanent", permanent}};
-}
-
-// A /checkeosid envelope with code 200 and a player record.
-Json cardReply(Json record) {
-    return {{"code", 200}, {"message", "ok"}, {"data", std::move(record)}};
-}
-
-ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200) {
-    return ScriptedHttpServer::json(status, QByteArray::fromStdString(body.dump()));
 }
 
 QCoro::Task<DeviceInfo> failingDeviceInfo() {
@@ -72,100 +58,57 @@ public:
 class MyCardScreenTest : public QObject {
     Q_OBJECT
 
-    // One clock for the whole run: the process-wide realtime link takes its timers from it. It
-    // starts at the real time, so that the reference service's times read true in it.
-    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
-    std::unique_ptr<ReferenceService> _service;
-    std::unique_ptr<ScriptedHttpServer> _api;
-    std::unique_ptr<TestStores> _stores;
+    CardSessionFixture _card;
     FakeLauncher _launcher;
-    Json _record;
     qsizetype _startsAtOpen = 0;
-
-    const QString _eosId = ReferenceService::somchaiEosId;
 
     QList<ScriptedHttpServer::Request> checks(const char* mode) const {
         QList<ScriptedHttpServer::Request> found;
-        for (const auto& request : _api->requestsTo("/ruvurav/checkeosid"))
+        for (const auto& request : _card.api->requestsTo("/ruvurav/checkeosid"))
             if (request.query().queryItemValue("mode") == QLatin1String(mode))
                 found << request;
         return found;
     }
-    qsizetype claims() const { return _api->requestsTo("/ruvurav/onlinecheck").size(); }
+    qsizetype claims() const { return _card.api->requestsTo("/ruvurav/onlinecheck").size(); }
 
-    // Signed in with a stored EOS ID: the screen starts the card session by itself.
     std::unique_ptr<MyCardScreen> openCard(MyCardScreen::DeviceInfoSource deviceInfo = {}) {
-        const QString token = _service->issueToken(ReferenceService::somchaiDiscordId);
-        runTask(AuthSession::save(
-            token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", _eosId.toStdString()}}, true));
-        runTask(EosService::saveEosId(_eosId));
-        runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
-        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance(), nullptr,
-                                                     std::move(deviceInfo));
-        return screen;
+        return _card.openCard(QString::fromUtf8("สมชาย"), std::move(deviceInfo));
     }
 
-    // The card shows, the realtime link is up, and the start that its connection asked for has
-    // run too (every connection of the link starts the card session again).
     void waitForCard(MyCardScreen& screen) {
-        QTRY_VERIFY_WITH_TIMEOUT(screen.view() == MyCardScreen::View::Card, networkWait);
-        QTRY_VERIFY_WITH_TIMEOUT(SocketManager::instance().isConnected(), networkWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen.isCheckInFlight() && !screen.hasReloadPending(),
-                                 networkWait);
-        VirtualClock::drainEvents();
+        QVERIFY(_card.waitForCard(screen));
         _startsAtOpen = checks("start").size();
     }
 
 private slots:
     void initTestCase() {
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
         UrlLauncher::setInstance(&_launcher);
     }
 
     void init() {
-        _stores = std::make_unique<TestStores>();
-        _api = std::make_unique<ScriptedHttpServer>();
-        DotEnv::instance().loadText("API_BASE_URL=" + _api->url("/ruvurav").toString().toUtf8() +
-                                    "\nSOCKET_SERVER_URL=" + _service->socketServerUrl().toUtf8() +
-                                    "\n");
-        _record = {{"TimedPermissions", Json::array({rank("VIP")})},
-                   {"ArkShopPoints", {{"Points", 12500}}},
-                   {"IsOnline", false},
-                   {"SessionStartTime", isoAgo(_clock, 0).toStdString()},
-                   {"LastClaimTime", isoAgo(_clock, 0).toStdString()}};
-        _api->on("/ruvurav/checkeosid",
-                 [this](const auto&) { return jsonReply(cardReply(_record)); });
-        _api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
-        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
-        _api->reply("/ruvurav/active-sessions",
-                    jsonReply({{"code", 200}, {"data", Json::array()}}));
-        _api->reply("/ruvurav/unclaimed-boxes",
-                    jsonReply({{"code", 200}, {"data", Json::array()}}));
-        _api->reply("/checkversion",
-                    jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
-        AppLifecycle::instance().setResumed(true);
+        _card.setUp();
+        _card.record = {{"TimedPermissions", Json::array({rank("VIP")})},
+                        {"ArkShopPoints", {{"Points", 12500}}},
+                        {"IsOnline", false},
+                        {"SessionStartTime", isoAgo(_card.clock, 0).toStdString()},
+                        {"LastClaimTime", isoAgo(_card.clock, 0).toStdString()}};
     }
 
-    void cleanup() {
-        SocketManager::instance().clearAuthentication();
-        VirtualClock::drainEvents();
-        _api.reset();
-        _stores.reset();
-    }
+    void cleanup() { _card.tearDown(); }
 
     void firstHeartbeatComesAtTheTenthTick() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         QCOMPARE(screen->playerName(), std::optional<QString>(QString::fromUtf8("สมชาย")));
 
-        _clock.advance(9s);
+        _card.clock.advance(9s);
         QCOMPARE(checks("heartbeat").size(), 0);
-        _clock.advance(1s);
+        _card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QCOMPARE(checks("heartbeat")[0].query().queryItemValue("name", QUrl::FullyDecoded),
                  QString::fromUtf8("สมชาย"));
-        _clock.advance(10s);
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
     }
 
@@ -174,8 +117,8 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _api->reply("/ruvurav/checkeosid", hold);
-        _clock.advance(10s);
+        _card.api->reply("/ruvurav/checkeosid", hold);
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
         for (int i = 0; i < 3; ++i)
@@ -184,9 +127,10 @@ private slots:
         QVERIFY(screen->hasReloadPending());
         QCOMPARE(checks("start").size(), _startsAtOpen);
 
-        _api->on("/ruvurav/checkeosid",
-                 [this](const auto&) { return jsonReply(cardReply(_record)); });
-        QCOMPARE(_api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(_record))), 1);
+        _card.api->on("/ruvurav/checkeosid",
+                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
+        QCOMPARE(
+            _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(_card.record))), 1);
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QTest::qWait(100);
@@ -198,14 +142,14 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _api->reply("/ruvurav/checkeosid", hold);
-        _clock.advance(10s);
+        _card.api->reply("/ruvurav/checkeosid", hold);
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
-        screen->onSignedIn("other-eos-id", cardReply(_record));
-        Json inGame = _record;
+        screen->onSignedIn("other-eos-id", cardReply(_card.record));
+        Json inGame = _card.record;
         inGame["IsOnline"] = true;
-        _api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
+        _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QVERIFY(!screen->playerData()->isOnline());
         QVERIFY(screen->sessionStart().has_value());
@@ -216,12 +160,12 @@ private slots:
         WAIT_FOR_CARD(*screen);
         QSignalSpy notices(screen.get(), &MyCardScreen::inGameNoticeRequested);
 
-        Json inGame = _record;
+        Json inGame = _card.record;
         inGame["IsOnline"] = true;
         inGame["MapName"] = "TheIsland_WP";
         inGame["ArkShopPoints"] = {{"Points", 1}};
-        _record = inGame;
-        _clock.advance(10s);
+        _card.record = inGame;
+        _card.clock.advance(10s);
         QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
         QVERIFY(!screen->sessionStart());
         QCOMPARE(notices.size(), 1);
@@ -230,17 +174,17 @@ private slots:
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
 
         // Still in the game: nothing new, the record stays.
-        _clock.advance(10s);
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
         QCOMPARE(notices.size(), 1);
 
-        Json back = _record;
+        Json back = _card.record;
         back["IsOnline"] = false;
-        back["SessionStartTime"] = isoAgo(_clock, 0).toStdString();
-        _record = back;
-        _clock.advance(10s);
+        back["SessionStartTime"] = isoAgo(_card.clock, 0).toStdString();
+        _card.record = back;
+        _card.clock.advance(10s);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QVERIFY(screen->messages()->text().startsWith(QString::fromUtf8("🎉 ออกจากเกมแล้ว!")));
@@ -256,20 +200,20 @@ private slots:
     void claimFallsDueWhenBothClocksReach1790Seconds() {
         QFETCH(qint64, sessionAge);
         QFETCH(qint64, cooldown);
-        _record["SessionStartTime"] = isoAgo(_clock, sessionAge).toStdString();
-        _record["LastClaimTime"] = isoAgo(_clock, cooldown).toStdString();
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, sessionAge).toStdString();
+        _card.record["LastClaimTime"] = isoAgo(_card.clock, cooldown).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         // The reply arrived in no virtual time: the card shows exactly those ages.
-        _clock.advance(0ms);
+        _card.clock.advance(0ms);
         QTest::qWait(50);
         QCOMPARE(claims(), 0);
 
         LogCapture log;
-        _clock.advance(1s);
+        _card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
-        QCOMPARE(_api->requestsTo("/ruvurav/onlinecheck")[0].query().queryItemValue("eosid"),
-                 _eosId);
+        QCOMPARE(_card.api->requestsTo("/ruvurav/onlinecheck")[0].query().queryItemValue("eosid"),
+                 _card.eosId);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->text(),
                  QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว"));
@@ -279,21 +223,21 @@ private slots:
     }
 
     void startWithoutLastClaimTimeClaimsOnceTheSessionIs1790SecondsOld() {
-        _record.erase("LastClaimTime");
-        _record["SessionStartTime"] = isoAgo(_clock, 1789).toStdString();
+        _card.record.erase("LastClaimTime");
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 1789).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _clock.advance(1s);
+        _card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
     }
 
     void refusedClaimIsRetried50SecondsAfterItsMoment() {
-        _record["SessionStartTime"] = isoAgo(_clock, 3600).toStdString();
-        _record["LastClaimTime"] = isoAgo(_clock, 3600).toStdString();
-        _api->reply("/ruvurav/onlinecheck", jsonReply({{"message", "ยังไม่ถึงเวลา"}}, 400));
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 3600).toStdString();
+        _card.record["LastClaimTime"] = isoAgo(_card.clock, 3600).toStdString();
+        _card.api->reply("/ruvurav/onlinecheck", jsonReply({{"message", "ยังไม่ถึงเวลา"}}, 400));
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _clock.advance(1s);
+        _card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->text(),
@@ -301,10 +245,10 @@ private slots:
                                    "ยังไม่ถึงเวลา"));
         QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
 
-        _clock.advance(49s);
+        _card.clock.advance(49s);
         QTest::qWait(50);
         QCOMPARE(claims(), 1);
-        _clock.advance(1s);
+        _card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 2, networkWait);
     }
 
@@ -317,12 +261,12 @@ private slots:
     }
     void nothingIsClaimedWhileNothingCounts() {
         QFETCH(QString, condition);
-        _record["SessionStartTime"] = isoAgo(_clock, 7200).toStdString();
-        _record["LastClaimTime"] = isoAgo(_clock, 7200).toStdString();
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 7200).toStdString();
+        _card.record["LastClaimTime"] = isoAgo(_card.clock, 7200).toStdString();
         if (condition == "inGame")
-            _record["IsOnline"] = true;
+            _card.record["IsOnline"] = true;
         if (condition == "noRank")
-            _record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
+            _card.record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
         auto screen = openCard(condition == "noDeviceId" ? failingDeviceInfo
                                                          : MyCardScreen::DeviceInfoSource());
         WAIT_FOR_CARD(*screen);
@@ -332,7 +276,7 @@ private slots:
             QVERIFY(!SocketManager::instance().isConnected());
         }
         for (int i = 0; i < 3; ++i) {
-            _clock.advance(1s);
+            _card.clock.advance(1s);
             QTest::qWait(20);
         }
         QCOMPARE(claims(), 0);
@@ -351,7 +295,7 @@ private slots:
 
         AppLifecycle::instance().setResumed(false);
         link.inGameLoginStream().publish(
-            {{"eosId", _eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+            {{"eosId", _card.eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
         VirtualClock::drainEvents();
         QVERIFY(screen->playerData()->isOnline());
         QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("Ragnarok_P"));
@@ -364,11 +308,11 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0][0].toString().startsWith(
             QString::fromUtf8("พบการเข้าสู่ระบบเกม\nระบบหยุดสะสมแต้ม")));
-        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 1); // one notice at a time
         screen->inGameNoticeClosed();
-        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 2);
     }
@@ -377,29 +321,29 @@ private slots:
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         auto& link = SocketManager::instance();
-        link.inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QSignalSpy closes(screen.get(), &MyCardScreen::inGameNoticeCloseRequested);
 
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _api->reply("/ruvurav/checkeosid", hold);
-        _clock.advance(10s);
+        _card.api->reply("/ruvurav/checkeosid", hold);
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
         link.gameLogoutStream().publish(
-            {{"eosId", _eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
+            {{"eosId", _card.eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->colour(), QString("#10B981"));
         QVERIFY(screen->messages()->isFloating());
         QCOMPARE(closes.size(), 1);
         QCOMPARE(checks("start").size(), _startsAtOpen);
 
-        _api->on("/ruvurav/checkeosid",
-                 [this](const auto&) { return jsonReply(cardReply(_record)); });
-        Json stillInGame = _record;
+        _card.api->on("/ruvurav/checkeosid",
+                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
+        Json stillInGame = _card.record;
         stillInGame["IsOnline"] = true;
-        _api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
+        _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
     }
@@ -410,10 +354,10 @@ private slots:
         screen->endOnlineSession();
         screen->endOnlineSession();
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
-        QCOMPARE(_api->requestsTo("/ruvurav/updateeosid").size(), 1);
-        const Json body = parseJson(_api->requestsTo("/ruvurav/updateeosid")[0].body);
-        QCOMPARE(QString::fromStdString(body.at("eosid").get<std::string>()), _eosId);
-        QCOMPARE(runTask(_stores->preferences().readText("EosID")), std::nullopt);
+        QCOMPARE(_card.api->requestsTo("/ruvurav/updateeosid").size(), 1);
+        const Json body = parseJson(_card.api->requestsTo("/ruvurav/updateeosid")[0].body);
+        QCOMPARE(QString::fromStdString(body.at("eosid").get<std::string>()), _card.eosId);
+        QCOMPARE(runTask(_card.stores->preferences().readText("EosID")), std::nullopt);
         // Without sign-out the Discord session stays.
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
         QVERIFY(SocketManager::instance().isConnected());
@@ -424,16 +368,17 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply cut = jsonReply({{"code", 200}, {"message", "ok"}});
         cut.cutBody = true;
-        _api->reply("/ruvurav/updateeosid", cut);
+        _card.api->reply("/ruvurav/updateeosid", cut);
         screen->endOnlineSession(true);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QVERIFY(screen->messages()->text().startsWith(
             QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ClientException: ")));
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QVERIFY(!screen->isBusy());
-        QCOMPARE(runTask(_stores->preferences().readText("EosID")), std::optional(_eosId));
+        QCOMPARE(runTask(_card.stores->preferences().readText("EosID")),
+                 std::optional(_card.eosId));
 
-        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}}));
+        _card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}}));
         screen->endOnlineSession(true);
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
         QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
@@ -443,23 +388,25 @@ private slots:
     void reconnectionRefreshesTheOnlineUsersTab() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _api->reply("/ruvurav/active-sessions",
-                    jsonReply({{"code", 200}, {"data", Json::array({{{"PlayerName", "A"}}})}}));
+        _card.api->reply(
+            "/ruvurav/active-sessions",
+            jsonReply({{"code", 200}, {"data", Json::array({{{"PlayerName", "A"}}})}}));
         screen->selectTab(1);
         QTRY_COMPARE_WITH_TIMEOUT(screen->activeSessions().size(), 1, networkWait);
-        const auto before = _api->requestsTo("/ruvurav/active-sessions").size();
+        const auto before = _card.api->requestsTo("/ruvurav/active-sessions").size();
 
         SocketManager::instance().onlineStatusStream().publish(true);
-        QTRY_COMPARE_WITH_TIMEOUT(_api->requestsTo("/ruvurav/active-sessions").size(), before + 1,
-                                  networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/active-sessions").size(),
+                                  before + 1, networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
     }
 
     void refusedTokenReturnsToSignInWithItsMessage() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _api->reply("/ruvurav/checkeosid", jsonReply({{"code", 401}, {"message", "โทเคนหมดอายุ"}}));
-        _clock.advance(10s);
+        _card.api->reply("/ruvurav/checkeosid",
+                         jsonReply({{"code", 401}, {"message", "โทเคนหมดอายุ"}}));
+        _card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
         QCOMPARE(screen->message(), QString::fromUtf8("โทเคนหมดอายุ"));
         QCOMPARE(screen->code(), 400);
@@ -468,7 +415,7 @@ private slots:
 
     void unreachableServiceShowsTheStatusPanel() {
         ScriptedHttpServer::Reply html = ScriptedHttpServer::json(502, "<html>Bad gateway</html>");
-        _api->reply("/ruvurav/checkeosid", html);
+        _card.api->reply("/ruvurav/checkeosid", html);
         LogCapture log;
         auto screen = openCard();
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Checking, networkWait);
@@ -521,7 +468,7 @@ private slots:
                                    "กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อเข้าใช้งานต่อ"));
         // Forced: no heartbeat and no claim.
         const auto heartbeats = checks("heartbeat").size();
-        _clock.advance(10s);
+        _card.clock.advance(10s);
         QTest::qWait(100);
         QCOMPARE(checks("heartbeat").size(), heartbeats);
 
@@ -558,7 +505,7 @@ private slots:
     }
 
     void oneMembersWholeRoadAgainstTheReferenceService() {
-        DotEnv::instance().loadText(_service->dotEnv());
+        DotEnv::instance().loadText(_card.service->dotEnv());
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         const qint64 points = screen->playerData()->arkShopPoints()["Points"].get<qint64>();
@@ -566,10 +513,11 @@ private slots:
 
         // The service moves the session half an hour back and asks for a new start at the next
         // heartbeat; the claim then falls due on both sides.
-        _service->admin("/sessions/shift", {{"eosId", _eosId.toStdString()}, {"seconds", 1800}});
+        _card.service->admin("/sessions/shift",
+                             {{"eosId", _card.eosId.toStdString()}, {"seconds", 1800}});
         const QString claimed = QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว");
         for (int second = 0; second < 30 && screen->messages()->text() != claimed; ++second) {
-            _clock.advance(1s);
+            _card.clock.advance(1s);
             QTest::qWait(50);
         }
         QCOMPARE(screen->messages()->text(),
@@ -578,13 +526,13 @@ private slots:
                                   points + screen->playerData()->effectivePointsPerClaim(),
                                   networkWait);
 
-        _service->admin("/game/enter",
-                        {{"eosId", _eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
+        _card.service->admin("/game/enter",
+                             {{"eosId", _card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
         QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
         QVERIFY(!screen->sessionStart());
         QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("TheIsland_WP"));
 
-        _service->admin("/game/leave", {{"eosId", _eosId.toStdString()}});
+        _card.service->admin("/game/leave", {{"eosId", _card.eosId.toStdString()}});
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
 

@@ -1,15 +1,7 @@
 #include "app_lifecycle.h"
-#include "auth_session.h"
-#include "dotenv.h"
-#include "eos_service.h"
-#include "my_card_screen.h"
+#include "card_session_fixture.h"
 #include "offscreen_view.h"
-#include "reference_service.h"
-#include "run_task.h"
-#include "scripted_http_server.h"
 #include "socket_manager.h"
-#include "test_stores.h"
-#include "virtual_clock.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -26,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int networkWait = 5000;
+constexpr int networkWait = CardSessionFixture::networkWait;
 
 Json rank(const char* name, qint64 expiresAt, bool expired = false, bool permanent = false) {
     return {{"name", name},
@@ -34,10 +26,6 @@ Json rank(const char* name, qint64 expiresAt, bool expired = false, bool permane
             {"expiresAt", "31/12/2026 23:59"},
             {"isExpired", expired},
             {"isPermanent", permanent}};
-}
-
-ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200) {
-    return ScriptedHttpServer::json(status, QByteArray::fromStdString(body.dump()));
 }
 
 Json listReply(Json entries) {
@@ -55,39 +43,21 @@ QString text(QObject* object) {
 class FullCardViewTest : public QObject {
     Q_OBJECT
 
-    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
-    std::unique_ptr<ReferenceService> _service;
-    std::unique_ptr<ScriptedHttpServer> _api;
-    std::unique_ptr<TestStores> _stores;
-    Json _record;
+    CardSessionFixture _card;
 
-    const QString _eosId = ReferenceService::somchaiEosId;
-
-    qint64 nowSeconds() const { return _clock.nowMilliseconds() / 1000; }
+    qint64 nowSeconds() const { return _card.clock.nowMilliseconds() / 1000; }
     QString isoAgo(qint64 seconds) const {
-        return QDateTime::fromMSecsSinceEpoch(_clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
+        return QDateTime::fromMSecsSinceEpoch(_card.clock.nowMilliseconds() - seconds * 1000,
+                                              Qt::UTC)
             .toString(Qt::ISODateWithMs);
     }
     qsizetype requests(const char* endpoint) const {
-        return _api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
+        return _card.api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
     }
 
-    std::unique_ptr<MyCardScreen> openCard() {
-        const QString token = _service->issueToken(ReferenceService::somchaiDiscordId);
-        runTask(AuthSession::save(
-            token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", _eosId.toStdString()}}, true));
-        runTask(EosService::saveEosId(_eosId));
-        runTask(EosService::savePlayerName(QString::fromUtf8("สมชาย")));
-        return std::make_unique<MyCardScreen>(SocketManager::instance());
-    }
+    std::unique_ptr<MyCardScreen> openCard() { return _card.openCard(QString::fromUtf8("สมชาย")); }
 
-    void waitForCard(MyCardScreen& screen) {
-        QTRY_VERIFY_WITH_TIMEOUT(screen.view() == MyCardScreen::View::Card, networkWait);
-        QTRY_VERIFY_WITH_TIMEOUT(SocketManager::instance().isConnected(), networkWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen.isCheckInFlight() && !screen.hasReloadPending(),
-                                 networkWait);
-        VirtualClock::drainEvents();
-    }
+    void waitForCard(MyCardScreen& screen) { QVERIFY(_card.waitForCard(screen)); }
 
     static std::unique_ptr<OffscreenView> show(MyCardScreen& screen) {
         auto view = std::make_unique<OffscreenView>(
@@ -138,41 +108,27 @@ class FullCardViewTest : public QObject {
     // Moves virtual time one second at a time, so that every tick runs.
     void advanceSeconds(int seconds) {
         for (int i = 0; i < seconds; ++i) {
-            _clock.advance(1s);
+            _card.clock.advance(1s);
             QTest::qWait(5);
         }
     }
 
 private slots:
-    void initTestCase() {
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
-    }
+    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
 
     void init() {
-        _stores = std::make_unique<TestStores>();
-        _api = std::make_unique<ScriptedHttpServer>();
-        DotEnv::instance().loadText("API_BASE_URL=" + _api->url("/ruvurav").toString().toUtf8() +
-                                    "\nSOCKET_SERVER_URL=" + _service->socketServerUrl().toUtf8() +
-                                    "\n");
-        _record = {{"TimedPermissions", Json::array({rank("VIP Gold", nowSeconds() + 25 * 3600),
-                                                     rank("Builder", nowSeconds() - 1, true),
-                                                     rank("DIREZE", 0, false, true)})},
-                   {"ArkShopPoints", {{"Points", 12500}}},
-                   {"IsOnline", false},
-                   {"CardTotalPlayTime", 0},
-                   {"GameTotalPlayTime", 3600},
-                   {"SessionStartTime", isoAgo(600).toStdString()},
-                   {"LastClaimTime", isoAgo(600).toStdString()}};
-        _api->on("/ruvurav/checkeosid", [this](const auto&) {
-            return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
-        });
-        _api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
-        _api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
-        _api->reply("/ruvurav/active-sessions", jsonReply(listReply(Json::array())));
-        _api->reply("/ruvurav/unclaimed-boxes", jsonReply(listReply(Json::array())));
-        _api->reply("/ruvurav/points-history", jsonReply(listReply(Json::array())));
-        _api->on("/ruvurav/decay", [this](const auto&) {
+        _card.setUp();
+        _card.record = {
+            {"TimedPermissions", Json::array({rank("VIP Gold", nowSeconds() + 25 * 3600),
+                                              rank("Builder", nowSeconds() - 1, true),
+                                              rank("DIREZE", 0, false, true)})},
+            {"ArkShopPoints", {{"Points", 12500}}},
+            {"IsOnline", false},
+            {"CardTotalPlayTime", 0},
+            {"GameTotalPlayTime", 3600},
+            {"SessionStartTime", isoAgo(600).toStdString()},
+            {"LastClaimTime", isoAgo(600).toStdString()}};
+        _card.api->on("/ruvurav/decay", [this](const auto&) {
             return jsonReply({{"serverNow", nowSeconds()},
                               {"data",
                                {{"tribeId", "T-4471"},
@@ -180,17 +136,9 @@ private slots:
                                 {"serverId", "TheIsland-01"},
                                 {"expiresAt", nowSeconds() + 90061}}}});
         });
-        _api->reply("/checkversion",
-                    jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
-        AppLifecycle::instance().setResumed(true);
     }
 
-    void cleanup() {
-        SocketManager::instance().clearAuthentication();
-        VirtualClock::drainEvents();
-        _api.reset();
-        _stores.reset();
-    }
+    void cleanup() { _card.tearDown(); }
 
     void runningSessionAdvancesWithoutRebuildingTheCard() {
         auto screen = openCard();
@@ -201,7 +149,7 @@ private slots:
 
         QCOMPARE(text(find(*view, "playerNameLabel")), QString::fromUtf8("สมชาย"));
         QCOMPARE(text(find(*view, "playerStatusLabel")), QString::fromUtf8("ใช้งานได้"));
-        QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + _eosId);
+        QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + _card.eosId);
         QVERIFY(shown(*view, "_GlowingPulseDot"));
         QObject* pulse = find(*view, "_GlowingPulseDot")->findChild<QObject*>("pulseAnimation");
         QVERIFY(pulse && pulse->property("running").toBool());
@@ -219,9 +167,9 @@ private slots:
 
         // Ten ticks bring a heartbeat and a new record; the card's views stay the
         // same objects.
-        const qsizetype heartbeats = _api->requestsTo("/ruvurav/checkeosid").size();
+        const qsizetype heartbeats = _card.api->requestsTo("/ruvurav/checkeosid").size();
         advanceSeconds(10);
-        QTRY_VERIFY_WITH_TIMEOUT(_api->requestsTo("/ruvurav/checkeosid").size() > heartbeats,
+        QTRY_VERIFY_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/checkeosid").size() > heartbeats,
                                  networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QVERIFY(text(find(*view, "sessionTimerText")) != before);
@@ -248,11 +196,12 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, banner);
         if (state == "inGame") {
-            _record["IsOnline"] = true;
-            _record["MapName"] = "TheIsland_WP";
+            _card.record["IsOnline"] = true;
+            _card.record["MapName"] = "TheIsland_WP";
         }
         if (state == "noRank")
-            _record["TimedPermissions"] = Json::array({rank("Builder", nowSeconds() - 3600, true)});
+            _card.record["TimedPermissions"] =
+                Json::array({rank("Builder", nowSeconds() - 3600, true)});
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         if (banner) {
@@ -267,13 +216,15 @@ private slots:
             QCOMPARE(screen->view(), MyCardScreen::View::Update);
             // A refused token sends the member to sign in again; the new sign-in
             // brings the card with the banner over it.
-            _api->reply("/ruvurav/checkeosid", jsonReply({{"code", 401}, {"message", "expired"}}));
+            _card.api->reply("/ruvurav/checkeosid",
+                             jsonReply({{"code", 401}, {"message", "expired"}}));
             advanceSeconds(10);
             QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
-            _api->on("/ruvurav/checkeosid", [this](const auto&) {
-                return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _record}});
+            _card.api->on("/ruvurav/checkeosid", [this](const auto&) {
+                return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _card.record}});
             });
-            screen->onSignedIn(_eosId, {{"code", 200}, {"message", "ok"}, {"data", _record}});
+            screen->onSignedIn(_card.eosId,
+                               {{"code", 200}, {"message", "ok"}, {"data", _card.record}});
             QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Card, networkWait);
             QVERIFY(screen->isRecommendedBannerShown());
         }
@@ -292,12 +243,12 @@ private slots:
     }
 
     void tabsLoadAndReloadTheVisibleListOnly() {
-        _api->reply("/ruvurav/active-sessions",
-                    jsonReply(listReply(Json::array(
-                        {{{"PlayerName", "Napat"}, {"StartTime", isoAgo(3725).toStdString()}},
-                         {{"StartTime", isoAgo(65).toStdString()}},
-                         {{"PlayerName", "Wichai"}}}))));
-        _api->reply(
+        _card.api->reply("/ruvurav/active-sessions",
+                         jsonReply(listReply(Json::array(
+                             {{{"PlayerName", "Napat"}, {"StartTime", isoAgo(3725).toStdString()}},
+                              {{"StartTime", isoAgo(65).toStdString()}},
+                              {{"PlayerName", "Wichai"}}}))));
+        _card.api->reply(
             "/ruvurav/unclaimed-boxes",
             jsonReply(listReply(Json::array(
                 {{{"boxname", "กล่องทองคำ"}, {"boxnumid", 12}, {"count", 3}}, Json::object()}))));
@@ -356,7 +307,7 @@ private slots:
     }
 
     void emptyTabsSaySo() {
-        _record["TimedPermissions"] = Json::array();
+        _card.record["TimedPermissions"] = Json::array();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         auto view = show(*screen);
@@ -373,7 +324,7 @@ private slots:
     }
 
     void pointsCardOpensTheHistoryOnlyWithAnEosId() {
-        _api->reply(
+        _card.api->reply(
             "/ruvurav/points-history",
             jsonReply(listReply(Json::array({{{"points_added", 1500},
                                               {"total_points", 14000},
@@ -403,8 +354,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find(*view, "pointsHistorySheetBody"), networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "historyCountLine"), networkWait);
         QCOMPARE(requests("points-history"), 1);
-        QCOMPARE(_api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue("eosid"),
-                 _eosId);
+        QCOMPARE(
+            _card.api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue("eosid"),
+            _card.eosId);
         QCOMPARE(text(find(*view, "historyCountLine")), QString::fromUtf8("ทั้งหมด 3 รายการล่าสุด"));
         QVERIFY(!shown(*view, "historySpinner"));
         QVERIFY(!shown(*view, "historyEmptyState"));
@@ -437,10 +389,10 @@ private slots:
 
         // A heartbeat with other points and ten redraws leave the cards as they
         // were.
-        _record["ArkShopPoints"] = {{"Points", 99}};
-        const qsizetype checks = _api->requestsTo("/ruvurav/checkeosid").size();
+        _card.record["ArkShopPoints"] = {{"Points", 99}};
+        const qsizetype checks = _card.api->requestsTo("/ruvurav/checkeosid").size();
         advanceSeconds(10);
-        QTRY_VERIFY_WITH_TIMEOUT(_api->requestsTo("/ruvurav/checkeosid").size() > checks,
+        QTRY_VERIFY_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/checkeosid").size() > checks,
                                  networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 99);
