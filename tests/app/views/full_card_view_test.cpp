@@ -153,6 +153,10 @@ private slots:
         QVERIFY(shown(*view, "_GlowingPulseDot"));
         QObject* pulse = find(*view, "_GlowingPulseDot")->findChild<QObject*>("pulseAnimation");
         QVERIFY(pulse && pulse->property("running").toBool());
+        view->window().showMinimized();
+        QTRY_VERIFY(!pulse->property("running").toBool());
+        view->window().showNormal();
+        QTRY_VERIFY(pulse->property("running").toBool());
         const QString before = text(find(*view, "sessionTimerText"));
         QVERIFY2(before.startsWith("00:10:0"), qPrintable(before));
 

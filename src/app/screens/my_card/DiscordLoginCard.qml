@@ -90,11 +90,9 @@ Pane {
             contentItem: RowLayout {
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                BusyIndicator {
+                WaitingRing {
                     visible: root.controller.busy
-                    running: visible
-                    implicitWidth: 22; implicitHeight: 22
-                    Material.accent: "white"
+                    colour: "white"
                 }
                 Label {
                     visible: !root.controller.busy

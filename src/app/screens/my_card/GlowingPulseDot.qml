@@ -24,7 +24,9 @@ Item {
         id: pulse
         objectName: "pulseAnimation"
         steps: 30
-        running: root.visible
+        // Nothing moves while the window is minimised or hidden.
+        running: root.visible && root.Window.visibility !== Window.Minimized
+                 && root.Window.visibility !== Window.Hidden
     }
 
     // The blur drawn as fading rings around the spread.

@@ -64,12 +64,13 @@ BottomSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            WaitingRing {
                 objectName: "historySpinner"
                 anchors.centerIn: parent
                 visible: root.model.loading
-                running: visible
-                Material.accent: "#D97706"
+                implicitWidth: 36; implicitHeight: 36
+                lineWidth: 3
+                colour: "#D97706"
             }
             ColumnLayout {
                 objectName: "historyEmptyState"

@@ -17,7 +17,9 @@ Item {
         id: turn
         objectName: root.objectName + "Motion"
         steps: 8
-        running: root.visible
+        // Nothing moves while the window is minimised or hidden.
+        running: root.visible && root.Window.visibility !== Window.Minimized
+                 && root.Window.visibility !== Window.Hidden
     }
 
     Shape {
