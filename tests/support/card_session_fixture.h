@@ -6,7 +6,17 @@
 #include "test_stores.h"
 #include "virtual_clock.h"
 
+#include <QTest>
 #include <memory>
+
+// In a test function of a class whose waitForCard(screen) fails the test when the card does not
+// come: waits, and ends the test function if it failed.
+#define WAIT_FOR_CARD(screen)                                                                      \
+    do {                                                                                           \
+        waitForCard(screen);                                                                       \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
 
 ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200);
 // A /checkeosid envelope with code 200 and a player record.

@@ -13,13 +13,6 @@
 
 using namespace std::chrono_literals;
 
-#define WAIT_FOR_CARD(screen)                                                                      \
-    do {                                                                                           \
-        waitForCard(screen);                                                                       \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
-
 namespace {
 
 constexpr int networkWait = CardSessionFixture::networkWait;
