@@ -1,5 +1,7 @@
 #include "json_reading.h"
 
+#include "failure.h"
+
 #include <cmath>
 #include <limits>
 
@@ -40,6 +42,20 @@ std::optional<qint64> truncatedNumber(const Json& value) {
     if (number <= -9.2e18)
         return std::numeric_limits<qint64>::min();
     return qint64(number);
+}
+
+void wrongType(const char* record, const char* key, const char* expected) {
+    throw DecodeError(QStringLiteral("%1: `%2` must be %3")
+                          .arg(QLatin1String(record), QLatin1String(key), QLatin1String(expected)));
+}
+
+bool flag(const Json& object, const char* key, const char* record) {
+    const Json* value = member(object, key);
+    if (!value)
+        return false;
+    if (!value->is_boolean())
+        wrongType(record, key, "a boolean");
+    return value->get<bool>();
 }
 
 } // namespace JsonReading

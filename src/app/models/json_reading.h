@@ -17,4 +17,8 @@ QString memberText(const Json& object, const char* key);
 // A whole number of seconds from a JSON number, a fraction truncated toward zero; none for a
 // value that is not a number.
 std::optional<qint64> truncatedNumber(const Json& value);
+// Fails with the decoding failure "<record>: `<key>` must be <expected>".
+[[noreturn]] void wrongType(const char* record, const char* key, const char* expected);
+// A boolean member; false when it is absent; any other type fails as wrongType does.
+bool flag(const Json& object, const char* key, const char* record);
 } // namespace JsonReading

@@ -24,8 +24,7 @@ constexpr std::array<std::pair<const char16_t*, qint64>, 6> rankRates{{
 const QString bonusEntry = QStringLiteral("DIREZE+PlayerASA +1");
 
 [[noreturn]] void wrongType(const char* key, const char* expected) {
-    throw DecodeError(QStringLiteral("PlayerData: `%1` must be %2")
-                          .arg(QLatin1String(key), QLatin1String(expected)));
+    JsonReading::wrongType("PlayerData", key, expected);
 }
 
 Json object(const Json& json, const char* key) {
@@ -38,12 +37,7 @@ Json object(const Json& json, const char* key) {
 }
 
 bool flag(const Json& json, const char* key) {
-    const Json* value = JsonReading::member(json, key);
-    if (!value)
-        return false;
-    if (!value->is_boolean())
-        wrongType(key, "a boolean");
-    return value->get<bool>();
+    return JsonReading::flag(json, key, "PlayerData");
 }
 
 std::optional<QString> optionalText(const Json& json, const char* key) {

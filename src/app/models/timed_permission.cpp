@@ -6,8 +6,7 @@
 namespace {
 
 [[noreturn]] void wrongType(const char* key, const char* expected) {
-    throw DecodeError(QStringLiteral("TimedPermission: `%1` must be %2")
-                          .arg(QLatin1String(key), QLatin1String(expected)));
+    JsonReading::wrongType("TimedPermission", key, expected);
 }
 
 QString text(const Json& json, const char* key) {
@@ -20,12 +19,7 @@ QString text(const Json& json, const char* key) {
 }
 
 bool flag(const Json& json, const char* key) {
-    const Json* value = JsonReading::member(json, key);
-    if (!value)
-        return false;
-    if (!value->is_boolean())
-        wrongType(key, "a boolean");
-    return value->get<bool>();
+    return JsonReading::flag(json, key, "TimedPermission");
 }
 
 qint64 integer(const Json& json, const char* key) {
