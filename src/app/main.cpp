@@ -30,8 +30,11 @@ void installPlatformServices(const ServiceRegistry& services) {
     WindowManager::setInstance(services.find<WindowManager>().get());
 }
 
+AppContext* runningContext = nullptr;
+
 void exitProcess(int code) {
-    QCoreApplication::exit(code);
+    if (runningContext)
+        runningContext->exit(code);
 }
 
 const QUrl rootViewUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml"));
@@ -128,6 +131,7 @@ QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
 
 // The module's entry: starts the start-up and returns; the loop runs it.
 extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
+    runningContext = context;
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerViewTypes();

@@ -21,6 +21,8 @@ public:
     virtual QString assetDirectory() const = 0;
     virtual QStringList entryArguments() const = 0;
     virtual const ServiceRegistry& services() const = 0;
+    // Ends the run with `exitCode`, whoever runs the loop: the engine or its host.
+    virtual void exit(int exitCode) = 0;
 };
 
 // The entry a module exports; the engine calls it once, on the UI thread.

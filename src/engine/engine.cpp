@@ -3,13 +3,25 @@
 #include "engine_plugin_registrar.h"
 #include "system_fonts.h"
 
+#include <QDir>
 #include <cstdio>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace {
 char programName[] = "velmora";
 
 QString fromUtf8(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// A host may name its files relative to itself (the Windows host does): they are found beside
+// the program, wherever it was started from.
+QString besideProgram(const char* path) {
+    const QString text = QDir::fromNativeSeparators(fromUtf8(path));
+    return text.isEmpty() ? text : QDir(QCoreApplication::applicationDirPath()).filePath(text);
 }
 
 QStringList entryArgumentsOf(const VelmoraEngineProject& project) {
@@ -24,9 +36,9 @@ Engine::Engine(const VelmoraEngineProject& project)
     : _argv{programName, nullptr}
     , _ownedApplication(
           QCoreApplication::instance() ? nullptr : std::make_unique<QGuiApplication>(_argc, _argv))
-    , _assetDirectory(fromUtf8(project.assets_path))
+    , _assetDirectory(besideProgram(project.assets_path))
     , _entryArguments(entryArgumentsOf(project))
-    , _module(AppModule::load(fromUtf8(project.module_path), fromUtf8(project.entry_point)))
+    , _module(AppModule::load(besideProgram(project.module_path), fromUtf8(project.entry_point)))
     , _qmlEngine(std::make_unique<QQmlEngine>())
     , _view(std::make_unique<EngineView>())
     , _nextFrame(std::make_unique<NextFrameCallback>(*_view)) {
@@ -35,7 +47,11 @@ Engine::Engine(const VelmoraEngineProject& project)
     QObject::connect(_view.get(), &EngineView::closed, _view.get(), [this] { quit(0); });
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    // The root's controllers still talk to the plug-ins' services when they go, so the root goes
+    // first. A host that runs its own loop never ends a Qt loop that would have dropped it.
+    _view->setRootView(nullptr);
+}
 
 PluginRegistrar& Engine::registrarFor(const std::string& pluginName) {
     auto& registrar = _registrars[pluginName];
@@ -63,8 +79,14 @@ int Engine::run() {
 
 void Engine::quit(int exitCode) {
     // Exiting outside run() would end loops that belong to someone else (a test's, say).
-    if (_running)
+    if (_running) {
         QCoreApplication::exit(exitCode);
+        return;
+    }
+#if defined(Q_OS_WIN)
+    // The Windows host runs the thread's message loop itself and ends when it sees this.
+    PostQuitMessage(exitCode);
+#endif
 }
 
 void Engine::reloadSystemFonts() {

@@ -39,6 +39,7 @@ public:
     QString assetDirectory() const override { return _assetDirectory; }
     QStringList entryArguments() const override { return _entryArguments; }
     const ServiceRegistry& services() const override { return _services; }
+    void exit(int exitCode) override { quit(exitCode); }
 
 private:
     // Qt keeps a reference to these for the application's life.

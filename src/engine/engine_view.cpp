@@ -2,6 +2,10 @@
 
 #include <QQmlEngine>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 void EngineView::setRootView(QQuickItem* root) {
     delete _root;
     _root = root;
@@ -28,4 +32,20 @@ bool EngineView::event(QEvent* event) {
     if (isClose && event->isAccepted())
         emit closed();
     return handled;
+}
+
+WId EngineView::nativeWindowForHost() {
+#if defined(Q_OS_WIN)
+    // Qt makes a top-level window; the host parents it into its own, which takes a child style.
+    setFlag(Qt::FramelessWindowHint);
+    const WId id = winId();
+    const auto handle = reinterpret_cast<HWND>(id);
+    const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
+    SetWindowLongPtrW(handle, GWL_STYLE,
+                      (style & ~(WS_POPUP | WS_OVERLAPPEDWINDOW)) | WS_CHILD | WS_CLIPSIBLINGS);
+    setVisible(true);
+    return id;
+#else
+    return winId();
+#endif
 }

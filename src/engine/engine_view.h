@@ -5,7 +5,7 @@
 #include <QQuickWindow>
 
 // The window the engine draws the module's views in. On Linux it is the program's top-level
-// window: the host owns no native window of its own.
+// window: the host owns no native window of its own. On Windows it is the child of the host's.
 class EngineView : public QQuickWindow {
     Q_OBJECT
 public:
@@ -14,6 +14,9 @@ public:
     // Takes `root` over, drops the former root and keeps `root` the size of the view.
     void setRootView(QQuickItem* root);
     bool hasRootView() const { return !_root.isNull(); }
+    // The native window a host shows the view in. On Windows it becomes a child window for the
+    // host's own top-level window, shown inside it: it is drawn once the host shows that one.
+    WId nativeWindowForHost();
 
 signals:
     void rootViewChanged();

@@ -4,6 +4,12 @@
 #include "view_controller.h"
 
 #include <cstdio>
+#include <iostream>
+
+#if defined(Q_OS_WIN)
+#include <shellscalingapi.h>
+#include <windows.h>
+#endif
 
 // The handles are the C++ objects themselves.
 namespace {
@@ -20,6 +26,29 @@ EngineView* viewOf(VelmoraView* handle) {
     return reinterpret_cast<EngineView*>(handle);
 }
 } // namespace
+
+uint32_t velmora_get_dpi_for_monitor(void* monitor) {
+    constexpr uint32_t standardDpi = 96;
+#if defined(Q_OS_WIN)
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (monitor && SUCCEEDED(GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI,
+                                              &dpiX, &dpiY)))
+        return dpiX;
+#else
+    // Qt scales the views itself here: hosts size their windows in logical pixels.
+    (void)monitor;
+#endif
+    return standardDpi;
+}
+
+void velmora_resync_output_streams(void) {
+    // The C++ streams write through the C streams, which the host has just reopened; errors from
+    // writes before the reopening must not keep them silent.
+    std::ios::sync_with_stdio(true);
+    std::cout.clear();
+    std::cerr.clear();
+}
 
 VelmoraEngine* velmora_engine_create(const VelmoraEngineProject* project) {
     if (!project)
@@ -73,7 +102,7 @@ bool velmora_view_controller_handle_top_level_message(VelmoraViewController* con
 }
 
 uintptr_t velmora_view_get_native_window(VelmoraView* view) {
-    return static_cast<uintptr_t>(viewOf(view)->winId());
+    return static_cast<uintptr_t>(viewOf(view)->nativeWindowForHost());
 }
 
 void velmora_view_set_title(VelmoraView* view, const char* title) {

@@ -39,6 +39,10 @@ typedef struct VelmoraEngineProject {
     // Handed to the module's entry as they are; `entry_arguments` may be null when the count is 0.
     int entry_argument_count;
     const char* const* entry_arguments;
+    // Which GPU to draw with (0: no preference) and how the UI thread is set up (0: the
+    // engine's default); the engine knows no other values yet.
+    int32_t gpu_preference;
+    int32_t ui_thread_policy;
 } VelmoraEngineProject;
 
 // A top-level window message a host offers to the engine (see the hook below).
@@ -50,6 +54,13 @@ typedef struct VelmoraTopLevelMessage {
 } VelmoraTopLevelMessage;
 
 typedef void (*VelmoraFrameCallback)(void* user_data);
+
+// The DPI of a monitor (an HMONITOR on Windows), 96 being 100 %. Needs no engine: a host sizes
+// its window with it before it creates one.
+VELMORA_ENGINE_EXPORT uint32_t velmora_get_dpi_for_monitor(void* monitor);
+// After a host redirected the standard streams (a console it opened), the engine's own output
+// follows them.
+VELMORA_ENGINE_EXPORT void velmora_resync_output_streams(void);
 
 // Loads the module and prepares the view; null (with a line on standard error) when the module
 // or its entry cannot be found.

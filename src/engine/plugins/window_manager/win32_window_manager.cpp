@@ -1,0 +1,154 @@
+#include "win32_window_manager.h"
+
+#include <stdexcept>
+
+Win32WindowManager::Win32WindowManager(QQuickWindow& view, PluginRegistrar& registrar)
+    : _view(&view) {
+    registrar.addTopLevelMessageDelegate(
+        [this](const VelmoraTopLevelMessage& message) { return handleMessage(message); });
+}
+
+HWND Win32WindowManager::topLevel() const {
+    if (!_view)
+        throw std::runtime_error("The window is gone");
+    return GetAncestor(reinterpret_cast<HWND>(_view->winId()), GA_ROOT);
+}
+
+QCoro::Task<void> Win32WindowManager::ensureInitialized() {
+    topLevel();
+    co_return;
+}
+
+QCoro::Task<void> Win32WindowManager::waitUntilReadyToShow(WindowOptions options,
+                                                           ReadyCallback callback) {
+    // The host made its window before the module started, so it is ready when asked.
+    apply(options);
+    if (callback)
+        co_await callback();
+}
+
+SIZE Win32WindowManager::outerSize(HWND window, QSize clientSize) const {
+    const UINT dpi = GetDpiForWindow(window);
+    RECT frame{0, 0, MulDiv(clientSize.width(), dpi, 96), MulDiv(clientSize.height(), dpi, 96)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Win32WindowManager::apply(const WindowOptions& options) {
+    const HWND window = topLevel();
+    if (IsIconic(window) || IsZoomed(window))
+        ShowWindow(window, SW_RESTORE);
+
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    style = options.normalTitleBar ? (style & ~WS_POPUP) | WS_OVERLAPPEDWINDOW
+                                   : (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP;
+    SetWindowLongPtrW(window, GWL_STYLE, style);
+    LONG_PTR extendedStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    extendedStyle = options.skipTaskbar ? (extendedStyle | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW
+                                        : (extendedStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW;
+    SetWindowLongPtrW(window, GWL_EXSTYLE, extendedStyle);
+
+    _minimumSize = options.minimumSize;
+    _maximumSize = options.maximumSize;
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    if (options.size.isValid())
+        size = outerSize(window, options.size);
+    POINT origin{bounds.left, bounds.top};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (options.center &&
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& area = monitor.rcWork;
+        origin = {area.left + (area.right - area.left - size.cx) / 2,
+                  area.top + (area.bottom - area.top - size.cy) / 2};
+    }
+    // The frame changed with the styles: SWP_FRAMECHANGED makes Windows draw the new one.
+    SetWindowPos(window, nullptr, origin.x, origin.y, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+QCoro::Task<void> Win32WindowManager::show() {
+    // Keeps the state the window is in.
+    ShowWindow(topLevel(), SW_SHOW);
+    co_return;
+}
+
+QCoro::Task<void> Win32WindowManager::focus() {
+    SetForegroundWindow(topLevel());
+    SetFocus(reinterpret_cast<HWND>(_view->winId()));
+    co_return;
+}
+
+QCoro::Task<void> Win32WindowManager::hide() {
+    ShowWindow(topLevel(), SW_HIDE);
+    co_return;
+}
+
+QCoro::Task<void> Win32WindowManager::destroy() {
+    const HWND window = topLevel();
+    // Destroying the host's window destroys the engine, which must not happen inside a call of
+    // the engine's own: the close request goes through the host's message loop, past
+    // prevent-close.
+    _destroying = true;
+    if (!PostMessageW(window, WM_CLOSE, 0, 0)) {
+        _destroying = false;
+        throw std::runtime_error("The window cannot be closed");
+    }
+    co_return;
+}
+
+QCoro::Task<void> Win32WindowManager::setPreventClose(bool preventClose) {
+    topLevel();
+    _preventClose = preventClose;
+    co_return;
+}
+
+void Win32WindowManager::addListener(WindowListener* listener) {
+    if (listener && !_listeners.contains(listener))
+        _listeners.append(listener);
+}
+
+void Win32WindowManager::removeListener(WindowListener* listener) {
+    _listeners.removeAll(listener);
+}
+
+std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelMessage& message) {
+    const auto window = static_cast<HWND>(message.window);
+    switch (message.message) {
+    case WM_CLOSE:
+        if (!_preventClose || _destroying)
+            return std::nullopt;
+        // Listeners hear of it on the next pass, outside the window procedure: they may answer
+        // by destroying the window.
+        QMetaObject::invokeMethod(this, &Win32WindowManager::notifyClose, Qt::QueuedConnection);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        if (!_minimumSize.isValid() && !_maximumSize.isValid())
+            return std::nullopt;
+        auto* limits = reinterpret_cast<MINMAXINFO*>(message.lparam);
+        if (_minimumSize.isValid()) {
+            const SIZE minimum = outerSize(window, _minimumSize);
+            limits->ptMinTrackSize = {minimum.cx, minimum.cy};
+        }
+        if (_maximumSize.isValid()) {
+            const SIZE maximum = outerSize(window, _maximumSize);
+            limits->ptMaxTrackSize = {maximum.cx, maximum.cy};
+        }
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void Win32WindowManager::notifyClose() {
+    const QList<WindowListener*> listeners = _listeners;
+    for (WindowListener* listener : listeners) {
+        if (_listeners.contains(listener))
+            listener->onWindowClose();
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "plugin_registrar.h"
+#include "window_manager.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <windows.h>
+
+// The WindowManager of a Windows host's top-level window, which holds the engine's view as its
+// child. Sizes are logical pixels of the client area, as on every platform: the view gets the
+// size the card was laid out for, whatever frame Windows draws around it.
+class Win32WindowManager : public QObject, public WindowManager {
+    Q_OBJECT
+public:
+    // Answers the top-level window's close request and size limits through `registrar`.
+    Win32WindowManager(QQuickWindow& view, PluginRegistrar& registrar);
+
+    QCoro::Task<void> ensureInitialized() override;
+    QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
+    QCoro::Task<void> show() override;
+    QCoro::Task<void> focus() override;
+    QCoro::Task<void> hide() override;
+    QCoro::Task<void> destroy() override;
+    QCoro::Task<void> setPreventClose(bool preventClose) override;
+    void addListener(WindowListener* listener) override;
+    void removeListener(WindowListener* listener) override;
+
+private:
+    // The host's window; throws std::runtime_error once the view is gone.
+    HWND topLevel() const;
+    void apply(const WindowOptions& options);
+    // The outer size of a window whose client area is `clientSize` logical pixels.
+    SIZE outerSize(HWND window, QSize clientSize) const;
+    std::optional<intptr_t> handleMessage(const VelmoraTopLevelMessage& message);
+    void notifyClose();
+
+    QPointer<QQuickWindow> _view;
+    QList<WindowListener*> _listeners;
+    QSize _minimumSize;
+    QSize _maximumSize;
+    bool _preventClose = false;
+    bool _destroying = false;
+};
