@@ -7,7 +7,7 @@ const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
 
 // The admin interface moves the world for developers and end-to-end tests. It answers
 // only on loopback and only with the admin token from the data directory.
-function adminRoutes({ db, clock, adminToken, tokens, cards, settings, signIn, realtime }) {
+function adminRoutes({ db, clock, adminToken, tokens, cards, settings, signIn, realtime, recentVersionChecks }) {
   const router = express.Router();
 
   router.use((req, res, next) => {
@@ -66,6 +66,8 @@ function adminRoutes({ db, clock, adminToken, tokens, cards, settings, signIn, r
       tribes: sql.tribes.all(),
       boxes: sql.boxes.all(),
       pendingSignIns: signIn.pending(),
+      connectedDevices: realtime.connectedDevices(),
+      recentVersionChecks: [...recentVersionChecks],
     });
   }));
 

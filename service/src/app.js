@@ -51,10 +51,13 @@ function createService(config, { clock = new Clock(), log = (line) => console.er
 
   app.use(express.json({ limit: '16kb', strict: false }));
   app.use(authRoutes({ signIn, db, originFor }));
-  app.use(versionRoutes({ settings }));
+  const recentVersionChecks = [];
+  app.use(versionRoutes({ settings, recentVersionChecks }));
   app.use(profileRoutes({ db }));
   app.use('/ruvurav', cardRoutes({ tokens, cards, settings }));
-  app.use('/admin', adminRoutes({ db, clock, adminToken: admin.value, tokens, cards, settings, signIn, realtime }));
+  app.use('/admin', adminRoutes({
+    db, clock, adminToken: admin.value, tokens, cards, settings, signIn, realtime, recentVersionChecks,
+  }));
   app.use((req, res) => send(res, 404, MSG.notFound));
   app.use(errorHandler(log));
 

@@ -63,6 +63,13 @@ function attachRealtime(httpServer, { tokens, cards, log, pingIntervalMs = 10000
     disconnectMember(discordId) {
       io.in(memberRoom(discordId)).disconnectSockets(true);
     },
+    // The device identifier each open connection gave in its handshake.
+    connectedDevices() {
+      return [...io.of('/').sockets.values()].map((socket) => ({
+        hwid: socket.data.hwid,
+        discordId: socket.data.account.discord_id,
+      }));
+    },
     close() {
       return new Promise((resolve) => io.close(() => resolve()));
     },

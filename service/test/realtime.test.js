@@ -78,3 +78,13 @@ test('revoking a member drops their connections and refuses the reconnect', asyn
   const err = await connected(t.socket(perm, 'rt-revoke')).then(() => null, (e) => e);
   assert.match(err.message, /Unauthorized/);
 });
+
+test('the admin state lists the device identifier of each open connection', async () => {
+  const s = await connected(t.socket(vip, 'WIN-rt-listed'));
+  const devices = (await t.admin('/state')).json.data.connectedDevices;
+  assert.ok(devices.some((d) => d.hwid === 'WIN-rt-listed' && d.discordId === DEMO.vip.discordId));
+  s.close();
+  await settle();
+  const after = (await t.admin('/state')).json.data.connectedDevices;
+  assert.equal(after.some((d) => d.hwid === 'WIN-rt-listed'), false, 'a closed connection is not listed');
+});

@@ -50,3 +50,11 @@ test('a missing or malformed version is refused with the envelope', async () => 
     assert.match(res.json.message, THAI, q);
   }
 });
+
+test('the admin state lists the versions recently checked, newest last and at most twenty', async () => {
+  for (let i = 0; i < 22; i += 1) await t.root(`/checkversion?version=3.1.${i}`);
+  const checks = (await t.admin('/state')).json.data.recentVersionChecks;
+  assert.equal(checks.length, 20);
+  assert.equal(checks.at(-1), '3.1.21');
+  assert.equal(checks[0], '3.1.2');
+});

@@ -3,12 +3,18 @@ const express = require('express');
 const { route, send, text, PATTERNS } = require('../http');
 const { versionVerdict } = require('../model');
 
+// The versions recently asked about, newest last, for the admin state: an end-to-end test sees
+// which version a built app reports.
+const RECENT_CHECKS = 20;
+
 // Version verdict at the service root; no token, so an app that cannot sign in
 // can still learn that it must be updated.
-function versionRoutes({ settings }) {
+function versionRoutes({ settings, recentVersionChecks }) {
   const router = express.Router();
   router.get('/checkversion', route((req, res) => {
     const version = text(req.query, 'version', { max: 64, pattern: PATTERNS.version });
+    recentVersionChecks.push(version);
+    if (recentVersionChecks.length > RECENT_CHECKS) recentVersionChecks.shift();
     const verdict = versionVerdict(version, settings.versionPolicy());
     const message = verdict.isForceUpdate
       ? `เวอร์ชันนี้เก่ากว่าเวอร์ชันขั้นต่ำ (v${verdict.minVersion}) กรุณาอัปเดต`
