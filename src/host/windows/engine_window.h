@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine_project.h"
+#include "view_controller_handle.h"
+#include "win32_window.h"
+
+#include <memory>
+
+// The host's window: the engine's view as its content, shown once the engine drew the first
+// frame, and its messages offered to the engine's plug-ins before it handles them itself.
+class EngineWindow : public Win32Window {
+public:
+    explicit EngineWindow(const EngineProject& project);
+    ~EngineWindow() override;
+
+protected:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam) noexcept override;
+    bool AfterCreate() override;
+    void BeforeDestroy() override;
+
+private:
+    EngineProject _project;
+    std::unique_ptr<ViewControllerHandle> _controller;
+};
