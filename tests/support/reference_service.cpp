@@ -70,12 +70,8 @@ QByteArray ReferenceService::dotEnv() const {
            "\nSOCKET_SERVER_URL=" + _socketServerUrl.toUtf8() + "\n";
 }
 
-Json ReferenceService::admin(const QString& path, const Json& body) {
-    HttpClient client;
-    const HttpResponse reply =
-        runTask(client.post(QUrl(_adminUrl + path),
-                            {{"X-Admin-Token", _adminToken}, {"Content-Type", "application/json"}},
-                            QByteArray::fromStdString(body.dump())));
+namespace {
+Json dataOf(const QString& path, const HttpResponse& reply) {
     Json envelope = reply.jsonObject();
     if (reply.status != 200)
         throw GeneralError(QStringLiteral("admin %1 answered %2: %3")
@@ -83,6 +79,22 @@ Json ReferenceService::admin(const QString& path, const Json& body) {
                                .arg(reply.status)
                                .arg(QString::fromStdString(envelope.dump())));
     return envelope.value("data", Json());
+}
+} // namespace
+
+Json ReferenceService::admin(const QString& path, const Json& body) {
+    HttpClient client;
+    return dataOf(path, runTask(client.post(
+                            QUrl(_adminUrl + path),
+                            {{"X-Admin-Token", _adminToken}, {"Content-Type", "application/json"}},
+                            QByteArray::fromStdString(body.dump()))));
+}
+
+Json ReferenceService::state() {
+    HttpClient client;
+    const QString path = QStringLiteral("/state");
+    return dataOf(path,
+                  runTask(client.get(QUrl(_adminUrl + path), {{"X-Admin-Token", _adminToken}})));
 }
 
 QString ReferenceService::issueToken(const QString& discordId, qint64 seconds) {

@@ -32,6 +32,8 @@ public:
 
     // POSTs to the admin interface; returns the reply's `data`. Throws on a non-200 reply.
     Json admin(const QString& path, const Json& body = Json::object());
+    // The admin interface's listing of the service's state.
+    Json state();
     // A session token of a demo member, valid for `seconds`.
     QString issueToken(const QString& discordId, qint64 seconds = 7 * 86400);
 

@@ -1,0 +1,217 @@
+#include "reference_service.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+constexpr int startWait = 90000;
+constexpr int exitWait = 30000;
+const QString appVersion = QStringLiteral("3.1.1.0");
+
+bool copyInto(const QString& source, const QString& target) {
+    const QFileInfo info(source);
+    if (!info.isDir())
+        return QFile::copy(source, target);
+    if (!QDir().mkpath(target))
+        return false;
+    for (const QFileInfo& entry :
+         QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!copyInto(entry.filePath(), target + QLatin1Char('/') + entry.fileName()))
+            return false;
+    return true;
+}
+
+// Whether the screen shows a drawn window: the card is light, with text and shapes on it, where
+// an undrawn one is a black or one-coloured rectangle.
+bool showsADrawnWindow(const QImage& screen) {
+    const QRect centre(screen.width() / 2 - 200, screen.height() / 2 - 250, 400, 500);
+    QSet<QRgb> colours;
+    int light = 0;
+    for (int y = centre.top(); y <= centre.bottom(); y += 2)
+        for (int x = centre.left(); x <= centre.right(); x += 2) {
+            const QRgb pixel = screen.pixel(x, y);
+            colours.insert(pixel);
+            light += qGray(pixel) > 200;
+        }
+    const int sampled = (centre.width() / 2) * (centre.height() / 2);
+    return colours.size() > 50 && light > sampled / 2;
+}
+
+// The card sessions the service holds for an EOS ID.
+Json sessionsOf(const Json& state, const QString& eosId) {
+    Json found = Json::array();
+    for (const Json& session : state.at("sessions"))
+        if (session.value("eos_id", "") == eosId.toStdString())
+            found.push_back(session);
+    return found;
+}
+} // namespace
+
+// The deployed Windows folder (VELMORA_WINDOWS_DIST) run under Wine against a reference service:
+// signed out it shows the sign-in card; signed in through the Windows credential store it shows
+// the card and keeps the card session alive. scripts/with-wine provides Wine and the display.
+class WindowsAppTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ReferenceService> _service;
+    QTemporaryDir _work;
+    QString _app;
+
+    QString folder() const { return _work.filePath(QStringLiteral("velmora-windows-x64")); }
+
+    std::unique_ptr<QProcess> startWine(const QStringList& arguments,
+                                        QProcess::ProcessChannelMode channels) {
+        auto process = std::make_unique<QProcess>();
+        // Wine's Direct3D 11 draws nothing here, so the app draws with Qt Quick's software
+        // renderer; and its log lines go to the test's output rather than to a debugger. Wine
+        // hands QT_ variables to Windows programs only when they come WINE-prefixed.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WINEQT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(channels);
+        process->setWorkingDirectory(_work.path());
+        process->start(QStringLiteral("wine"), arguments);
+        return process;
+    }
+
+    // Runs a Windows program to its end; the exit code, or -1 when it did not end in time.
+    int runWine(const QStringList& arguments, QByteArray* output = nullptr) {
+        const auto process = startWine(arguments, QProcess::MergedChannels);
+        if (!process->waitForFinished(exitWait)) {
+            process->kill();
+            process->waitForFinished();
+            return -1;
+        }
+        if (output)
+            *output = process->readAll();
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+    QImage screenshot(const QString& name) {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
+        screen.save(QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name);
+        return screen;
+    }
+
+    void closeAndExpectExitCodeZero(QProcess& app) {
+        QCOMPARE(
+            runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("close")}),
+            0);
+        QVERIFY2(app.waitForFinished(exitWait), "the app did not end after its window was closed");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+    }
+
+private slots:
+    // A test that failed half-way leaves no app behind for the next one.
+    void cleanup() { QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")}); }
+
+    void initTestCase() {
+        const QString dist = qEnvironmentVariable("VELMORA_WINDOWS_DIST");
+        const QString seeder = qEnvironmentVariable("VELMORA_SESSION_SEEDER");
+        QVERIFY2(
+            QFileInfo(dist + QStringLiteral("/velmora.exe")).isFile(),
+            "VELMORA_WINDOWS_DIST names no folder with velmora.exe: run scripts/build-windows");
+        QVERIFY2(QFileInfo(seeder).isFile(), "VELMORA_SESSION_SEEDER names no session_seeder.exe");
+        QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "run this test inside scripts/with-wine");
+
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        QVERIFY(copyInto(dist, folder()));
+        QVERIFY(QFile::copy(seeder, folder() + QStringLiteral("/session_seeder.exe")));
+        QFile env(folder() + QStringLiteral("/data/app_assets/.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        env.write(_service->dotEnv());
+        env.close();
+        _app = folder() + QStringLiteral("/velmora.exe");
+    }
+
+    void signedOutTheSignInCardShows() {
+        const auto app = startWine({_app}, QProcess::ForwardedChannels);
+        QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
+
+        // The version check carries the app's version, as the card screen starts.
+        const auto versionChecked = [this] {
+            const Json state = _service->state();
+            for (const Json& version : state.at("recentVersionChecks"))
+                if (version == appVersion.toStdString())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(versionChecked(), startWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsADrawnWindow(screenshot(QStringLiteral("windows-sign-in.png"))), 20000);
+
+        QByteArray output;
+        QCOMPARE(runWine({_app}, &output), 0);
+        QVERIFY2(output.contains("App is already running. Focusing existing instance."),
+                 output.constData());
+        QCOMPARE(app->state(), QProcess::Running);
+
+        closeAndExpectExitCodeZero(*app);
+    }
+
+    void signedInTheCardShowsAndTheSessionStaysAlive() {
+        const QString eosId = ReferenceService::somchaiEosId;
+        QCOMPARE(runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("seed"),
+                          _service->issueToken(ReferenceService::somchaiDiscordId),
+                          ReferenceService::somchaiDiscordId, eosId, QStringLiteral("somchai")}),
+                 0);
+
+        const auto app = startWine({_app}, QProcess::ForwardedChannels);
+        QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!sessionsOf(_service->state(), eosId).empty(), startWait);
+        const Json session = sessionsOf(_service->state(), eosId).at(0);
+        const QString hwid = QString::fromStdString(session.at("hwid").get<std::string>());
+        QVERIFY2(hwid.startsWith(QStringLiteral("WIN-")), qPrintable(hwid));
+        QCOMPARE(QString::fromStdString(session.at("app_version").get<std::string>()), appVersion);
+
+        // The realtime link's handshake names the same device.
+        const auto connectedAsThisDevice = [&] {
+            const Json state = _service->state();
+            for (const Json& device : state.at("connectedDevices"))
+                if (device.value("hwid", "") == hwid.toStdString() &&
+                    device.value("discordId", "") ==
+                        ReferenceService::somchaiDiscordId.toStdString())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(connectedAsThisDevice(), 20000);
+
+        // Each heartbeat moves the session's last-seen time; the starts at connection come in a
+        // burst, the heartbeats 10 seconds apart.
+        QList<qint64> seen;
+        QList<qint64> gaps;
+        for (QDeadlineTimer deadline(40000); gaps.size() < 2 && !deadline.hasExpired();) {
+            QTest::qWait(250);
+            const Json sessions = sessionsOf(_service->state(), eosId);
+            if (sessions.empty())
+                continue;
+            const qint64 lastSeen = sessions.at(0).at("last_seen").get<qint64>();
+            if (!seen.isEmpty() && lastSeen - seen.last() > 2000)
+                gaps.append(lastSeen - seen.last());
+            if (seen.isEmpty() || seen.last() != lastSeen)
+                seen.append(lastSeen);
+        }
+        QVERIFY2(gaps.size() >= 2, "fewer than two heartbeats in 40 seconds");
+        for (const qint64 gap : gaps)
+            QVERIFY2(gap >= 8500 && gap <= 11500, qPrintable(QString::number(gap)));
+
+        QVERIFY(showsADrawnWindow(screenshot(QStringLiteral("windows-card.png"))));
+        QCOMPARE(app->state(), QProcess::Running);
+        closeAndExpectExitCodeZero(*app);
+    }
+};
+
+QTEST_MAIN(WindowsAppTest)
+#include "windows_app_test.moc"
