@@ -1,12 +1,19 @@
-# Assembles the Windows folder a member runs from the cross-built tree: the programs and
+# Assembles the Windows folder a member runs from a Windows build tree: the programs and
 # libraries of the tree, the Qt and MinGW libraries they load, the Qt plug-ins and the QML
 # modules the views import, and nothing else.
-# cmake -DTREE_DIR=<build tree> -DKIT_DIR=<unpacked kit> -DSOURCE_DIR=<repository>
-#       -DDIST_DIR=<folder to make> -P deploy_windows.cmake
-
+# cmake -DTREE_DIR=<build tree> -DKIT_DIR=<Qt prefix, e.g. the unpacked kit>
+#       -DSOURCE_DIR=<repository> -DDIST_DIR=<folder to make>
+#       [-DLIBRARY_DIRS=<folders with the other DLLs>] [-DOBJDUMP=<objdump>]
+#       -P deploy_windows.cmake
+# The defaults are those of a cross build with Debian's mingw-w64.
 cmake_minimum_required(VERSION 3.25)
 
-set(mingw_runtime_dirs /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+if(NOT LIBRARY_DIRS)
+    set(LIBRARY_DIRS /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+endif()
+if(NOT OBJDUMP)
+    set(OBJDUMP x86_64-w64-mingw32-objdump)
+endif()
 
 # The QML modules a QML source imports, as module names.
 function(qml_imports_of file out)
@@ -63,6 +70,11 @@ file(COPY ${TREE_DIR}/data/app_assets/ DESTINATION ${DIST_DIR}/data/app_assets)
 # Qt finds its plug-ins and QML modules beside the program through this file.
 file(WRITE ${DIST_DIR}/qt.conf "[Paths]\nPrefix=.\nPlugins=plugins\nQmlImports=qml\n")
 set(plugins platforms/qwindows.dll tls/qschannelbackend.dll)
+# Network changes reach the app through Qt's network-list back end, when the kit has one (the
+# shared kit has none: the app then logs that no change is reported and reconnects on its timer).
+file(GLOB network_information RELATIVE ${KIT_DIR}/plugins
+    ${KIT_DIR}/plugins/networkinformation/qnetworklistmanager*.dll)
+list(APPEND plugins ${network_information})
 set(loaded_modules)
 foreach(plugin ${plugins})
     get_filename_component(folder ${plugin} DIRECTORY)
@@ -99,7 +111,7 @@ endforeach()
 
 # The libraries all of it loads, found in the kit or the MinGW runtime; Windows' own stay out.
 # Windows names libraries without regard to case, so they are looked up that way.
-foreach(dir ${KIT_DIR}/bin ${mingw_runtime_dirs})
+foreach(dir ${KIT_DIR}/bin ${LIBRARY_DIRS})
     file(GLOB candidates ${dir}/*.dll)
     foreach(candidate ${candidates})
         get_filename_component(name ${candidate} NAME)
@@ -116,7 +128,7 @@ set(deployed 0)
 set(seen)
 while(pending)
     list(POP_FRONT pending binary)
-    execute_process(COMMAND x86_64-w64-mingw32-objdump -p ${binary}
+    execute_process(COMMAND ${OBJDUMP} -p ${binary}
         OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
     foreach(import ${imports})
