@@ -1,6 +1,7 @@
 #include "auth_session.h"
 #include "eos_service.h"
 #include "failure.h"
+#include "file_tree.h"
 #include "reference_service.h"
 #include "run_task.h"
 
@@ -13,19 +14,6 @@
 
 namespace {
 constexpr int startWait = 20000;
-
-bool copyInto(const QString& source, const QString& target) {
-    const QFileInfo info(source);
-    if (!info.isDir())
-        return QFile::copy(source, target);
-    if (!QDir().mkpath(target))
-        return false;
-    for (const QFileInfo& entry :
-         QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!copyInto(entry.filePath(), target + QLatin1Char('/') + entry.fileName()))
-            return false;
-    return true;
-}
 } // namespace
 
 // The built tree, copied elsewhere and started by a host like the real one,
@@ -57,7 +45,8 @@ private slots:
         parts << "velmora"
               << "data";
         for (const QString& part : parts)
-            QVERIFY2(copyInto(built.filePath(part), QDir(tree()).filePath(part)), qPrintable(part));
+            QVERIFY2(copyFileTree(built.filePath(part), QDir(tree()).filePath(part)),
+                     qPrintable(part));
         QVERIFY(
             QFile::copy(QStringLiteral(CARD_START_HOST), QDir(tree()).filePath("card_start_host")));
         QFile env(QDir(tree()).filePath("data/app_assets/.env"));

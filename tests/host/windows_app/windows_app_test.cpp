@@ -1,3 +1,4 @@
+#include "file_tree.h"
 #include "reference_service.h"
 
 #include <QDeadlineTimer>
@@ -15,19 +16,6 @@ namespace {
 constexpr int startWait = 90000;
 constexpr int exitWait = 30000;
 const QString appVersion = QStringLiteral("3.1.1.0");
-
-bool copyInto(const QString& source, const QString& target) {
-    const QFileInfo info(source);
-    if (!info.isDir())
-        return QFile::copy(source, target);
-    if (!QDir().mkpath(target))
-        return false;
-    for (const QFileInfo& entry :
-         QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!copyInto(entry.filePath(), target + QLatin1Char('/') + entry.fileName()))
-            return false;
-    return true;
-}
 
 // Whether the screen shows a drawn window: the card is light, with text and shapes on it, where
 // an undrawn one is a black or one-coloured rectangle.
@@ -127,7 +115,7 @@ private slots:
 
         _service = std::make_unique<ReferenceService>();
         QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
-        QVERIFY(copyInto(dist, folder()));
+        QVERIFY(copyFileTree(dist, folder()));
         QVERIFY(QFile::copy(seeder, folder() + QStringLiteral("/session_seeder.exe")));
         QFile env(folder() + QStringLiteral("/data/app_assets/.env"));
         QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -91,12 +91,11 @@ QCoro::Task<void> QuickWindowManager::setPreventClose(bool preventClose) {
 }
 
 void QuickWindowManager::addListener(WindowListener* listener) {
-    if (listener && !_listeners.contains(listener))
-        _listeners.append(listener);
+    _listeners.add(listener);
 }
 
 void QuickWindowManager::removeListener(WindowListener* listener) {
-    _listeners.removeAll(listener);
+    _listeners.remove(listener);
 }
 
 bool QuickWindowManager::eventFilter(QObject* watched, QEvent* event) {
@@ -105,14 +104,6 @@ bool QuickWindowManager::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     // Listeners hear of it on the next pass, outside the close event they might answer by
     // destroying the window.
-    QMetaObject::invokeMethod(this, &QuickWindowManager::notifyClose, Qt::QueuedConnection);
+    _listeners.notifyCloseLater();
     return true;
-}
-
-void QuickWindowManager::notifyClose() {
-    const QList<WindowListener*> listeners = _listeners;
-    for (WindowListener* listener : listeners) {
-        if (_listeners.contains(listener))
-            listener->onWindowClose();
-    }
 }

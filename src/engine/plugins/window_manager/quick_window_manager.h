@@ -1,8 +1,8 @@
 #pragma once
 
+#include "window_listeners.h"
 #include "window_manager.h"
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -30,10 +30,9 @@ private:
     // Throws std::runtime_error once the window object is gone.
     QQuickWindow& window() const;
     void apply(const WindowOptions& options);
-    void notifyClose();
 
     QPointer<QQuickWindow> _window;
-    QList<WindowListener*> _listeners;
+    WindowListeners _listeners;
     bool _preventClose = false;
     bool _destroying = false;
 };

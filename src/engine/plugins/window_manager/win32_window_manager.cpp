@@ -108,12 +108,11 @@ QCoro::Task<void> Win32WindowManager::setPreventClose(bool preventClose) {
 }
 
 void Win32WindowManager::addListener(WindowListener* listener) {
-    if (listener && !_listeners.contains(listener))
-        _listeners.append(listener);
+    _listeners.add(listener);
 }
 
 void Win32WindowManager::removeListener(WindowListener* listener) {
-    _listeners.removeAll(listener);
+    _listeners.remove(listener);
 }
 
 std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelMessage& message) {
@@ -124,7 +123,7 @@ std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelM
             return std::nullopt;
         // Listeners hear of it on the next pass, outside the window procedure: they may answer
         // by destroying the window.
-        QMetaObject::invokeMethod(this, &Win32WindowManager::notifyClose, Qt::QueuedConnection);
+        _listeners.notifyCloseLater();
         return 0;
     case WM_GETMINMAXINFO: {
         if (!_minimumSize.isValid() && !_maximumSize.isValid())
@@ -142,13 +141,5 @@ std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelM
     }
     default:
         return std::nullopt;
-    }
-}
-
-void Win32WindowManager::notifyClose() {
-    const QList<WindowListener*> listeners = _listeners;
-    for (WindowListener* listener : listeners) {
-        if (_listeners.contains(listener))
-            listener->onWindowClose();
     }
 }

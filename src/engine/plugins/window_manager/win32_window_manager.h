@@ -1,9 +1,9 @@
 #pragma once
 
 #include "plugin_registrar.h"
+#include "window_listeners.h"
 #include "window_manager.h"
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -36,10 +36,9 @@ private:
     // The outer size of a window whose client area is `clientSize` logical pixels.
     SIZE outerSize(HWND window, QSize clientSize) const;
     std::optional<intptr_t> handleMessage(const VelmoraTopLevelMessage& message);
-    void notifyClose();
 
     QPointer<QQuickWindow> _view;
-    QList<WindowListener*> _listeners;
+    WindowListeners _listeners;
     QSize _minimumSize;
     QSize _maximumSize;
     bool _preventClose = false;
