@@ -56,15 +56,17 @@ QString SingleInstance::processName(qint64 pid) {
 
 QCoro::Task<bool> SingleInstance::isFirstInstance() {
     const qint64 ownPid = QCoreApplication::applicationPid();
-    QFile existing(_lockFilePath);
-    if (existing.open(QIODevice::ReadOnly)) {
-        bool isNumber = false;
-        const qint64 recordedPid = existing.readAll().trimmed().toLongLong(&isNumber);
-        const bool otherLiveCopy =
-            isNumber && recordedPid != ownPid && processName(recordedPid) == processName(ownPid);
-        if (otherLiveCopy)
-            co_return false;
+    QByteArray record;
+    {
+        // Closed before the new record replaces it: Windows replaces no file that is open.
+        QFile existing(_lockFilePath);
+        if (existing.open(QIODevice::ReadOnly))
+            record = existing.readAll();
     }
+    bool isNumber = false;
+    const qint64 recordedPid = record.trimmed().toLongLong(&isNumber);
+    if (isNumber && recordedPid != ownPid && processName(recordedPid) == processName(ownPid))
+        co_return false;
 
     QSaveFile lock(_lockFilePath);
     const bool written = lock.open(QIODevice::WriteOnly) &&

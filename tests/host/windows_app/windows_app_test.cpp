@@ -91,6 +91,14 @@ class WindowsAppTest : public QObject {
         return screen;
     }
 
+    void expectSecondInstanceToExit(const QProcess& app) {
+        QByteArray output;
+        QCOMPARE(runWine({_app}, &output), 0);
+        QVERIFY2(output.contains("App is already running. Focusing existing instance."),
+                 output.constData());
+        QCOMPARE(app.state(), QProcess::Running);
+    }
+
     void closeAndExpectExitCodeZero(QProcess& app) {
         QCOMPARE(
             runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("close")}),
@@ -140,12 +148,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-sign-in.png"))), 20000);
 
-        QByteArray output;
-        QCOMPARE(runWine({_app}, &output), 0);
-        QVERIFY2(output.contains("App is already running. Focusing existing instance."),
-                 output.constData());
-        QCOMPARE(app->state(), QProcess::Running);
-
+        expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);
     }
 
@@ -196,7 +199,8 @@ private slots:
             QVERIFY2(gap >= 8500 && gap <= 11500, qPrintable(QString::number(gap)));
 
         QVERIFY(showsADrawnWindow(screenshot(QStringLiteral("windows-card.png"))));
-        QCOMPARE(app->state(), QProcess::Running);
+        // The first run's record of its process is still there: the guard replaces it.
+        expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);
     }
 };
