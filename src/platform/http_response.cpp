@@ -1,5 +1,7 @@
 #include "http_response.h"
 
+#include "bounded_json.h"
+
 #include "failure.h"
 
 #include <QList>
@@ -30,7 +32,9 @@ QByteArray declaredCharset(const QByteArray& contentType) {
 
 Json parseJson(const QByteArray& utf8) {
     try {
-        return Json::parse(utf8.cbegin(), utf8.cend());
+        return parseBoundedJson<Json>(std::string_view(utf8.constData(), size_t(utf8.size())));
+    } catch (const JsonTooDeep& e) {
+        throw DecodeError(QString::fromUtf8(e.what()));
     } catch (const Json::exception& e) {
         throw DecodeError(QString::fromUtf8(e.what()));
     }

@@ -1,5 +1,7 @@
 #include "engine_io_handshake.h"
 
+#include "bounded_json.h"
+
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -19,7 +21,12 @@ std::optional<qint64> nonNegativeInteger(const nlohmann::json& object, const cha
 } // namespace
 
 std::optional<EngineIoHandshake> EngineIoHandshake::parse(const QString& data) {
-    const auto json = nlohmann::json::parse(data.toStdString(), nullptr, false);
+    nlohmann::json json;
+    try {
+        json = parseBoundedJson<nlohmann::json>(data.toStdString());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (!json.is_object())
         return std::nullopt;
     const auto sid = json.find("sid");

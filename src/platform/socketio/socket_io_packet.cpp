@@ -1,5 +1,7 @@
 #include "socket_io_packet.h"
 
+#include "bounded_json.h"
+
 #include <QStringList>
 
 namespace {
@@ -91,10 +93,11 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(const QString& text) {
     }
 
     if (at < text.size()) {
-        Json payload = Json::parse(text.mid(at).toStdString(), nullptr, false);
-        if (payload.is_discarded())
+        try {
+            packet.data = parseBoundedJson<Json>(text.mid(at).toStdString());
+        } catch (const std::exception&) {
             return std::nullopt;
-        packet.data = std::move(payload);
+        }
     }
     if (!fitsType(packet.type, packet.data))
         return std::nullopt;

@@ -190,6 +190,9 @@ private slots:
         QTest::newRow("attachments missing") << R"(5-["e"])";
         QTest::newRow("ack id overflow") << R"(21234567890123456789["e"])";
         QTest::newRow("deep nesting") << "2" + QString(100000, u'[');
+        // Well formed, but nested past what any event of the service needs.
+        QTest::newRow("deep nesting, closed")
+            << "2[\"e\"," + QString(100000, u'[') + QString(100000, u']') + "]";
         QTest::newRow("lone surrogate") << QStringLiteral("2[\"") + QChar(0xd800) + "\"";
     }
     void refusesMalformedSocketIoPackets() {
