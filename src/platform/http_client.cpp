@@ -66,6 +66,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
                                                                      : _network.get(request));
     _inFlight.insert(reply.get());
 
+    bool tooLarge = false;
+    connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+            [&tooLarge, &reply](qint64 received, qint64 total) {
+                if (received <= maxReplyBytes && total <= maxReplyBytes)
+                    return;
+                tooLarge = true;
+                reply->abort();
+            });
+
     bool timedOut = false;
     auto timer = Clock::instance().createTimer();
     timer->setSingleShot(true);
@@ -84,6 +93,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         throw TimeoutError(
             QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
                 .arg(url.toString(QUrl::RemoveQuery), QString::number(_timeout.count())));
+    if (tooLarge)
+        throw DecodeError(
+            QStringLiteral("FormatException: the reply from %1 is larger than %2 bytes")
+                .arg(url.toString(QUrl::RemoveQuery), QString::number(maxReplyBytes)));
     if (reply->error() == QNetworkReply::OperationCanceledError)
         throw TransportError(closedDescription);
     // Codes below 200 are failures of the connection itself (refused, reset, cut off mid-body);

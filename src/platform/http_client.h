@@ -18,10 +18,16 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // GET and POST over QNetworkAccessManager with one time-out over the whole exchange (until the
 // full body is read). Transport failures throw TransportError, time-outs TimeoutError, both with
-// the client's own description. `close` aborts every request in flight and refuses new ones.
+// the client's own description; a body larger than maxReplyBytes is malformed (DecodeError), and
+// the request is dropped as soon as it is known to be. `close` aborts every request in flight
+// and refuses new ones.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
+    // The service's largest replies (a points history, the online members) are tens of
+    // kilobytes; a body past this is no reply of its, and reading it whole would only cost memory.
+    static constexpr qint64 maxReplyBytes = 2 * 1024 * 1024;
+
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 

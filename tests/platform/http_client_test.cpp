@@ -62,6 +62,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TransportError, runTask(client.get(server.url("/cut"))));
     }
 
+    void bodiesPastTheLimitAreMalformed_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << HttpClient::maxReplyBytes << true;
+        QTest::newRow("one byte more") << HttpClient::maxReplyBytes + 1 << false;
+        QTest::newRow("10 MB") << qint64(10'000'000) << false;
+    }
+    void bodiesPastTheLimitAreMalformed() {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        ScriptedHttpServer server;
+        server.reply("/big", ScriptedHttpServer::json(200, QByteArray(size, ' ')));
+        HttpClient client;
+        try {
+            QCOMPARE(runTask(client.get(server.url("/big"))).body.size(), size);
+            QVERIFY(accepted);
+        } catch (const DecodeError& failure) {
+            QVERIFY2(!accepted, qPrintable(failure.message()));
+        }
+    }
+
     void timeOutCoversTheWholeExchange() {
         VirtualClock clock;
         ScriptedHttpServer server;
