@@ -4,6 +4,10 @@
 #include "engine_io_packet.h"
 
 namespace {
+// The service's events are small and Socket.IO's own limit for what it accepts is 1 MB: a frame
+// past twice that is no event of the service's, and is not read whole.
+constexpr quint64 maxIncomingFrameBytes = 2 * 1024 * 1024;
+
 const QString transportClose = QStringLiteral("transport close");
 const QString transportError = QStringLiteral("transport error");
 const QString pingTimeout = QStringLiteral("ping timeout");
@@ -14,6 +18,8 @@ EngineIoConnection::EngineIoConnection(QUrl url, QObject* parent)
     , _url(std::move(url))
     , _pingTimer(Clock::instance().createTimer()) {
     _pingTimer->setSingleShot(true);
+    _socket.setMaxAllowedIncomingFrameSize(maxIncomingFrameBytes);
+    _socket.setMaxAllowedIncomingMessageSize(maxIncomingFrameBytes);
     connect(_pingTimer.get(), &Timer::timeout, this, &EngineIoConnection::onPingTimer);
     connect(&_socket, &QWebSocket::textMessageReceived, this, &EngineIoConnection::onFrame);
     connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,

@@ -273,6 +273,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 2, 5000);
     }
 
+    void closesOnAFramePastTheLimitAndReconnects() {
+        ClientOnServer fixture;
+        auto& [clock, server, client, record] = fixture;
+        QList<Json> received;
+        client.on(QStringLiteral("huge"), [&](const Json& value) { received.append(value); });
+        REQUIRE_CONNECTED(fixture);
+
+        const std::string huge(3 * 1024 * 1024, 'x');
+        QVERIFY(server.command({{"cmd", "raw"}, {"message", "2[\"huge\",\"" + huge + "\"]"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(record.disconnects.size(), 1, 5000);
+        QCOMPARE(record.lastDisconnect(), QStringLiteral("transport close"));
+        QVERIFY(received.isEmpty());
+        clock.advance(3000ms);
+        QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 2, 5000);
+    }
+
     void reportsBinaryPacketsAsUnsupported() {
         ClientOnServer fixture;
         auto& [clock, server, client, record] = fixture;
