@@ -10,14 +10,19 @@
 #include <QStandardPaths>
 
 ReferenceService::ReferenceService() {
+    start(QStringLiteral("0"));
+}
+
+bool ReferenceService::start(const QString& port) {
+    _running = false;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
         _error = QStringLiteral("node is not on PATH");
-        return;
+        return false;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
-    environment.insert(QStringLiteral("PORT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("PORT"), port);
     environment.insert(QStringLiteral("DATA_DIR"), _data.path());
     // The app's side of the heartbeat runs on the tests' virtual clock, which jumps while the
     // service's pings come in real time: a long allowance keeps such jumps from looking like a
@@ -43,6 +48,8 @@ ReferenceService::ReferenceService() {
                 _adminUrl = value;
             else if (line.startsWith(QLatin1String("ADMIN_TOKEN_FILE=")))
                 adminTokenFile = value;
+            else if (line.startsWith(QLatin1String("PORT=")))
+                _port = value;
             else if (line == QLatin1String("READY=1"))
                 _running = true;
         }
@@ -56,6 +63,18 @@ ReferenceService::ReferenceService() {
         _running = false;
         _error = QStringLiteral("the reference service did not start: ") + _process.errorString();
     }
+    return _running;
+}
+
+void ReferenceService::kill() {
+    _process.kill();
+    _process.waitForFinished(3000);
+    _running = false;
+}
+
+bool ReferenceService::restart() {
+    kill();
+    return start(_port);
 }
 
 ReferenceService::~ReferenceService() {

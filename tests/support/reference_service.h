@@ -32,16 +32,25 @@ public:
 
     // POSTs to the admin interface; returns the reply's `data`. Throws on a non-200 reply.
     Json admin(const QString& path, const Json& body = Json::object());
+    // Ends the service at once, as a crash or a pulled plug would: no goodbye to its clients.
+    void kill();
+    // Starts the service again on the same port with the same data (killing it first if it still
+    // runs); false when it did not come up.
+    bool restart();
+
     // The admin interface's listing of the service's state.
     Json state();
     // A session token of a demo member, valid for `seconds`.
     QString issueToken(const QString& discordId, qint64 seconds = 7 * 86400);
 
 private:
+    bool start(const QString& port);
+
     QTemporaryDir _data;
     QProcess _process;
     bool _running = false;
     QString _error;
+    QString _port;
     QString _apiBaseUrl;
     QString _socketServerUrl;
     QString _adminUrl;
