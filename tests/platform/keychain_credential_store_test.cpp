@@ -12,21 +12,6 @@ QString freshKey() {
     return QStringLiteral("SessionToken-") + QUuid::createUuid().toString();
 }
 
-// Unlocks the login collection again when a test leaves, also when it failed on the way.
-class UnlockOnExit {
-public:
-    explicit UnlockOnExit(QByteArray password)
-        : _password(std::move(password)) {}
-    ~UnlockOnExit() {
-        SecretServiceDriver driver;
-        if (!driver.unlockLogin(_password))
-            qWarning("Could not unlock the login keyring again: %s", qPrintable(driver.error));
-    }
-
-private:
-    QByteArray _password;
-};
-
 } // namespace
 
 // Runs against the real Secret Service of the session (scripts/test starts an unlocked
@@ -43,9 +28,7 @@ class KeychainCredentialStoreTest : public QObject {
     bool expectNoDefaultCollection() const {
         return qEnvironmentVariableIsSet("VELMORA_EXPECT_NO_DEFAULT_COLLECTION");
     }
-    // Set only on a bus of the test's own: locking the keyring of the shared session would fail
-    // the other tests that use it meanwhile.
-    QByteArray ownKeyringPassword() const { return qgetenv("VELMORA_OWN_KEYRING_PASSWORD"); }
+    QByteArray ownKeyringPassword() const { return SecretServiceDriver::ownKeyringPassword(); }
 
 private slots:
     void roundTripsASecret() {
@@ -84,7 +67,7 @@ private slots:
         runTask(store.write(key, "kept"));
 
         SecretServiceDriver driver;
-        UnlockOnExit unlockAgain(ownKeyringPassword());
+        UnlockOnExit unlockAgain;
         QVERIFY2(driver.lockLogin(), qPrintable(driver.error));
         QVERIFY_THROWS_EXCEPTION(StoreError, runTask(store.read(key)));
         QVERIFY_THROWS_EXCEPTION(StoreError, runTask(store.read(freshKey())));
@@ -106,7 +89,7 @@ private slots:
         runTask(store.write(key, "kept"));
 
         SecretServiceDriver driver;
-        UnlockOnExit unlockAgain(ownKeyringPassword());
+        UnlockOnExit unlockAgain;
         QVERIFY2(driver.endDaemon(), qPrintable(driver.error));
         QVERIFY_THROWS_EXCEPTION(StoreError, runTask(store.read(key)));
         QVERIFY_THROWS_EXCEPTION(StoreError, runTask(store.read(freshKey())));

@@ -15,6 +15,7 @@
 #include "preference_store.h"
 #include "profile_header.h"
 #include "service_date_time.h"
+#include "session_store_notices.h"
 #include "socket_manager.h"
 #include "stored_keys.h"
 #include "url_launcher.h"
@@ -33,6 +34,7 @@ constexpr qint64 claimDueSeconds = 1790;
 // A refused claim is due again 50 s after the moment it was taken: 1740 + 50 = 1790.
 constexpr qint64 claimRetryOffsetSeconds = 1740;
 constexpr auto leaveWait = 20s;
+constexpr auto storeNoticeDuration = 8s;
 
 using JsonReading::member;
 
@@ -80,6 +82,17 @@ std::optional<int> replyCode(const Json& reply) {
 bool isSignInRefusal(const Json& reply) {
     const Json* code = member(reply, "code");
     return code && code->is_number_integer() && code->get<int>() == 401 && !member(reply, "data");
+}
+
+bool isStoreFailure(const std::exception_ptr& failure) {
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const StoreError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 bool isHttpsLink(const QString& link) {
@@ -185,6 +198,9 @@ void MyCardScreen::_onTick() {
     const bool tenth = n % 10 == 0;
     if (_eosId && tenth)
         start(_periodicCheckStatus(), "Error in the heartbeat");
+    // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
+    else if (_sessionStoreUnreachable && tenth)
+        start(_loadEosId(), "Error loading EOS ID");
     start(_check30MinAutoOnlineUpdate(), "Error claiming points");
     if (_selectedTab == 1 && _eosId && tenth)
         start(_loadActiveSessions(), "Error loading active sessions");
@@ -242,11 +258,15 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
     }
     if (!self)
         co_return;
+    if (!storeFailure && !_isBusy)
+        noteSessionStoreAnswered();
     if (storeFailure || signedOut || _isBusy) {
         if (signedOut) {
             _eosId.reset();
             emit changed();
         }
+        if (isStoreFailure(storeFailure) && !_isBusy)
+            noteSessionStoreUnreachable();
         finishCheck();
         if (storeFailure)
             std::rethrow_exception(storeFailure);
@@ -289,7 +309,10 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
         }
     }
     if (failure && !_isBusy) {
-        applyConnectionFailure();
+        if (isStoreFailure(failure))
+            noteSessionStoreUnreachable();
+        else
+            applyConnectionFailure();
         Log::console(QStringLiteral("Error loading EOS ID info: ") + describeFailure(failure));
     }
     finishCheck();
@@ -348,10 +371,43 @@ void MyCardScreen::applyConnectionFailure() {
     emit changed();
 }
 
+void MyCardScreen::noteSessionStoreUnreachable() {
+    _sessionStoreUnreachable = true;
+    // Over the card the message bar says it at every failed read; the sign-in card and the
+    // status panel show the screen's message.
+    if (!_playerData)
+        _message = SessionStoreNotices::unreachable;
+    else if (!_messages.isVisible() || _messages.text() != SessionStoreNotices::unreachable)
+        _messages.show(
+            {SessionStoreNotices::unreachable, TransientMessages::failure, storeNoticeDuration});
+    emit changed();
+}
+
+void MyCardScreen::noteSessionStoreAnswered() {
+    const bool again = _sessionStoreUnreachable;
+    if (_sessionStoreRead && !again)
+        return;
+    _sessionStoreRead = true;
+    _sessionStoreUnreachable = false;
+    if (again) {
+        if (_message == SessionStoreNotices::unreachable)
+            _message.clear();
+        if (_messages.text() == SessionStoreNotices::unreachable)
+            _messages.removeCurrent();
+    }
+    emit changed();
+    if (again)
+        emit sessionStoreAnsweredAgain();
+}
+
 void MyCardScreen::onSignedIn(const QString& eosId, const Json& reply) {
     PlayerData record = PlayerData::fromJson(reply.at("data"));
     _eosId = eosId;
+    noteSessionStoreAnswered();
     applyCheckSuccess(reply, std::move(record));
+    if (AuthSession::isTokenUnsaved())
+        _messages.show(
+            {SessionStoreNotices::notRemembered, TransientMessages::neutral, storeNoticeDuration});
 
     // The hand-over carries no name: it shows once the store has answered.
     QPointer<MyCardScreen> self(this);
@@ -374,16 +430,24 @@ QCoro::Task<void> MyCardScreen::_periodicCheckStatus() {
     QPointer<MyCardScreen> self(this);
 
     std::optional<Json> reply;
+    std::exception_ptr failure;
     try {
         PreferenceStore& preferences = *co_await PreferenceStore::get();
         const auto name = co_await preferences.readText(StoredKeys::playerName);
         reply = co_await EosService::checkEosIdAPI(eosId, name, true);
     } catch (...) {
         // A failed heartbeat is simply followed by the next one.
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
+    if (isStoreFailure(failure) && isStillOn(eosId)) {
+        Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
+                     describeFailure(failure));
+        noteSessionStoreUnreachable();
+    }
     if (reply && isStillOn(eosId)) {
+        noteSessionStoreAnswered();
         try {
             const Json* data = member(*reply, "data");
             const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
@@ -458,8 +522,9 @@ QCoro::Task<void> MyCardScreen::_loadUnclaimedBoxes() {
 }
 
 QCoro::Task<void> MyCardScreen::_check30MinAutoOnlineUpdate() {
+    // While the stored session cannot be read only the heartbeat asks the keychain again.
     if (_isForceUpdate || _isBusy || _claimInFlight || !_socketManager.isConnected() || !_eosId ||
-        !_deviceId || !_lastClaimAt || !_sessionStart)
+        !_deviceId || !_lastClaimAt || !_sessionStart || _sessionStoreUnreachable)
         co_return;
     const qint64 at = now();
     const qint64 cooldown = (at - *_lastClaimAt) / 1000;
@@ -486,6 +551,8 @@ QCoro::Task<void> MyCardScreen::_check30MinAutoOnlineUpdate() {
         co_return;
     if (_claimInFlight == claim)
         _claimInFlight.reset();
+    if (isStoreFailure(failure) && isStillOn(eosId))
+        noteSessionStoreUnreachable();
     if (failure)
         std::rethrow_exception(failure);
     if (!isStillOn(eosId))

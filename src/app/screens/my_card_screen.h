@@ -42,6 +42,7 @@ class MyCardScreen : public QObject {
     Q_PROPERTY(QString updateTarget READ updateTargetText NOTIFY changed)
     Q_PROPERTY(bool recommendedBannerShown READ isRecommendedBannerShown NOTIFY changed)
     Q_PROPERTY(TransientMessages* messages READ messages CONSTANT)
+    Q_PROPERTY(bool sessionStoreRead READ hasReadSessionStore NOTIFY changed)
 
 public:
     enum class View { Update, SignedOut, Checking, Card };
@@ -89,6 +90,11 @@ public:
     std::optional<QString> updateTarget() const;
     bool isRecommendedBannerShown() const;
     TransientMessages* messages() { return &_messages; }
+    // Whether the stored session has been read since the screen started.
+    bool hasReadSessionStore() const { return _sessionStoreRead; }
+    // Whether the last read of the stored session failed: the keychain is locked, restarted or
+    // gone. The session is kept and read again at the next heartbeat.
+    bool isSessionStoreUnreachable() const { return _sessionStoreUnreachable; }
 
     // The sign-in card's hand-over after its own start check answered with code 200.
     void onSignedIn(const QString& eosId, const Json& reply);
@@ -114,6 +120,8 @@ signals:
     void inGameNoticeRequested(const QString& text);
     // Close the open in-game notice.
     void inGameNoticeCloseRequested();
+    // The stored session could be read again after it could not.
+    void sessionStoreAnsweredAgain();
 
 private:
     static std::optional<QDateTime> toDateTime(const std::optional<qint64>& milliseconds);
@@ -145,6 +153,8 @@ private:
     void applyCheckSuccess(const Json& reply, PlayerData record);
     void applyCheckFailure(const Json& reply, std::optional<int> code);
     void applyConnectionFailure();
+    void noteSessionStoreUnreachable();
+    void noteSessionStoreAnswered();
     // Ends a start or heartbeat: releases the waiters and runs a start asked for meanwhile.
     void finishCheck();
     void start(QCoro::Task<void> task, const char* what);
@@ -181,6 +191,8 @@ private:
     std::optional<QString> _downloadUrlMsix;
     std::optional<QString> _lastVersion;
     std::optional<QString> _minVersion;
+    bool _sessionStoreRead = false;
+    bool _sessionStoreUnreachable = false;
 
     Broadcast<QString>::Subscription _authRequiredSubscription;
     Broadcast<Json>::Subscription _inGameLoginSubscription;

@@ -2,12 +2,15 @@
 #include "auth_session.h"
 #include "card_session_fixture.h"
 #include "dotenv.h"
+#include "eos_service.h"
 #include "failure.h"
 #include "log.h"
 #include "run_task.h"
 #include "socket_manager.h"
+#include "stored_keys.h"
 #include "url_launcher.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +32,12 @@ Json rank(const char* name, bool expired = false, bool permanent = false) {
             {"isExpired", expired},
             {"isPermanent", permanent}};
 }
+
+const QString keyringMessage =
+    QString::fromUtf8("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+const QString notRememberedMessage = QString::fromUtf8(
+    "การเข้าสู่ระบบครั้งนี้จะไม่ถูกจดจำบนคอมพิวเตอร์เครื่องนี้ เพราะบันทึกลงที่เก็บรหัสผ่านของระบบ (Keyring) "
+    "ไม่ได้ เมื่อเปิดแอปครั้งหน้าต้องเข้าสู่ระบบใหม่");
 
 QCoro::Task<DeviceInfo> failingDeviceInfo() {
     throw StateError("Cannot persist the online card device ID");
@@ -63,6 +72,19 @@ class MyCardScreenTest : public QObject {
         return found;
     }
     qsizetype claims() const { return _card.api->requestsTo("/ruvurav/onlinecheck").size(); }
+
+    MemoryCredentialStore& keychain() { return _card.stores->credentials(); }
+
+    // Every key of the stored session and the token, as "key=value".
+    QStringList storedSession() const {
+        QStringList found;
+        for (const QString& key :
+             {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
+              StoredKeys::eosId, StoredKeys::playerName})
+            found << key + "=" + runTask(_card.stores->preferences().readText(key)).value_or("-");
+        found << "token=" + _card.stores->credentials().secrets().value(StoredKeys::sessionToken);
+        return found;
+    }
 
     std::unique_ptr<MyCardScreen> openCard(MyCardScreen::DeviceInfoSource deviceInfo = {}) {
         return _card.openCard(QString::fromUtf8("สมชาย"), std::move(deviceInfo));
@@ -419,6 +441,108 @@ private slots:
             log.linesStartingWith("Error loading EOS ID info: "),
             QStringList{QString::fromUtf8(
                 "Error loading EOS ID info: Exception: ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)")});
+    }
+
+    void aKeychainFailingMidSessionKeepsTheCardUntilItAnswersAgain() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+
+        // Every heartbeat that cannot read the token says why; the card and its session stay.
+        for (int beat = 1; beat <= 2; ++beat) {
+            const int reads = keychain().readCount();
+            _card.clock.advance(10s);
+            QTRY_VERIFY_WITH_TIMEOUT(keychain().readCount() > reads, networkWait);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->messages()->text(), keyringMessage, networkWait);
+            QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
+            QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        }
+        QCOMPARE(checks("heartbeat").size(), 0);
+        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->messages()->isVisible(), networkWait);
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(storedSession(), stored);
+    }
+
+    void aLockedKeychainAtStartKeepsTheSessionAndTheCardOpensOnceItAnswers() {
+        _card.storeSession(QString::fromUtf8("สมชาย"));
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->message(), keyringMessage, networkWait);
+        QCOMPARE(screen->view(), MyCardScreen::View::SignedOut);
+
+        // Read again on the heartbeat's beat, not at every tick.
+        const int reads = keychain().readCount();
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(keychain().readCount(), reads + 1, networkWait);
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->view(), MyCardScreen::View::SignedOut);
+        QCOMPARE(screen->message(), keyringMessage);
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(10s);
+        WAIT_FOR_CARD(*screen);
+        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QVERIFY(screen->message() != keyringMessage);
+        QCOMPARE(storedSession(), stored);
+    }
+
+    void aDueClaimWaitsForTheHeartbeatWhileTheKeychainCannotBeRead() {
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 3600).toStdString();
+        _card.record["LastClaimTime"] = isoAgo(_card.clock, 3600).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        keychain().setUnavailable(true);
+        const int reads = keychain().readCount();
+        for (int tick = 1; tick <= 9; ++tick) {
+            _card.clock.advance(1s);
+            QTest::qWait(10);
+        }
+        // The first attempt found the keychain locked; the next ones wait for the heartbeat.
+        QCOMPARE(keychain().readCount(), reads + 1);
+        QCOMPARE(claims(), 0);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        _card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+    }
+
+    void aSignInTheKeychainCouldNotKeepGoesOnAndSaysItIsNotRemembered() {
+        const auto signOut = qScopeGuard([this] {
+            keychain().setUnavailable(false);
+            runTask(AuthSession::clear());
+        });
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        // The sign-in card's steps, with a keychain that takes nothing.
+        keychain().setUnavailable(true);
+        const QString token = _card.service->issueToken(ReferenceService::somchaiDiscordId);
+        runTask(AuthSession::save(token, {{"username", "somchai"}}, true));
+        runTask(SocketManager::instance().connectAuthenticated(token));
+        runTask(EosService::saveEosId(_card.eosId));
+        screen->onSignedIn(_card.eosId, cardReply(_card.record));
+
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(screen->messages()->text(), notRememberedMessage);
+        // The session goes on with the token held in memory.
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QCOMPARE(_card.api->requestsTo("/ruvurav/checkeosid").last().headers.value("authorization"),
+                 "Bearer " + token.toUtf8());
+        QVERIFY(keychain().secrets().isEmpty());
     }
 
     void updateGateFollowsVersionEvents() {

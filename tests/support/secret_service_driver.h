@@ -85,6 +85,11 @@ public:
         return reply.arguments().first().value<QDBusVariant>().variant().toBool();
     }
 
+    // The password of the keyring of a test's own session (tests/platform/own_keyring_session.sh),
+    // empty on any other: only there may a test lock the keyring or end its daemon, as the other
+    // tests of the shared session use it meanwhile.
+    static QByteArray ownKeyringPassword() { return qgetenv("VELMORA_OWN_KEYRING_PASSWORD"); }
+
 private:
     static QDBusConnection bus() { return QDBusConnection::sessionBus(); }
 
@@ -98,5 +103,19 @@ private:
             return true;
         error = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
         return false;
+    }
+};
+
+// Unlocks the login collection of the test's own keyring again when a test leaves, also when it
+// failed on the way.
+class UnlockOnExit {
+public:
+    UnlockOnExit() = default;
+    UnlockOnExit(const UnlockOnExit&) = delete;
+    UnlockOnExit& operator=(const UnlockOnExit&) = delete;
+    ~UnlockOnExit() {
+        SecretServiceDriver driver;
+        if (!driver.unlockLogin(SecretServiceDriver::ownKeyringPassword()))
+            qWarning("Could not unlock the login keyring again: %s", qPrintable(driver.error));
     }
 };
