@@ -84,17 +84,6 @@ bool isSignInRefusal(const Json& reply) {
     return code && code->is_number_integer() && code->get<int>() == 401 && !member(reply, "data");
 }
 
-bool isStoreFailure(const std::exception_ptr& failure) {
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const StoreError&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 bool isHttpsLink(const QString& link) {
     const QUrl url(link, QUrl::StrictMode);
     return url.isValid() && url.scheme() == QLatin1String("https");
@@ -265,7 +254,7 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
             _eosId.reset();
             emit changed();
         }
-        if (isStoreFailure(storeFailure) && !_isBusy)
+        if (isFailureOf<StoreError>(storeFailure) && !_isBusy)
             noteSessionStoreUnreachable();
         finishCheck();
         if (storeFailure)
@@ -309,7 +298,7 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
         }
     }
     if (failure && !_isBusy) {
-        if (isStoreFailure(failure))
+        if (isFailureOf<StoreError>(failure))
             noteSessionStoreUnreachable();
         else
             applyConnectionFailure();
@@ -441,7 +430,7 @@ QCoro::Task<void> MyCardScreen::_periodicCheckStatus() {
     }
     if (!self)
         co_return;
-    if (isStoreFailure(failure) && isStillOn(eosId)) {
+    if (isFailureOf<StoreError>(failure) && isStillOn(eosId)) {
         Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
                      describeFailure(failure));
         noteSessionStoreUnreachable();
@@ -551,7 +540,7 @@ QCoro::Task<void> MyCardScreen::_check30MinAutoOnlineUpdate() {
         co_return;
     if (_claimInFlight == claim)
         _claimInFlight.reset();
-    if (isStoreFailure(failure) && isStillOn(eosId))
+    if (isFailureOf<StoreError>(failure) && isStillOn(eosId))
         noteSessionStoreUnreachable();
     if (failure)
         std::rethrow_exception(failure);

@@ -58,16 +58,6 @@ bool isCancellation(std::exception_ptr failure) {
     }
 }
 
-bool isStoreFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StoreError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 DiscordLoginCard::DiscordLoginCard(SignedInHandler onSignedIn, QString initialMessage,
@@ -263,7 +253,7 @@ QCoro::Task<void> DiscordLoginCard::_showFailure(QPointer<DiscordLoginCard> card
                                                  std::shared_ptr<Attempt> attempt,
                                                  std::exception_ptr failure) {
     QString text = displayTextOf(failure);
-    if (isStoreFailure(failure))
+    if (isFailureOf<StoreError>(failure))
         Log::debug(QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
                    describeFailure(failure));
     if (text.contains(signInAgain)) {
