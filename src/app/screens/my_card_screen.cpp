@@ -675,8 +675,15 @@ QCoro::Task<void> MyCardScreen::_endOnlineSession(bool signOut) {
     if (!self)
         co_return;
     if (failure) {
+        // Without the token the service cannot be told either; the keychain's own text is for
+        // the log.
+        const bool keychain = isFailureOf<StoreError>(failure);
+        if (keychain)
+            Log::console(QStringLiteral("Error ending the card session: ") +
+                         describeFailure(failure));
         _messages.show(
-            {QStringLiteral("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") + describeFailure(failure),
+            {QStringLiteral("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") +
+                 (keychain ? SessionStoreNotices::unreachable : describeFailure(failure)),
              TransientMessages::failure, 4s});
     } else {
         _eosId.reset();

@@ -577,6 +577,21 @@ private slots:
         QVERIFY(stores->credentials().secrets().isEmpty());
     }
 
+    void signOutWorksWhileTheKeychainCannotRemoveTheToken() {
+        storeSession(ReferenceService::napatDiscordId,
+                     userOf(QStringLiteral("ณภัทร"), ReferenceService::napatEosId));
+        auto card = makeCard();
+        QTRY_VERIFY(card->hasUser());
+        stores->credentials().setUnavailable(true);
+
+        card->_signOut();
+        QTRY_VERIFY(!card->hasUser());
+        QCOMPARE(card->mainButtonText(), QStringLiteral("เข้าสู่ระบบด้วย Discord"));
+        for (const QString& key :
+             {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord})
+            QCOMPARE(storedText(key), QStringLiteral("<none>"));
+    }
+
     void opensTheProfilePageOfTheSite() {
         auto card = makeCard();
         card->openProfilePage();

@@ -520,6 +520,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
     }
 
+    // The service cannot be told without the token: the card stays, as when it is unreachable.
+    void endingWhileTheKeychainIsLockedKeepsTheCardAndSaysWhy() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+        screen->endOnlineSession(true);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QCOMPARE(screen->messages()->text(),
+                 QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") + keyringMessage);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QVERIFY(!screen->isBusy());
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        screen->endOnlineSession(true);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+    }
+
     void aSignInTheKeychainCouldNotKeepGoesOnAndSaysItIsNotRemembered() {
         const auto signOut = qScopeGuard([this] {
             keychain().setUnavailable(false);
