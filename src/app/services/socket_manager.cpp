@@ -81,6 +81,10 @@ SocketManager& SocketManager::instance() {
 
 SocketManager::SocketManager() {
     _onlineStatus.replayCurrentWith([this] { return _connected; });
+    // The service sends the counts when the link connects and when they change: a card that
+    // opens later still shows them at once.
+    _onlineUsers.replayLatest();
+    _onlineUserShopPoints.replayLatest();
 }
 
 SocketManager::~SocketManager() {

@@ -312,6 +312,30 @@ private slots:
         QCOMPARE(values.size(), countsOnline ? 2 : 1);
     }
 
+    void aLateListenerGetsTheLastCount_data() {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("online count") << "useronline";
+        QTest::newRow("points") << "userpoints";
+    }
+    void aLateListenerGetsTheLastCount() {
+        QFETCH(QString, event);
+        World world;
+        REQUIRE_SERVER(world);
+        world.storeToken(usableToken("1"));
+        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        Broadcast<int>& stream = event == u"useronline"
+                                     ? world.manager->onlineUsersStream()
+                                     : world.manager->onlineUserShopPointsStream();
+        auto early = record(stream);
+        QVERIFY(world.server.emitEvent(event, Json::array({42})));
+        QTRY_COMPARE_WITH_TIMEOUT(early->values.size(), 1, 5000);
+
+        // The card opens after the count came and hears nothing new from the service.
+        auto late = record(stream);
+        VirtualClock::drainEvents();
+        QCOMPARE(late->values, QList<int>{42});
+    }
+
     void replaysTheConnectedFlag() {
         World world;
         REQUIRE_SERVER(world);

@@ -169,6 +169,9 @@ private slots:
         QVERIFY(!isShown(screen, "discordLoginCard"));
         QVERIFY(screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
         QVERIFY(screen.view->fitsInWindow("fullCard"));
+        // The service sent the online count when the link connected, before the card was there.
+        QTRY_VERIFY(isShown(screen, "onlineStatCardValue"));
+        QVERIFY(!isShown(screen, "onlineStatCardSpinner"));
         showBadge(screen);
         screen.view->screenshot("card_screen_full_card");
 
