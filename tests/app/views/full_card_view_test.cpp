@@ -221,7 +221,7 @@ private slots:
                                {{"tribeId", "T-4471"},
                                 {"tribeName", "ชนเผ่าหมาป่า"},
                                 {"serverId", "TheIsland-01"},
-                                {"expiresAt", nowSeconds() + 7200}}}});
+                                {"expiresAt", nowSeconds() + 7230}}}});
         });
         QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
         for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second)
