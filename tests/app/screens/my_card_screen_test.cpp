@@ -482,10 +482,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
         QCOMPARE(screen->message(),
                  QString::fromUtf8("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ (กรุณาเช็กเน็ตหรือติดต่อแอดมิน)"));
-        QCOMPARE(
-            log.linesStartingWith("Error loading EOS ID info: "),
-            QStringList{QString::fromUtf8(
-                "Error loading EOS ID info: Exception: ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)")});
+        // The link's connection asks for a start of its own, which may fail the same way before
+        // or after this point: one line per failed start, each naming the reply.
+        const QStringList errors = log.linesStartingWith("Error loading EOS ID info: ");
+        QVERIFY(!errors.isEmpty());
+        for (const QString& line : errors)
+            QCOMPARE(line,
+                     QString::fromUtf8("Error loading EOS ID info: Exception: "
+                                       "ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)"));
     }
 
     void updateGateFollowsVersionEvents() {
