@@ -119,11 +119,8 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     });
     start(_socketManager.checkAppVersionUpdate(), "Error checking the version");
     _onlineStatusSubscription = _socketManager.onlineStatusStream().listen([self](const bool& up) {
-        if (!self || !up || !self->hasEosId())
-            return;
-        self->start(self->_loadEosId(), "Error loading EOS ID");
-        if (self->_selectedTab == 1)
-            self->start(self->_loadActiveSessions(), "Error loading active sessions");
+        if (self)
+            self->_onLinkStatus(up);
     });
 
     _ticker = Clock::instance().createTimer();
@@ -172,6 +169,35 @@ MyCardScreen::View MyCardScreen::view() const {
 
 std::optional<QString> MyCardScreen::updateTarget() const {
     return _downloadUrlMsix ? _downloadUrlMsix : _downloadUrl;
+}
+
+void MyCardScreen::_onLinkStatus(bool connected) {
+    if (!connected) {
+        // The link is reported down again at every failed attempt; the first moment counts.
+        if (!_linkConnected && _sessionKnownUntil)
+            return;
+        _linkConnected = false;
+        if (!_sessionKnownUntil)
+            _sessionKnownUntil = now();
+        emit changed();
+        return;
+    }
+    _linkConnected = true;
+    emit changed();
+    if (!hasEosId())
+        return;
+    // The session start that every connection asks for also tells what the service still counts.
+    start(_loadEosId(), "Error loading EOS ID");
+    if (_selectedTab == 1)
+        start(_loadActiveSessions(), "Error loading active sessions");
+}
+
+void MyCardScreen::noteSessionReply() {
+    // A reply that arrives after the link went down again says nothing about the time after it.
+    if (_socketManager.isConnected())
+        _sessionKnownUntil.reset();
+    else
+        _sessionKnownUntil = now();
 }
 
 bool MyCardScreen::isRecommendedBannerShown() const {
@@ -323,6 +349,7 @@ void MyCardScreen::applyCheckSuccess(const Json& reply, PlayerData record) {
     if (_code != 401)
         _code = 200;
     _playerData = std::move(record);
+    noteSessionReply();
     emit changed();
 }
 
@@ -447,6 +474,7 @@ QCoro::Task<void> MyCardScreen::_periodicCheckStatus() {
                 _reloadPending = true;
             } else if (replyCode(*reply) == 200 && data) {
                 PlayerData record = PlayerData::fromJson(*data);
+                noteSessionReply();
                 const bool wasInGame = _playerData && _playerData->isOnline();
                 if (!record.isOnline() && wasInGame) {
                     const Json event = {{"message", "ตรวจพบการออกจากระบบเกมแล้ว"}};

@@ -74,6 +74,11 @@ public:
     bool isClaimInFlight() const { return bool(_claimInFlight); }
     std::optional<QDateTime> sessionStart() const { return toDateTime(_sessionStart); }
     std::optional<QDateTime> lastClaimAt() const { return toDateTime(_lastClaimAt); }
+    // The realtime link's last reported state.
+    bool isLinkConnected() const { return _linkConnected; }
+    // Set while the session's course is not known past this moment: from the loss of the
+    // realtime link until a reply of the service over the restored link tells it again.
+    std::optional<QDateTime> sessionKnownUntil() const { return toDateTime(_sessionKnownUntil); }
     int selectedTab() const { return _selectedTab; }
     bool isPlayTimeExpanded() const { return _playTimeExpanded; }
     const QList<Json>& activeSessions() const { return _activeSessions; }
@@ -147,6 +152,7 @@ private:
     QCoro::Task<void> _endOnlineSession(bool signOut);
     QCoro::Task<void> _returnToLogin(QString message);
     void _onVersionEvent(const Json& event);
+    void _onLinkStatus(bool connected);
     QCoro::Task<void> _openDownload(QString link);
     QCoro::Task<void> _openBannerLink(QString link);
 
@@ -155,6 +161,8 @@ private:
     void applyConnectionFailure();
     void noteSessionStoreUnreachable();
     void noteSessionStoreAnswered();
+    // A reply of the service has told the session's state as of now.
+    void noteSessionReply();
     // Ends a start or heartbeat: releases the waiters and runs a start asked for meanwhile.
     void finishCheck();
     void start(QCoro::Task<void> task, const char* what);
@@ -178,6 +186,8 @@ private:
     std::shared_ptr<Completion> _claimInFlight;
     std::optional<qint64> _sessionStart; // milliseconds since the epoch
     std::optional<qint64> _lastClaimAt;
+    bool _linkConnected = false;
+    std::optional<qint64> _sessionKnownUntil;
     int _selectedTab = 0;
     bool _playTimeExpanded = false;
     QList<Json> _activeSessions;

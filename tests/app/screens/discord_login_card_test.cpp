@@ -49,6 +49,8 @@ public:
     QCoro::Task<bool> launch(const QUrl& url) override {
         const QUrl page = url;
         opened.append(page);
+        if (refuses)
+            co_return false;
         if (approveAs.isEmpty() || page.path() != QLatin1String("/auth/discord/authorize"))
             co_return true;
         QUrlQuery form;
@@ -66,6 +68,8 @@ public:
     }
 
     QString approveAs;
+    // As a desktop with no default browser: nothing opens.
+    bool refuses = false;
     QList<QUrl> opened;
 
 private:
@@ -174,6 +178,28 @@ private slots:
     }
 
     void cleanupTestCase() { DotEnv::instance().reset(); }
+
+    void withoutABrowserTheLinkIsShownAndTheAttemptWaitsOn() {
+        browser->refuses = true;
+        auto card = makeCard();
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(card->showsSignInLink(), 5000);
+        QCOMPARE(card->statusText(),
+                 QStringLiteral("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น"));
+        QCOMPARE(card->statusColor(), red);
+        QVERIFY(card->busy());
+        QVERIFY(card->showsCancel());
+        QCOMPARE(QUrl(card->signInLink()), browser->opened.value(0));
+
+        // The member opens the link in another browser and approves there.
+        service.admin("/signin/complete",
+                      {{"sessionId", FakeBrowser::sessionIdOf(browser->opened[0]).toStdString()},
+                       {"discordId", ReferenceService::somchaiDiscordId.toStdString()}});
+        clock.advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+        QCOMPARE(handOvers.size(), 1);
+        QVERIFY(!card->showsSignInLink());
+    }
 
     void signsInAndHandsOverTheCheck_data() {
         QTest::addColumn<bool>("remember");

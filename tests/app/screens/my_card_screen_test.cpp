@@ -5,7 +5,10 @@
 #include "eos_service.h"
 #include "failure.h"
 #include "log.h"
+#include "profile_header.h"
+#include "profile_header_state.h"
 #include "run_task.h"
+#include "session_clock.h"
 #include "socket_manager.h"
 #include "stored_keys.h"
 #include "url_launcher.h"
@@ -416,6 +419,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
     }
 
+    void anOutageShowsAndTheServiceTellsTheSessionAfterIt() {
+        // Whatever happens below, the next test finds the service running.
+        const auto revive = qScopeGuard([this] {
+            if (!_card.service->isRunning())
+                _card.service->restart();
+        });
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 600).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        ProfileHeaderState header;
+        header.setScreen(screen.get());
+        SessionClock session;
+        session.setScreen(screen.get());
+        QCOMPARE(header.statusText(), QString::fromUtf8("ใช้งานได้"));
+        QVERIFY(session.isRunning());
+
+        const QString lost = QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
+        _card.service->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), lost, networkWait);
+        QVERIFY(header.statusColour() != ProfileHeader::availableColour);
+        // What is known stays on the card; the timer stands where the service last counted.
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QVERIFY(!session.isRunning());
+        const QString held = session.sessionText();
+        QVERIFY2(held.startsWith("00:10:0"), qPrintable(held));
+        for (int second = 0; second < 90; ++second) {
+            _card.clock.advance(1s);
+            QTest::qWait(5);
+        }
+        QCOMPARE(header.statusText(), lost);
+        QCOMPARE(session.sessionText(), held);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(checks("start").size(), _startsAtOpen);
+
+        // The service is back but has forgotten the session; the start that the reconnection
+        // asks for is held, and until it answers the timer still shows only what was known.
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _card.api->reply("/ruvurav/checkeosid", hold);
+        QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
+        for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second) {
+            _card.clock.advance(1s);
+            QTest::qWait(50);
+        }
+        QVERIFY(SocketManager::instance().isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), QString::fromUtf8("ใช้งานได้"), networkWait);
+        QCOMPARE(header.statusColour(), ProfileHeader::availableColour);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QCOMPARE(session.sessionText(), held);
+        QVERIFY(!session.isRunning());
+
+        // The timer follows the session start the service reports: its session begins now.
+        Json restarted = _card.record;
+        restarted["SessionStartTime"] = isoAgo(_card.clock, 0).toStdString();
+        QCOMPARE(_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(restarted))),
+                 1);
+        QTRY_VERIFY_WITH_TIMEOUT(session.isRunning(), networkWait);
+        QCOMPARE(session.sessionText(), QString("00:00:00"));
+        _card.clock.advance(2s);
+        QCOMPARE(session.sessionText(), QString("00:00:02"));
+    }
+
     void refusedTokenReturnsToSignInWithItsMessage() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
@@ -437,10 +503,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
         QCOMPARE(screen->message(),
                  QString::fromUtf8("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ (กรุณาเช็กเน็ตหรือติดต่อแอดมิน)"));
-        QCOMPARE(
-            log.linesStartingWith("Error loading EOS ID info: "),
-            QStringList{QString::fromUtf8(
-                "Error loading EOS ID info: Exception: ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)")});
+        // The link's connection asks for a start of its own, which may fail the same way before
+        // or after this point: one line per failed start, each naming the reply.
+        const QStringList errors = log.linesStartingWith("Error loading EOS ID info: ");
+        QVERIFY(!errors.isEmpty());
+        for (const QString& line : errors)
+            QCOMPARE(line,
+                     QString::fromUtf8("Error loading EOS ID info: Exception: "
+                                       "ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)"));
     }
 
     void aKeychainFailingMidSessionKeepsTheCardUntilItAnswersAgain() {

@@ -33,12 +33,9 @@ public:
 // Everything one start-up works with, private to the test.
 struct World {
     World() {
-        QFile env(assets.filePath(".env"));
-        env.open(QIODevice::WriteOnly);
         // Nothing listens there: the realtime link has no token to connect with anyway.
-        env.write(
+        writeDotEnv(
             "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=http://127.0.0.1:9/\n");
-        env.close();
         runTask(stores.preferences().writeText(StoredKeys::savedEosId, "obsolete"));
     }
     ~World() { DotEnv::instance().reset(); }
@@ -51,6 +48,12 @@ struct World {
         result.showRootView = [this] { windowManager.journal.append("root"); };
         result.exit = [this](int code) { exitCodes.append(code); };
         return result;
+    }
+
+    void writeDotEnv(const QByteArray& text) {
+        QFile env(assets.filePath(".env"));
+        env.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        env.write(text);
     }
 
     bool obsoleteKeyStillStored() {
@@ -134,36 +137,50 @@ private slots:
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QStringList>("windowJournal");
+        // What a .env line must hold: the file it is about and the fault.
+        QTest::addColumn<QStringList>("mentions");
         const QStringList fullJournal{
             "ensureInitialized", "waitUntilReadyToShow", "root", "show", "focus",
             "preventClose on"};
+        const QStringList none;
         QTest::newRow("no .env") << "no .env"
-                                 << "⚠️ Warning loading .env: Cannot open " << fullJournal;
-        QTest::newRow("empty .env")
-            << "empty .env"
-            << "⚠️ Warning loading .env: The .env file is empty" << fullJournal;
+                                 << "⚠️ Warning loading .env: Cannot open " << fullJournal
+                                 << QStringList{"/.env: "};
+        QTest::newRow("empty .env") << "empty .env"
+                                    << "⚠️ Warning loading .env: The .env file " << fullJournal
+                                    << QStringList{"/.env is empty"};
+        QTest::newRow("empty value") << "API_BASE_URL=\nSOCKET_SERVER_URL=http://127.0.0.1:9/\n"
+                                     << "⚠️ Warning loading .env: " << fullJournal
+                                     << QStringList{"/.env: API_BASE_URL is empty"};
+        QTest::newRow("not an http(s) URL")
+            << "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=ftp://127.0.0.1/\n"
+            << "⚠️ Warning loading .env: " << fullJournal
+            << QStringList{"/.env: SOCKET_SERVER_URL \"ftp://127.0.0.1/\" is not an http(s) URL"};
         QTest::newRow("lock file cannot be written")
             << "lock file"
-            << "⚠️ Warning checking single instance: Cannot write the lock file "
-            << fullJournal;
+            << "⚠️ Warning checking single instance: Cannot write the lock file " << fullJournal
+            << none;
         QTest::newRow("window manager does not initialise")
             << "window manager"
             << "⚠️ Warning setting up window manager: Bad state: "
-            << QStringList{"ensureInitialized", "root"};
+            << QStringList{"ensureInitialized", "root"} << none;
         QTest::newRow("no window manager registered")
             << "no window manager"
-            << "⚠️ Warning setting up window manager: " << QStringList{"root"};
+            << "⚠️ Warning setting up window manager: " << QStringList{"root"} << none;
         QTest::newRow("ready request refused")
             << "ready request"
             << "⚠️ Warning setting up window manager: Bad state: "
-            << QStringList{"ensureInitialized", "waitUntilReadyToShow", "root"};
+            << QStringList{"ensureInitialized", "waitUntilReadyToShow", "root"} << none;
     }
     void aWarningDoesNotStopTheStartUp() {
         QFETCH(QString, trouble);
         QFETCH(QString, warning);
         QFETCH(QStringList, windowJournal);
+        QFETCH(QStringList, mentions);
         World world;
         StartUpEnvironment environment = world.environment();
+        if (trouble.contains('='))
+            world.writeDotEnv(trouble.toUtf8());
         if (trouble == "no .env")
             QFile::remove(world.assets.filePath(".env"));
         if (trouble == "empty .env")
@@ -184,6 +201,8 @@ private slots:
         const QStringList lines = warnings(world.log);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first()));
+        for (const QString& mention : mentions)
+            QVERIFY2(lines.first().contains(mention), qPrintable(lines.first()));
         QCOMPARE(world.windowManager.journal, windowJournal);
         QVERIFY(world.exitCodes.isEmpty());
     }

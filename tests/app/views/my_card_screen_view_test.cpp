@@ -14,6 +14,7 @@
 #include "url_launcher.h"
 #include "virtual_clock.h"
 
+#include <QColor>
 #include <QTest>
 
 namespace {
@@ -170,6 +171,9 @@ private slots:
         QVERIFY(!isShown(screen, "discordLoginCard"));
         QVERIFY(screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
         QVERIFY(screen.view->fitsInWindow("fullCard"));
+        // The service sent the online count when the link connected, before the card was there.
+        QTRY_VERIFY(isShown(screen, "onlineStatCardValue"));
+        QVERIFY(!isShown(screen, "onlineStatCardSpinner"));
         showBadge(screen);
         screen.view->screenshot("card_screen_full_card");
 
@@ -279,6 +283,15 @@ private slots:
                     ->property("text")
                     .toString()
                     .contains(QString("เซิร์ฟเวอร์/แมพ: Ragnarok")));
+        QCOMPARE(screen.view->item("inGameNoticeTitleText")->property("text").toString(),
+                 QString("แจ้งเตือนระบบ"));
+        QVERIFY(screen.view->item("inGameNoticeSymbol")->property("visible").toBool());
+        QCOMPARE(screen.view->item("inGameNoticeSymbol")->property("colour").value<QColor>(),
+                 QColor("#EF4444"));
+        QCOMPARE(screen.view->item("inGameNoticeAcknowledgeBackground")
+                     ->property("color")
+                     .value<QColor>(),
+                 QColor("#EF4444"));
         if (!tapOutside) {
             QTest::qWait(300); // the dialog's entrance
             screen.view->screenshot("card_screen_in_game_notice");

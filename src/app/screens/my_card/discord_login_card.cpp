@@ -14,6 +14,8 @@
 #include "socket_manager.h"
 #include "url_launcher.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <utility>
 
 namespace {
@@ -86,7 +88,15 @@ QString DiscordLoginCard::mainButtonText() const {
 }
 
 QString DiscordLoginCard::statusColor() const {
-    return _busy ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
+    return _busy && _signInLink.isEmpty() ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
+}
+
+void DiscordLoginCard::copySignInLink() {
+    if (_signInLink.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(_signInLink);
+    _signInLinkCopied = true;
+    emit changed();
 }
 
 void DiscordLoginCard::setInitialMessage(const QString& initialMessage) {
@@ -128,6 +138,8 @@ void DiscordLoginCard::_cancel() {
     _busy = false;
     _waitingForBrowser = false;
     _statusText.clear();
+    _signInLink.clear();
+    _signInLinkCopied = false;
     emit changed();
 }
 
@@ -229,6 +241,13 @@ QCoro::Task<void> DiscordLoginCard::_browserSignIn(QPointer<DiscordLoginCard> ca
     card->_authService = attempt->service;
     card->_waitingForBrowser = true;
     emit card->changed();
+    attempt->service->setBrowserUnavailableHandler([card, attempt](const QUrl& link) {
+        if (!_isCurrent(card, *attempt))
+            return;
+        card->_statusText = DiscordAuthService::browserUnavailable;
+        card->_signInLink = link.toString(QUrl::FullyEncoded);
+        emit card->changed();
+    });
 
     const Json result = co_await attempt->service->login(deviceId);
     if (!_isCurrent(card, *attempt))
@@ -280,6 +299,8 @@ void DiscordLoginCard::_finish(const QPointer<DiscordLoginCard>& card, const Att
         return;
     card->_busy = false;
     card->_waitingForBrowser = false;
+    card->_signInLink.clear();
+    card->_signInLinkCopied = false;
     emit card->changed();
 }
 
