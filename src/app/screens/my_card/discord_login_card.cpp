@@ -241,13 +241,16 @@ QCoro::Task<void> DiscordLoginCard::_browserSignIn(QPointer<DiscordLoginCard> ca
     card->_authService = attempt->service;
     card->_waitingForBrowser = true;
     emit card->changed();
-    attempt->service->setBrowserUnavailableHandler([card, attempt](const QUrl& link) {
-        if (!_isCurrent(card, *attempt))
-            return;
-        card->_statusText = DiscordAuthService::browserUnavailable;
-        card->_signInLink = link.toString(QUrl::FullyEncoded);
-        emit card->changed();
-    });
+    // The attempt owns the service, which owns this handler: a weak hold keeps that no cycle.
+    attempt->service->setBrowserUnavailableHandler(
+        [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl& link) {
+            const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+            if (!attempt || !_isCurrent(card, *attempt))
+                return;
+            card->_statusText = DiscordAuthService::browserUnavailable;
+            card->_signInLink = link.toString(QUrl::FullyEncoded);
+            emit card->changed();
+        });
 
     const Json result = co_await attempt->service->login(deviceId);
     if (!_isCurrent(card, *attempt))
