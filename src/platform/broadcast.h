@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A broadcast stream: any number of listeners, each receiving the events published after it
@@ -43,6 +44,9 @@ public:
 
     // When set, every new listener first receives this current value.
     void replayCurrentWith(std::function<T()> current) { _current = std::move(current); }
+    // From now on, every new listener first receives the last value published, if any: for
+    // streams whose source speaks only on a change, so that a late listener is not left waiting.
+    void replayLatest() { _replaysLatest = true; }
 
     [[nodiscard]] Subscription listen(std::function<void(const T&)> onEvent) {
         auto listener = std::make_shared<Listener>(Listener{std::move(onEvent)});
@@ -53,12 +57,16 @@ public:
         _listeners.push_back(listener);
         if (_current)
             deliver(listener, _current());
+        else if (_latest)
+            deliver(listener, *_latest);
         return Subscription(listener);
     }
 
     void publish(const T& value) {
         if (_closed)
             return;
+        if (_replaysLatest)
+            _latest = value;
         std::erase_if(_listeners, [](const auto& l) { return !l->active; });
         for (const auto& listener : _listeners)
             deliver(listener, value);
@@ -82,5 +90,7 @@ private:
 
     std::vector<std::shared_ptr<Listener>> _listeners;
     std::function<T()> _current;
+    bool _replaysLatest = false;
+    std::optional<T> _latest;
     bool _closed = false;
 };

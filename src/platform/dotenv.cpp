@@ -13,6 +13,7 @@ DotEnv& DotEnv::instance() {
 void DotEnv::reset() {
     _initialized = false;
     _values.clear();
+    _source.clear();
 }
 
 void DotEnv::load(const QString& path) {
@@ -20,7 +21,13 @@ void DotEnv::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    loadText(file.readAll());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (text.trimmed().isEmpty())
+        throw StoreError(QStringLiteral("The .env file %1 is empty").arg(path));
+    loadText(text);
+    _source = path;
 }
 
 void DotEnv::loadText(const QByteArray& text) {

@@ -15,11 +15,14 @@ public:
     void reset();
 
     bool isInitialized() const { return _initialized; }
+    // The file last given to load(), for messages; empty when the text came from loadText().
+    const QString& source() const { return _source; }
     // The key's value, or `fallback` when the loaded file does not have it. Throws
     // NotInitializedError when nothing was loaded.
     QString value(const QString& key, const QString& fallback) const;
 
 private:
     bool _initialized = false;
+    QString _source;
     QHash<QString, QString> _values;
 };

@@ -39,6 +39,21 @@ private slots:
         VirtualClock::drainEvents();
         QCOMPARE(seen, QList<bool>({true, false}));
     }
+
+    void replaysTheLatestValueToALateListener() {
+        Broadcast<int> count;
+        count.replayLatest();
+        QList<int> none;
+        auto early = count.listen([&](const int& v) { none << v; });
+        VirtualClock::drainEvents();
+        QVERIFY(none.isEmpty()); // nothing was published yet
+        count.publish(3);
+        count.publish(4);
+        QList<int> late;
+        auto subscription = count.listen([&](const int& v) { late << v; });
+        VirtualClock::drainEvents();
+        QCOMPARE(late, QList<int>({4}));
+    }
 };
 
 QTEST_GUILESS_MAIN(BroadcastTest)

@@ -97,6 +97,11 @@ QCoro::Task<Json> DiscordAuthService::login(QString hwid) {
     return _login(_state, std::move(hwid));
 }
 
+void DiscordAuthService::setBrowserUnavailableHandler(
+    std::function<void(const QUrl& link)> handler) {
+    _state->_onBrowserUnavailable = std::move(handler);
+}
+
 void DiscordAuthService::cancel() {
     _state->_cancelled = true;
     _state->_wake();
@@ -133,8 +138,12 @@ QCoro::Task<Json> DiscordAuthService::_login(std::shared_ptr<State> state, QStri
 
 QCoro::Task<Json> DiscordAuthService::_openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
                                                    Json start) {
-    if (!co_await UrlLauncher::instance().launch(authorizeUrl))
-        throw StateError(QStringLiteral("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น"));
+    if (!co_await UrlLauncher::instance().launch(authorizeUrl)) {
+        if (!state->_onBrowserUnavailable)
+            throw StateError(browserUnavailable);
+        state->_ensureActive();
+        state->_onBrowserUnavailable(authorizeUrl);
+    }
     const qint64 deadline = deadlineAfter(start);
     const Json* pollSecret = JsonReading::member(start, "pollSecret");
     Json statusBody = Json::object();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 
 // The end of a sign-in attempt that was cancelled; callers tell it apart and never show it.
@@ -23,6 +24,10 @@ class HttpClient;
 // at any point.
 class DiscordAuthService {
 public:
+    // The failure of a browser that cannot be opened.
+    static inline const QString browserUnavailable =
+        QStringLiteral("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น");
+
     DiscordAuthService();
     ~DiscordAuthService();
     DiscordAuthService(const DiscordAuthService&) = delete;
@@ -32,6 +37,10 @@ public:
     // non-blank `eos_id`. Sign-in failures are StateErrors; DiscordLoginCancelled after cancel.
     QCoro::Task<Json> login(QString hwid);
     void cancel();
+    // Without a handler, a browser that cannot be opened ends the attempt with its failure; with
+    // one, the handler gets the authorization link, for the member to open elsewhere, and the
+    // attempt polls on until it ends as usual.
+    void setBrowserUnavailableHandler(std::function<void(const QUrl& link)> handler);
 
 private:
     // Everything a running login touches; shared with it so that it survives this object.
@@ -43,6 +52,7 @@ private:
         std::shared_ptr<Completion> _pendingWait;
         bool _cancelled = false;
         QString _sessionId;
+        std::function<void(const QUrl&)> _onBrowserUnavailable;
 
         void _ensureActive() const;
         void _wake();

@@ -7,6 +7,7 @@
 #include "event_loop.h"
 #include "failure.h"
 #include "log.h"
+#include "service_endpoints.h"
 #include "single_instance.h"
 #include "socket_manager.h"
 #include "window_manager.h"
@@ -83,7 +84,10 @@ void StartUp::loadConfiguration() {
         DotEnv::instance().load(QDir(_environment.assetDirectory).filePath(QStringLiteral(".env")));
     } catch (const std::exception& failure) {
         Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+        return;
     }
+    for (const QString& problem : ServiceEndpoints::configurationProblems())
+        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + problem);
 }
 
 QCoro::Task<bool> StartUp::isFirstInstance() {

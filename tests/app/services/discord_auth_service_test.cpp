@@ -361,6 +361,22 @@ private slots:
         QCOMPARE(signIn.polls, 0);
     }
 
+    void aBrowserThatDoesNotOpenHandsOverTheLinkAndPollsOn() {
+        SignIn signIn;
+        signIn.answerPolls({R"(200 {"status":"pending"})", "200 " + completeBody});
+        signIn.launcher.answer = false;
+        DiscordAuthService auth;
+        QList<QUrl> handedOver;
+        auth.setBrowserUnavailableHandler([&](const QUrl& link) { handedOver.append(link); });
+
+        TaskProbe<Json> login(auth.login("dev-1"));
+        signIn.runToTheEnd(login, {R"(200 {"status":"pending"})", "200 " + completeBody});
+        QCOMPARE(outcomeOf(login).left(2), QString("ok"));
+        QCOMPARE(handedOver, signIn.launcher.opened);
+        QCOMPARE(handedOver.size(), 1);
+        QCOMPARE(signIn.polls, 2);
+    }
+
     void cancelDuringTheStartRequestIsTheAbort() {
         SignIn signIn;
         signIn.service.server.reply("/auth/discord/start", scripted("stall"));

@@ -1,6 +1,10 @@
+#include "auth_session.h"
+#include "eos_service.h"
 #include "fake_window_manager.h"
+#include "keychain_credential_store.h"
 #include "log.h"
 #include "run_task.h"
+#include "secret_service_driver.h"
 #include "socket_manager.h"
 #include "start_up.h"
 #include "stored_keys.h"
@@ -29,12 +33,9 @@ public:
 // Everything one start-up works with, private to the test.
 struct World {
     World() {
-        QFile env(assets.filePath(".env"));
-        env.open(QIODevice::WriteOnly);
         // Nothing listens there: the realtime link has no token to connect with anyway.
-        env.write(
+        writeDotEnv(
             "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=http://127.0.0.1:9/\n");
-        env.close();
         runTask(stores.preferences().writeText(StoredKeys::savedEosId, "obsolete"));
     }
     ~World() { DotEnv::instance().reset(); }
@@ -47,6 +48,12 @@ struct World {
         result.showRootView = [this] { windowManager.journal.append("root"); };
         result.exit = [this](int code) { exitCodes.append(code); };
         return result;
+    }
+
+    void writeDotEnv(const QByteArray& text) {
+        QFile env(assets.filePath(".env"));
+        env.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        env.write(text);
     }
 
     bool obsoleteKeyStillStored() {
@@ -62,6 +69,26 @@ struct World {
     QTemporaryDir runtime;
     QList<int> exitCodes;
 };
+
+// A session token that is usable until 2096.
+QString usableToken() {
+    const auto part = [](const QByteArray& json) {
+        return QString::fromLatin1(
+            json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return part(R"({"alg":"HS256","typ":"JWT"})") + "." +
+           part(R"({"iss":"vel-mora-v2","aud":"velmora","exp":4000000000})") + ".c2ln";
+}
+
+// Every key of a stored session, as "key=value".
+QStringList storedSession(PreferenceStore& preferences) {
+    QStringList found;
+    for (const QString& key :
+         {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
+          StoredKeys::eosId, StoredKeys::playerName})
+        found << key + "=" + runTask(preferences.readText(key)).value_or("<none>");
+    return found;
+}
 
 // The start-up's own warnings; the device identity writes one of its own on this platform.
 QStringList warnings(const LogCapture& log) {
@@ -110,36 +137,50 @@ private slots:
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QStringList>("windowJournal");
+        // What a .env line must hold: the file it is about and the fault.
+        QTest::addColumn<QStringList>("mentions");
         const QStringList fullJournal{
             "ensureInitialized", "waitUntilReadyToShow", "root", "show", "focus",
             "preventClose on"};
+        const QStringList none;
         QTest::newRow("no .env") << "no .env"
-                                 << "⚠️ Warning loading .env: Cannot open " << fullJournal;
-        QTest::newRow("empty .env")
-            << "empty .env"
-            << "⚠️ Warning loading .env: The .env file is empty" << fullJournal;
+                                 << "⚠️ Warning loading .env: Cannot open " << fullJournal
+                                 << QStringList{"/.env: "};
+        QTest::newRow("empty .env") << "empty .env"
+                                    << "⚠️ Warning loading .env: The .env file " << fullJournal
+                                    << QStringList{"/.env is empty"};
+        QTest::newRow("empty value") << "API_BASE_URL=\nSOCKET_SERVER_URL=http://127.0.0.1:9/\n"
+                                     << "⚠️ Warning loading .env: " << fullJournal
+                                     << QStringList{"/.env: API_BASE_URL is empty"};
+        QTest::newRow("not an http(s) URL")
+            << "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=ftp://127.0.0.1/\n"
+            << "⚠️ Warning loading .env: " << fullJournal
+            << QStringList{"/.env: SOCKET_SERVER_URL \"ftp://127.0.0.1/\" is not an http(s) URL"};
         QTest::newRow("lock file cannot be written")
             << "lock file"
-            << "⚠️ Warning checking single instance: Cannot write the lock file "
-            << fullJournal;
+            << "⚠️ Warning checking single instance: Cannot write the lock file " << fullJournal
+            << none;
         QTest::newRow("window manager does not initialise")
             << "window manager"
             << "⚠️ Warning setting up window manager: Bad state: "
-            << QStringList{"ensureInitialized", "root"};
+            << QStringList{"ensureInitialized", "root"} << none;
         QTest::newRow("no window manager registered")
             << "no window manager"
-            << "⚠️ Warning setting up window manager: " << QStringList{"root"};
+            << "⚠️ Warning setting up window manager: " << QStringList{"root"} << none;
         QTest::newRow("ready request refused")
             << "ready request"
             << "⚠️ Warning setting up window manager: Bad state: "
-            << QStringList{"ensureInitialized", "waitUntilReadyToShow", "root"};
+            << QStringList{"ensureInitialized", "waitUntilReadyToShow", "root"} << none;
     }
     void aWarningDoesNotStopTheStartUp() {
         QFETCH(QString, trouble);
         QFETCH(QString, warning);
         QFETCH(QStringList, windowJournal);
+        QFETCH(QStringList, mentions);
         World world;
         StartUpEnvironment environment = world.environment();
+        if (trouble.contains('='))
+            world.writeDotEnv(trouble.toUtf8());
         if (trouble == "no .env")
             QFile::remove(world.assets.filePath(".env"));
         if (trouble == "empty .env")
@@ -160,6 +201,8 @@ private slots:
         const QStringList lines = warnings(world.log);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first()));
+        for (const QString& mention : mentions)
+            QVERIFY2(lines.first().contains(mention), qPrintable(lines.first()));
         QCOMPARE(world.windowManager.journal, windowJournal);
         QVERIFY(world.exitCodes.isEmpty());
     }
@@ -183,6 +226,38 @@ private slots:
                  QString("stored.token.value"));
         QVERIFY(world.windowManager.journal.contains("root"));
         QVERIFY(world.windowManager.journal.contains("show"));
+    }
+
+    // Against the real Secret Service of a keyring of the test's own, which it locks: the
+    // keychain then answers a lookup as if no token were stored.
+    void aLockedKeychainAtStartKeepsEveryStoredKey() {
+        if (SecretServiceDriver::ownKeyringPassword().isEmpty())
+            QSKIP("needs a keyring of its own to lock (start_up_locked_keychain_test)");
+        World world;
+        KeychainCredentialStore keychain(QStringLiteral("velmora-test"));
+        CredentialStore::setInstance(&keychain);
+        const QString token = usableToken();
+        runTask(
+            AuthSession::save(token, Json{{"username", "somchai"}, {"eos_id", "000256aa"}}, true));
+        runTask(EosService::saveEosId("000256aa"));
+        runTask(EosService::savePlayerName("somchai"));
+        const QStringList stored = storedSession(world.stores.preferences());
+        QVERIFY(!stored.join(' ').contains("<none>"));
+
+        SecretServiceDriver driver;
+        {
+            UnlockOnExit unlockAgain;
+            QVERIFY2(driver.lockLogin(), qPrintable(driver.error));
+            StartUp startUp(world.environment());
+            QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+            VirtualClock::drainEvents();
+
+            QCOMPARE(startUp.sessionStoreNotice(),
+                     QString("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่"));
+            QCOMPARE(storedSession(world.stores.preferences()), stored);
+        }
+        QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(token));
+        runTask(AuthSession::clear());
     }
 
     void aSecondInstanceLeavesAfterFiftyMillisecondsAndDoesNothingElse() {

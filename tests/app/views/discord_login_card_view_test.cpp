@@ -1,11 +1,16 @@
 #include "auth_session.h"
 #include "discord_login_card.h"
+#include "dotenv.h"
+#include "fake_url_launcher.h"
 #include "offscreen_view.h"
 #include "run_task.h"
+#include "scripted_http_server.h"
 #include "test_stores.h"
 #include "virtual_clock.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -82,6 +87,44 @@ private slots:
         QVERIFY(view.click("signOutButton"));
         QTRY_VERIFY(!card.hasUser());
         QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
+    }
+
+    void withoutABrowserTheLinkCanBeCopied() {
+        TestStores stores;
+        VirtualClock clock;
+        ScriptedHttpServer service;
+        const QByteArray link = service.url("/auth/discord/authorize?session=s-1").toEncoded();
+        service.reply(
+            "/auth/discord/start",
+            ScriptedHttpServer::json(200, R"({"data":{"authorizeUrl":")" + link +
+                                              R"(","sessionId":"s-1","pollSecret":"p"}})"));
+        service.reply("/auth/discord/status",
+                      ScriptedHttpServer::json(200, R"({"status":"pending"})"));
+        DotEnv::instance().loadText("API_BASE_URL=" + service.url("/ruvurav").toEncoded() + "\n");
+        FakeUrlLauncher noBrowser;
+        noBrowser.answer = false;
+        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        VirtualClock::drainEvents();
+        OffscreenView view(
+            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
+            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        QVERIFY(view.root());
+
+        QVERIFY(view.click("mainButton"));
+        QTRY_VERIFY(view.item("signInLinkBox")->isVisible());
+        QCOMPARE(textOf(view, "statusLine"), QString("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น"));
+        QCOMPARE(textOf(view, "signInLinkField"), QString::fromLatin1(link));
+        QVERIFY(view.item("cancelButton")->isVisible());
+        QVERIFY(view.fitsInWindow("discordLoginCard"));
+        view.screenshot("sign_in_card_no_browser");
+
+        QVERIFY(view.click("copySignInLinkButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(link));
+        QCOMPARE(textOf(view, "copySignInLinkButton"), QString("คัดลอกแล้ว"));
+
+        QVERIFY(view.click("cancelButton"));
+        QVERIFY(!view.item("signInLinkBox")->isVisible());
+        DotEnv::instance().reset();
     }
 };
 

@@ -148,5 +148,40 @@ Pane {
             color: root.controller.statusColor
             font.pixelSize: 13
         }
+        // The attempt waits on when no browser opens: the member opens its link elsewhere.
+        ColumnLayout {
+            objectName: "signInLinkBox"
+            Layout.fillWidth: true
+            visible: root.controller.showsSignInLink
+            spacing: 6
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "คัดลอกลิงก์นี้ไปเปิดในเบราว์เซอร์ แล้วเข้าสู่ระบบให้เสร็จ"
+                color: "#475569"
+                font.pixelSize: 13
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextField {
+                    objectName: "signInLinkField"
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    text: root.controller.signInLink
+                    font.pixelSize: 12
+                    // The host is what a member checks first.
+                    onTextChanged: cursorPosition = 0
+                }
+                Button {
+                    objectName: "copySignInLinkButton"
+                    font.capitalization: Font.MixedCase
+                    text: root.controller.signInLinkCopied ? "คัดลอกแล้ว" : "คัดลอกลิงก์"
+                    onClicked: root.controller.copySignInLink()
+                }
+            }
+        }
     }
 }

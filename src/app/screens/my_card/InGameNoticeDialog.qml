@@ -18,6 +18,28 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 14
+        RowLayout {
+            objectName: "inGameNoticeTitle"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 10
+            Rectangle {
+                implicitWidth: 40; implicitHeight: 40; radius: 20
+                color: "#FEE2E2"
+                GamepadSymbol {
+                    objectName: "inGameNoticeSymbol"
+                    anchors.centerIn: parent
+                    width: 22; height: 22
+                    colour: "#EF4444"
+                }
+            }
+            Label {
+                objectName: "inGameNoticeTitleText"
+                text: "แจ้งเตือนระบบ"
+                font.pixelSize: 17
+                font.bold: true
+                color: "#0F172A"
+            }
+        }
         Label {
             objectName: "inGameNoticeText"
             Layout.fillWidth: true
@@ -32,7 +54,12 @@ Dialog {
             objectName: "inGameNoticeAcknowledge"
             Layout.fillWidth: true
             text: "รับทราบ"
-            background: Rectangle { implicitHeight: 42; radius: 8; color: "#0284C7" }
+            background: Rectangle {
+                objectName: "inGameNoticeAcknowledgeBackground"
+                implicitHeight: 42
+                radius: 8
+                color: acknowledge.down ? "#DC2626" : "#EF4444"
+            }
             contentItem: Label {
                 text: acknowledge.text
                 color: "white"

@@ -33,6 +33,9 @@ class DiscordLoginCard : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed)
     Q_PROPERTY(QString statusColor READ statusColor NOTIFY changed)
+    Q_PROPERTY(QString signInLink READ signInLink NOTIFY changed)
+    Q_PROPERTY(bool showsSignInLink READ showsSignInLink NOTIFY changed)
+    Q_PROPERTY(bool signInLinkCopied READ signInLinkCopied NOTIFY changed)
 
 public:
     // Called once the member is ready to go online, with the EOS ID and the whole reply of the
@@ -56,16 +59,25 @@ public:
     bool showsSignOut() const { return _user && !_busy; }
     const QString& statusText() const { return _statusText; }
     bool showsStatus() const { return !_statusText.isEmpty(); }
-    // Grey for the hint of a running attempt, red for a failure.
+    // Grey for the hint of a running attempt, red for a failure or a browser that did not open.
     QString statusColor() const;
+    // The running attempt's authorization link when the browser could not be opened, for the
+    // member to open elsewhere; empty otherwise.
+    const QString& signInLink() const { return _signInLink; }
+    bool showsSignInLink() const { return !_signInLink.isEmpty(); }
+    bool signInLinkCopied() const { return _signInLinkCopied; }
 
     // The card screen's new configuration.
     void setInitialMessage(const QString& initialMessage);
+    // Reads the stored Discord user again, as when the card was made: the keychain answers
+    // again after it could not be read. An idle card only.
+    void reloadUser();
 
     Q_INVOKABLE void _login();
     Q_INVOKABLE void _cancel();
     Q_INVOKABLE void _signOut();
     Q_INVOKABLE void openProfilePage();
+    Q_INVOKABLE void copySignInLink();
     // A null value (a check box without a value) counts as ticked.
     Q_INVOKABLE void setRemember(const QVariant& remember);
 
@@ -104,6 +116,8 @@ private:
     bool _waitingForBrowser = false;
     bool _remember = true;
     QString _statusText;
+    QString _signInLink;
+    bool _signInLinkCopied = false;
     std::optional<Json> _user;
     std::shared_ptr<DiscordAuthService> _authService;
     int _attemptId = 0;
