@@ -4,30 +4,39 @@
 #include "fake_window_manager.h"
 #include "fault_table.h"
 #include "run_task.h"
-#include "secret_service_daemon.h"
+#include "secret_service_driver.h"
 #include "socket_manager.h"
 #include "start_up.h"
 #include "virtual_time_runner.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
 
-// The session token lives in a real gnome-keyring-daemon on a D-Bus session bus of this test's
-// own (run-on-private-bus). The daemon is killed; the next read makes D-Bus start a new one
-// whose login keyring is locked, and with no display its password prompt cannot show. A minute
-// later the member unlocks it, as the prompt would. The app runs in-process on the virtual clock
-// against a scripted card API and the reference service's realtime link; what is stored is read
-// by a process of its own, as the app's next start would find it.
+// The session token lives in a real gnome-keyring-daemon on a D-Bus session of this test's own
+// (tests/platform/own_keyring_session.sh). The daemon is ended; the next read makes D-Bus start a
+// new one whose login keyring is locked, and with no display its password prompt cannot show. A
+// minute later the member unlocks it, as the prompt would. The app runs in-process on the virtual
+// clock against a scripted card API and the reference service's realtime link; what is stored is
+// read by a process of its own, as the app's next start would find it.
 //
-// Each case needs a process of its own (ctest runs them so): the system's keychain library
-// stays bound to the first daemon a process met.
+// Each case runs in a process of its own (ctest runs them so), so that each meets the keychain
+// for the first time as its fault has it.
 class KeychainFaultTest : public QObject {
     Q_OBJECT
 
     CardSessionFixture _card;
+    SecretServiceDriver _keyring;
+
+    // Asked without starting one: whether a daemon serves the Secret Service now.
+    static bool daemonRuns() {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            SecretServiceDriver::service);
+    }
 
     QString preferenceFile() const { return _card.stores->preferences().filePath(); }
 
@@ -42,8 +51,9 @@ class KeychainFaultTest : public QObject {
     void runThroughTheFault(FaultTable& table, FaultRow& row, const MyCardScreen& screen,
                             const CardFaultWatch& watch) {
         VirtualTimeRunner(_card.clock, 500ms).runFor(60s);
-        QVERIFY2(SecretServiceDaemon::servingPid() != 0, "D-Bus started no new keyring daemon");
-        QVERIFY(SecretServiceDaemon::unlock());
+        QVERIFY2(daemonRuns(), "D-Bus started no new keyring daemon");
+        QVERIFY2(_keyring.unlockLogin(SecretServiceDriver::ownKeyringPassword()),
+                 qPrintable(_keyring.error));
         _card.record["ArkShopPoints"]["Points"] = 12600;
         const auto resumedAfter =
             VirtualTimeRunner(_card.clock)
@@ -68,9 +78,8 @@ class KeychainFaultTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
-                 "Run this test through tests/faults/run-on-private-bus");
-        QVERIFY2(SecretServiceDaemon::unlock(), "gnome-keyring-daemon did not start unlocked");
+        QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
+                 "Run this test through tests/platform/own_keyring_session.sh");
         QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
     }
 
@@ -93,7 +102,7 @@ private slots:
             _card.eosId, QStringLiteral("somchai")));
         const auto before = StoredSession::readElsewhere(preferenceFile());
         QVERIFY(before && before->tokenDigest);
-        QVERIFY(SecretServiceDaemon::kill());
+        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
 
         // The start-up as the module entry runs it, with the card screen as its root.
         QTemporaryDir assets, runtime;
@@ -114,7 +123,7 @@ private slots:
         QVERIFY(!run.failure());
         QVERIFY(screen);
         QVERIFY(exitCodes.isEmpty());
-        QVERIFY2(SecretServiceDaemon::servingPid() != 0 && SecretServiceDaemon::isLocked(),
+        QVERIFY2(daemonRuns() && _keyring.isLoginLocked() == true,
                  "The keychain the start-up met was not locked");
 
         runThroughTheFault(table, row, *screen, watch(*screen, *before));
@@ -129,11 +138,9 @@ private slots:
         const auto before = StoredSession::readElsewhere(preferenceFile());
         QVERIFY(before && before->tokenDigest);
 
-        QVERIFY(SecretServiceDaemon::kill());
+        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
         runThroughTheFault(table, row, *screen, watch(*screen, *before));
     }
-
-    void cleanupTestCase() { SecretServiceDaemon::kill(); }
 };
 
 QTEST_MAIN(KeychainFaultTest)

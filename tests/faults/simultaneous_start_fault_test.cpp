@@ -4,7 +4,7 @@
 #include "file_tree.h"
 #include "reference_service.h"
 #include "run_task.h"
-#include "secret_service_daemon.h"
+#include "secret_service_driver.h"
 #include "stored_session.h"
 
 #include <QDeadlineTimer>
@@ -24,8 +24,8 @@ const QByteArray secondInstanceLine = "App is already running. Focusing existing
 // The real app, twice, started at the same moment against the reference service, with a
 // remembered member: one copy must leave at once (exit code 0, its console line), the other
 // must run and start the member's card session. The copies run the built tree, moved elsewhere
-// with its own .env, on a D-Bus session bus of this test's own (run-on-private-bus) whose
-// unlocked keyring holds the token. Real time throughout.
+// with its own .env, on a D-Bus session of this test's own (tests/platform/own_keyring_session.sh)
+// whose unlocked keyring holds the token. Real time throughout.
 class SimultaneousStartFaultTest : public QObject {
     Q_OBJECT
 
@@ -51,9 +51,9 @@ class SimultaneousStartFaultTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(_homeSet);
-        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
-                 "Run this test through tests/faults/run-on-private-bus");
-        QVERIFY2(SecretServiceDaemon::unlock(), "gnome-keyring-daemon did not start unlocked");
+        // The token the copies read goes into a keyring no other test uses.
+        QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
+                 "Run this test through tests/platform/own_keyring_session.sh");
         _service = std::make_unique<ReferenceService>();
         QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
 
@@ -143,8 +143,6 @@ private slots:
         QVERIFY2(trouble.isEmpty(), qPrintable(trouble.join(QStringLiteral("; "))));
         QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));
     }
-
-    void cleanupTestCase() { SecretServiceDaemon::kill(); }
 };
 
 QTEST_GUILESS_MAIN(SimultaneousStartFaultTest)
