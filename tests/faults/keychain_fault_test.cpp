@@ -40,7 +40,7 @@ class KeychainFaultTest : public QObject {
 
     QString preferenceFile() const { return _card.stores->preferences().filePath(); }
 
-    CardFaultWatch watch(const MyCardScreen& screen, const StoredSession& before) {
+    CardFaultWatch watchReadingElsewhere(const MyCardScreen& screen, const StoredSession& before) {
         return CardFaultWatch(_card.clock, screen, before, [file = preferenceFile()] {
             return StoredSession::readElsewhere(file);
         });
@@ -126,7 +126,7 @@ private slots:
         QVERIFY2(daemonRuns() && _keyring.isLoginLocked() == true,
                  "The keychain the start-up met was not locked");
 
-        runThroughTheFault(table, row, *screen, watch(*screen, *before));
+        runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
     }
 
     void restartedMidSession() {
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(before && before->tokenDigest);
 
         QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
-        runThroughTheFault(table, row, *screen, watch(*screen, *before));
+        runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
     }
 };
 
