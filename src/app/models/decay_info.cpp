@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QtNumeric>
+#include <limits>
 
 namespace {
 // Thailand keeps UTC+7 all year.
@@ -20,9 +22,12 @@ DecayInfo::DecayInfo(QString tribeId, QString tribeName, QString serverId,
 QString DecayInfo::countdown(qint64 now) const {
     if (!_expiresAt)
         return QStringLiteral("ยังไม่มีวันหมดอายุ");
-    const qint64 remaining = *_expiresAt - now;
-    if (remaining <= 0)
+    if (*_expiresAt <= now)
         return QStringLiteral("หมดอายุแล้ว");
+    // An expiry and a clock far apart leave more seconds than a count holds: as many as it can.
+    qint64 remaining = 0;
+    if (qSubOverflow(*_expiresAt, now, &remaining))
+        remaining = std::numeric_limits<qint64>::max();
     const qint64 days = remaining / 86400;
     const qint64 hours = remaining / 3600 % 24;
     const qint64 minutes = remaining / 60 % 60;
@@ -39,8 +44,11 @@ QString DecayInfo::countdown(qint64 now) const {
 QString DecayInfo::expiryText() const {
     if (!_expiresAt)
         return QStringLiteral("—");
+    // Beyond the years a date-time can hold there is no date to write.
     const QDateTime thaiWallTime =
-        QDateTime::fromSecsSinceEpoch(*_expiresAt + thaiOffsetSeconds, QTimeZone::utc());
+        QDateTime::fromSecsSinceEpoch(*_expiresAt, QTimeZone(thaiOffsetSeconds));
+    if (!thaiWallTime.isValid())
+        return QStringLiteral("—");
     const QDate date = thaiWallTime.date();
     const QTime time = thaiWallTime.time();
     return QStringLiteral("%1/%2/%3 %4:%5")

@@ -19,7 +19,8 @@ public:
 
     // The time left at `now` (seconds since the Unix epoch), in its two largest units.
     QString countdown(qint64 now) const;
-    // The expiry in Thai time (UTC+7) whatever the device's zone: "05/03/2025 07:30".
+    // The expiry in Thai time (UTC+7) whatever the device's zone: "05/03/2025 07:30"; "—"
+    // without one or for one past the years a date can hold.
     QString expiryText() const;
 
 private:

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -76,12 +77,21 @@ std::optional<int> replyCode(const Json& reply) {
     if (!code->is_number_integer())
         throw DecodeError(QStringLiteral("type '%1' is not a subtype of type 'int?'")
                               .arg(QString::fromUtf8(code->type_name())));
+    // Read as int, a code past its range would wrap and could come out as 200.
+    const bool fits = code->is_number_unsigned()
+                          ? code->get<quint64>() <= quint64(std::numeric_limits<int>::max())
+                          : code->get<qint64>() >= std::numeric_limits<int>::min() &&
+                                code->get<qint64>() <= std::numeric_limits<int>::max();
+    if (!fits)
+        throw DecodeError(QStringLiteral("the reply's code %1 is out of range")
+                              .arg(QString::fromStdString(code->dump())));
     return code->get<int>();
 }
 
 bool isSignInRefusal(const Json& reply) {
     const Json* code = member(reply, "code");
-    return code && code->is_number_integer() && code->get<int>() == 401 && !member(reply, "data");
+    // Compared as JSON numbers, so that no wrapped value passes for 401.
+    return code && code->is_number_integer() && *code == 401 && !member(reply, "data");
 }
 
 bool isHttpsLink(const QString& link) {

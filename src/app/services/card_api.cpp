@@ -49,12 +49,7 @@ QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, 
 
     HttpClient client;
     const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
-    try {
-        co_return response.jsonObject();
-    } catch (const DecodeError&) {
-        throw GeneralError(
-            QStringLiteral("ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP %1)").arg(response.status));
-    }
+    co_return CardReplies::checkEnvelope(response);
 }
 
 QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid) {
@@ -68,15 +63,7 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid)
         HttpClient client;
         const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
         Log::console(QStringLiteral("🔵 autoOnlineCheck → ") + QString::number(response.status));
-        const Json body = response.json();
-        if (response.status == 200)
-            co_return std::nullopt;
-        const Json* message = JsonReading::member(body, "message");
-        if (!message)
-            co_return QStringLiteral("สะสมแต้มออนไลน์ล้มเหลว");
-        if (!message->is_string())
-            throw DecodeError(QStringLiteral("The reply's `message` is not a text"));
-        co_return QString::fromStdString(message->get<std::string>());
+        co_return CardReplies::claimRefusal(response);
     } catch (const std::exception& failure) {
         const QString description = describeFailure(failure);
         Log::console(QStringLiteral("🔴 autoOnlineCheck error: ") + description);
@@ -95,6 +82,33 @@ QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString ver
     HttpClient client;
     const HttpResponse response = co_await client.post(url, ServiceRequest::postHeaders(token),
                                                        QByteArray::fromStdString(body.dump()));
+    co_return CardReplies::releaseReply(response);
+}
+
+namespace CardReplies {
+
+Json checkEnvelope(const HttpResponse& response) {
+    try {
+        return response.jsonObject();
+    } catch (const DecodeError&) {
+        throw GeneralError(
+            QStringLiteral("ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP %1)").arg(response.status));
+    }
+}
+
+std::optional<QString> claimRefusal(const HttpResponse& response) {
+    const Json body = response.json();
+    if (response.status == 200)
+        return std::nullopt;
+    const Json* message = JsonReading::member(body, "message");
+    if (!message)
+        return QStringLiteral("สะสมแต้มออนไลน์ล้มเหลว");
+    if (!message->is_string())
+        throw DecodeError(QStringLiteral("The reply's `message` is not a text"));
+    return QString::fromStdString(message->get<std::string>());
+}
+
+Json releaseReply(const HttpResponse& response) {
     // This endpoint's replies are read in the charset they declare.
     Json reply = parseJson(response.textInDeclaredCharset().toUtf8());
     if (response.status != 200) {
@@ -104,5 +118,7 @@ QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString ver
     }
     if (!reply.is_object())
         throw DecodeError(QStringLiteral("The reply is not a JSON object"));
-    co_return reply;
+    return reply;
 }
+
+} // namespace CardReplies

@@ -26,3 +26,16 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid)
 // POST /updateeosid: releases the card session of the EOS ID on this device. Result: the reply
 // object.
 QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version);
+
+// How the three calls read their replies; apart from the calls so that each reading can be
+// exercised on its own.
+namespace CardReplies {
+// /checkeosid: the reply object; a body that is not one throws GeneralError naming the status.
+Json checkEnvelope(const HttpResponse& response);
+// /onlinecheck: none for HTTP 200, else the reply's `message` (a generic text without one). A
+// body that is not JSON, or a `message` that is not a text, throws DecodeError.
+std::optional<QString> claimRefusal(const HttpResponse& response);
+// /updateeosid: the reply object, read in the charset the reply declares; another status than
+// 200 throws GeneralError with the reply's `message`.
+Json releaseReply(const HttpResponse& response);
+} // namespace CardReplies

@@ -57,6 +57,10 @@ QCoro::Task<std::optional<DecayInfo>> fetchDecayInfo(HttpClient* client) {
         client = ownClient.get();
     }
     const HttpResponse response = co_await getWithin(*client, url, headers);
+    co_return decayReply(response);
+}
+
+std::optional<DecayInfo> decayReply(const HttpResponse& response) {
     const Json reply = response.jsonObject();
     if (response.status != 200) {
         const Json* message = JsonReading::member(reply, "message");
@@ -65,8 +69,8 @@ QCoro::Task<std::optional<DecayInfo>> fetchDecayInfo(HttpClient* client) {
     }
     const Json* data = JsonReading::member(reply, "data");
     if (!data)
-        co_return std::nullopt;
+        return std::nullopt;
     if (!data->is_object())
         throw DecodeError(QStringLiteral("The decay reply's `data` is not an object"));
-    co_return decayInfoFrom(reply, *data);
+    return decayInfoFrom(reply, *data);
 }

@@ -15,16 +15,7 @@ QCoro::Task<QList<Json>> fetchList(QString pathAndQuery, QString errorPrefix) {
     try {
         HttpClient client;
         const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
-        if (response.status != 200)
-            co_return QList<Json>();
-        const Json body = response.json();
-        const Json* code = JsonReading::member(body, "code");
-        if (!code || !code->is_number_integer() || code->get<qint64>() != 200)
-            co_return QList<Json>();
-        const Json* data = JsonReading::member(body, "data");
-        if (!data || !data->is_array())
-            throw DecodeError(QStringLiteral("The reply's `data` is not a list"));
-        co_return QList<Json>(data->begin(), data->end());
+        co_return listItems(response);
     } catch (const std::exception& failure) {
         Log::console(errorPrefix + describeFailure(failure));
         co_return QList<Json>();
@@ -36,6 +27,19 @@ QString eosIdQuery(const QString& endpoint, const QString& eosId) {
 }
 
 } // namespace
+
+QList<Json> listItems(const HttpResponse& response) {
+    if (response.status != 200)
+        return {};
+    const Json body = response.json();
+    const Json* code = JsonReading::member(body, "code");
+    if (!code || !code->is_number_integer() || code->get<qint64>() != 200)
+        return {};
+    const Json* data = JsonReading::member(body, "data");
+    if (!data || !data->is_array())
+        throw DecodeError(QStringLiteral("The reply's `data` is not a list"));
+    return QList<Json>(data->begin(), data->end());
+}
 
 QCoro::Task<QList<Json>> fetchPointsHistory(QString eosId) {
     return fetchList(eosIdQuery(QStringLiteral("points-history"), eosId),

@@ -16,3 +16,7 @@ QCoro::Task<QList<Json>> fetchPointsHistory(QString eosId);
 QCoro::Task<QList<Json>> fetchUnclaimedBoxes(QString eosId);
 // One item per online member: `PlayerName`, `StartTime`.
 QCoro::Task<QList<Json>> fetchActiveSessions();
+
+// How the three calls read a reply: the items of its `data` when the status and the `code` are
+// 200, else none. A body that is not JSON, or a `data` that is not a list, throws DecodeError.
+QList<Json> listItems(const HttpResponse& response);

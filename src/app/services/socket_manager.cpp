@@ -23,7 +23,6 @@ constexpr auto reconnectDelay = 5s;
 constexpr auto healthCheckPeriod = 10s;
 constexpr auto connectWait = 20s;
 constexpr qint64 versionCheckSpacingMs = 15 * 60 * 1000;
-constexpr auto defaultVersion = "3.1.1.0";
 
 SocketIoOptions connectionOptions(const QString& token, const QString& deviceId) {
     SocketIoOptions options;
@@ -36,24 +35,6 @@ SocketIoOptions connectionOptions(const QString& token, const QString& deviceId)
     options.auth = Json{{"token", token.toStdString()}};
     options.query = {{QStringLiteral("hwid"), deviceId}};
     return options;
-}
-
-// The eight members of a version event; a member that is absent or null takes its default.
-Json versionEvent(const Json& data) {
-    const auto member = [&data](const char* key, Json fallback) {
-        const auto found = data.find(key);
-        return found == data.end() || found->is_null() ? fallback : *found;
-    };
-    Json event = Json::object();
-    event["needsUpdate"] = member("needsUpdate", false);
-    event["isForceUpdate"] = member("isForceUpdate", false);
-    event["hasNewVersion"] = member("hasNewVersion", false);
-    event["minVersion"] = member("minVersion", defaultVersion);
-    event["lastVersion"] = member("lastVersion", defaultVersion);
-    event["downloadUrl"] = member("downloadUrl", nullptr);
-    event["downloadUrlMsix"] = member("downloadUrlMsix", event["downloadUrl"]);
-    event["downloadUrlApk"] = member("downloadUrlApk", nullptr);
-    return event;
 }
 
 // The service root: the API base URL without its first "/ruvurav".
@@ -399,16 +380,10 @@ QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
                        QString::fromLatin1(QUrl::toPercentEncoding(device.version)));
         HttpClient client;
         const HttpResponse response = co_await client.get(url);
-        if (!*alive || _disposed || response.status != 200)
+        if (!*alive || _disposed)
             co_return;
-        const Json body = response.jsonObject();
-        const auto code = body.find("code");
-        const auto data = body.find("data");
-        if (code == body.end() || *code != 200 || data == body.end() || data->is_null())
-            co_return;
-        if (!data->is_object())
-            throw DecodeError(QStringLiteral("The version check's data is not an object"));
-        _versionUpdate.publish(versionEvent(*data));
+        if (const std::optional<Json> event = SocketEventPayload::versionEvent(response))
+            _versionUpdate.publish(*event);
     } catch (...) {
         Log::debug(QStringLiteral("🚨 Error in SocketManager version check: ") +
                    describeFailure(std::current_exception()));

@@ -1,6 +1,7 @@
 #include "decay_info.h"
 
 #include <QTest>
+#include <limits>
 
 class DecayInfoTest : public QObject {
     Q_OBJECT
@@ -28,6 +29,25 @@ private slots:
         QCOMPARE(info.countdown(now), text);
     }
 
+    void farApartTheCountdownSaturates_data() {
+        QTest::addColumn<qint64>("expiresAt");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("latest expiry, earliest clock")
+            << most << least << "เหลือ 106751991167300 วัน 15 ชม.";
+        QTest::newRow("latest expiry, clock before 1970")
+            << most << qint64(-1) << "เหลือ 106751991167300 วัน 15 ชม.";
+        QTest::newRow("earliest expiry") << least << qint64(1'797'940'800) << "หมดอายุแล้ว";
+    }
+    void farApartTheCountdownSaturates() {
+        QFETCH(qint64, expiresAt);
+        QFETCH(qint64, now);
+        QFETCH(QString, text);
+        QCOMPARE(DecayInfo("t", "n", "s", expiresAt, now).countdown(now), text);
+    }
+
     void withoutExpiry() {
         const DecayInfo info("t", "n", "s", std::nullopt, 100);
         QCOMPARE(info.countdown(100), QString("ยังไม่มีวันหมดอายุ"));
@@ -42,6 +62,9 @@ private slots:
         QTest::newRow("leading zeros") << qint64(1741134600) << "05/03/2025 07:30";
         // 31 December 2025 17:00 UTC is already the new year in Thailand.
         QTest::newRow("crosses the year") << qint64(1767200400) << "01/01/2026 00:00";
+        QTest::newRow("year 10000") << qint64(253402300799) << "01/01/10000 06:59";
+        QTest::newRow("past every date") << std::numeric_limits<qint64>::max() << "—";
+        QTest::newRow("before every date") << std::numeric_limits<qint64>::min() << "—";
     }
     void writesTheExpiryInThaiTime() {
         QFETCH(qint64, expiresAt);

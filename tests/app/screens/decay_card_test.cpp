@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -123,6 +124,18 @@ private slots:
         QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
         QCOMPARE(card.statusColour(), QString("#DC2626"));
         QVERIFY(card.isExpired());
+    }
+
+    void aServiceClockAtTheEndOfTimeStaysThere() {
+        VirtualClock clock;
+        ScriptedDecayService service;
+        DecayCard card(service.fetch());
+        constexpr qint64 latest = std::numeric_limits<qint64>::max();
+        service.answer(DecayInfo("t-1", "ชนเผ่าหมาป่า", "s-9", serverNow, latest));
+        clock.advance(2s);
+        QCOMPARE(card._now(), latest);
+        QVERIFY(card.isExpired());
+        QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
     }
 
     void withoutDataItDoesNotRedraw() {

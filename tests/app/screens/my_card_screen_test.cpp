@@ -494,6 +494,16 @@ private slots:
         QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
     }
 
+    void aCodeThatWouldWrapTo200IsNoSuccess() {
+        // 2^32 + 200: read as a 32-bit int it would come out as 200.
+        Json reply = cardReply(_card.record);
+        reply["code"] = 4294967496ULL;
+        _card.api->reply("/ruvurav/checkeosid", jsonReply(reply));
+        auto screen = openCard();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
+        QCOMPARE(screen->view(), MyCardScreen::View::Checking);
+    }
+
     void unreachableServiceShowsTheStatusPanel() {
         ScriptedHttpServer::Reply html = ScriptedHttpServer::json(502, "<html>Bad gateway</html>");
         _card.api->reply("/ruvurav/checkeosid", html);
@@ -508,9 +518,8 @@ private slots:
         const QStringList errors = log.linesStartingWith("Error loading EOS ID info: ");
         QVERIFY(!errors.isEmpty());
         for (const QString& line : errors)
-            QCOMPARE(line,
-                     QString::fromUtf8("Error loading EOS ID info: Exception: "
-                                       "ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)"));
+            QCOMPARE(line, QString::fromUtf8("Error loading EOS ID info: Exception: "
+                                             "ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)"));
     }
 
     void aKeychainFailingMidSessionKeepsTheCardUntilItAnswersAgain() {

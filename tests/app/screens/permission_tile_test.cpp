@@ -1,8 +1,10 @@
 #include "permission_tile.h"
+#include "permission_tile_display.h"
 #include "virtual_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -84,6 +86,28 @@ private slots:
         QCOMPARE(tile.noteLine(), note);
         QCOMPARE(tile.icon(), icon);
         QCOMPARE(tile.colour(), colour);
+    }
+
+    void anExpiryBeyondTheCountIsAsFarAsItCanBe_data() {
+        QTest::addColumn<qint64>("expiresAt");
+        QTest::addColumn<qint64>("nowMicroseconds");
+        QTest::addColumn<QString>("status");
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        const QString farthest = "เหลือ 106751991 วัน 4 ชม.";
+        QTest::newRow("year 564 thousand")
+            << qint64(17'751'775'000'000) << start * 1'000'000 << farthest;
+        QTest::newRow("latest expiry") << most << start * 1'000'000 << farthest;
+        QTest::newRow("now at the start of the count") << qint64(0) << least << farthest;
+        QTest::newRow("earliest expiry") << least << start * 1'000'000 << "หมดอายุแล้ว";
+        QTest::newRow("now at the end of the count") << start << most << "หมดอายุแล้ว";
+    }
+    void anExpiryBeyondTheCountIsAsFarAsItCanBe() {
+        QFETCH(qint64, expiresAt);
+        QFETCH(qint64, nowMicroseconds);
+        QFETCH(QString, status);
+        const TimedPermission rank("VIP", expiresAt, "x", false, false);
+        QCOMPARE(PermissionTileDisplay::of(rank, nowMicroseconds).statusLine, status);
     }
 
     void theServiceFlagDoesNotDecideExpiry() {

@@ -2,6 +2,8 @@
 #include "session_timer.h"
 
 #include <QTest>
+#include <QTimeZone>
+#include <limits>
 
 namespace {
 
@@ -71,6 +73,46 @@ private slots:
             now.addSecs(-3600));
         QCOMPARE(inGame.text(now), QString("00:00:00"));
         QCOMPARE(inGame.liveSeconds(now), 0);
+    }
+
+    void aSessionOfAMillionYearsStillCounts() {
+        const PlayerData data = record(activeRank);
+        const QDateTime start(QDate(-999999, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const SessionTimer timer(data, start);
+        const qint64 seconds = start.secsTo(now);
+        QCOMPARE(timer.liveSeconds(now), seconds);
+        QCOMPARE(timer.text(now), QStringLiteral("%1:%2:%3")
+                                      .arg(seconds / 3600)
+                                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                      .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    }
+
+    void playTimesAtTheEndOfTheCountStayThere_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("card");
+        QTest::addColumn<qint64>("total");
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("card time and the live session")
+            << QByteArray(R"({"CardTotalPlayTime":9223372036854775807,
+                              "TimedPermissions":[{"name":"VIP"}]})")
+            << most << most;
+        QTest::newRow("game and card time")
+            << QByteArray(R"({"CardTotalPlayTime":1,"GameTotalPlayTime":9223372036854775807,
+                              "IsOnline":true})")
+            << qint64(1) << most;
+        QTest::newRow("below zero") << QByteArray(R"({"CardTotalPlayTime":-9223372036854775808,
+                              "GameTotalPlayTime":-1,"IsOnline":true})")
+                                    << least << least;
+    }
+    void playTimesAtTheEndOfTheCountStayThere() {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, card);
+        QFETCH(qint64, total);
+        const PlayerData data = record(json.constData());
+        const PlayTimeCard playTime(data, SessionTimer(data, now.addSecs(-600)), now);
+        QCOMPARE(playTime.cardSeconds(), card);
+        QCOMPARE(playTime.totalSeconds(), total);
     }
 
     void addsTheLiveSessionToTheCardTime() {

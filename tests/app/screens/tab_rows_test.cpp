@@ -3,6 +3,7 @@
 #include "unclaimed_box_row.h"
 
 #include <QTest>
+#include <QTimeZone>
 #include <ctime>
 
 namespace {
@@ -54,6 +55,10 @@ private slots:
             << QByteArray(R"({"PlayerName":"A","StartTime":"2026-12-22T02:00:00Z"})") << "A"
             << "ออนตั้งแต่: 09:00:00"
             << "00:00:00";
+        QTest::newRow("starts in a million years")
+            << QByteArray(R"({"PlayerName":"A","StartTime":"+999999-01-01T00:00:00Z"})") << "A"
+            << "ออนตั้งแต่: 07:00:00"
+            << "00:00:00";
         QTest::newRow("not an object") << QByteArray("7") << "GUEST PLAYER"
                                        << "ออนตั้งแต่: ..."
                                        << "00:00:00";
@@ -67,6 +72,17 @@ private slots:
         QCOMPARE(row.name, name);
         QCOMPARE(row.sinceLine, since);
         QCOMPARE(row.elapsed, elapsed);
+    }
+
+    void aStartAMillionYearsAgoStillCounts() {
+        const OnlineUserRow row = OnlineUserRow::from(
+            Json::parse(R"({"PlayerName":"A","StartTime":"-999999-01-01T00:00:00Z"})"), 0, now);
+        const qint64 seconds =
+            QDateTime(QDate(-999999, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(now);
+        QCOMPARE(row.elapsed, QStringLiteral("%1:%2:%3")
+                                  .arg(seconds / 3600)
+                                  .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(seconds % 60, 2, 10, QLatin1Char('0')));
     }
 
     void aStartTimeThatDoesNotParseIsLogged() {

@@ -13,17 +13,28 @@ QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+QString formatWholeSeconds(std::chrono::seconds duration) {
+    const qint64 wholeSeconds = duration.count();
+    const qint64 wholeMinutes = wholeSeconds / 60;
+    const qint64 hours = wholeMinutes / 60;
+    return QStringLiteral("%1:%2:%3")
+        .arg(twoDigits(hours), twoDigits(wholeMinutes - 60 * hours),
+             twoDigits(wholeSeconds - 60 * wholeMinutes));
+}
+
 } // namespace
 
 QString CardFormat::_formatDuration(microseconds duration) {
     if (duration < 0us)
         return QStringLiteral("00:00:00");
-    const qint64 hours = duration_cast<std::chrono::hours>(duration).count();
-    const qint64 wholeMinutes = duration_cast<std::chrono::minutes>(duration).count();
-    const qint64 wholeSeconds = duration_cast<std::chrono::seconds>(duration).count();
-    return QStringLiteral("%1:%2:%3")
-        .arg(twoDigits(hours), twoDigits(wholeMinutes - 60 * hours),
-             twoDigits(wholeSeconds - 60 * wholeMinutes));
+    return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
+}
+
+QString CardFormat::_formatDuration(milliseconds duration) {
+    // Not through microseconds: a span of a few hundred thousand years would not fit them.
+    if (duration < 0ms)
+        return QStringLiteral("00:00:00");
+    return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
 }
 
 QString CardFormat::_formatPlayTimeSummary(qint64 seconds) {

@@ -9,6 +9,8 @@ class CardFormat {
 public:
     // "HH:mm:ss" with unlimited hours ("100:00:00"); a negative span reads "00:00:00".
     static QString _formatDuration(std::chrono::microseconds duration);
+    // The same for a span in milliseconds, as date-times measure them: none is too long.
+    static QString _formatDuration(std::chrono::milliseconds duration);
     // A play time in its largest units: "1ว 2ชม 3น", "1 ชม. 10 น.", "1 น. 1 วิ.", "59 วินาที".
     static QString _formatPlayTimeSummary(qint64 seconds);
     // An integer with a comma between groups of three digits: "-1,234,567".

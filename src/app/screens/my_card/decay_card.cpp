@@ -7,6 +7,8 @@
 #include "log.h"
 
 #include <QPointer>
+#include <QtNumeric>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -50,7 +52,12 @@ bool DecayCard::isExpired() const {
 qint64 DecayCard::_now() const {
     if (!_info)
         return 0;
-    return _info->serverNow() + (Clock::instance().monotonicMilliseconds() - _fetchedAt) / 1000;
+    const qint64 elapsed = (Clock::instance().monotonicMilliseconds() - _fetchedAt) / 1000;
+    // A service clock at the end of the range stays there.
+    qint64 now = 0;
+    if (qAddOverflow(_info->serverNow(), elapsed, &now))
+        return std::numeric_limits<qint64>::max();
+    return now;
 }
 
 std::optional<DecayDetails> DecayCard::_details() const {

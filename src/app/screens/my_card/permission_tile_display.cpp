@@ -1,11 +1,27 @@
 #include "permission_tile_display.h"
 
+#include <QtNumeric>
+#include <limits>
+
 namespace {
 
 constexpr qint64 second = 1'000'000;
 constexpr qint64 minute = 60 * second;
 constexpr qint64 hour = 60 * minute;
 constexpr qint64 day = 24 * hour;
+
+// The time from `now` to the expiry; an expiry or a span past what a count of microseconds
+// holds is as far away as a count can say.
+qint64 remainingMicroseconds(qint64 expiresAtSeconds, qint64 nowMicroseconds) {
+    const qint64 farthest = expiresAtSeconds < 0 ? std::numeric_limits<qint64>::min()
+                                                 : std::numeric_limits<qint64>::max();
+    qint64 expiresAt = 0;
+    qint64 remaining = 0;
+    if (qMulOverflow(expiresAtSeconds, second, &expiresAt) ||
+        qSubOverflow(expiresAt, nowMicroseconds, &remaining))
+        return farthest;
+    return remaining;
+}
 
 } // namespace
 
@@ -17,7 +33,8 @@ PermissionTileDisplay PermissionTileDisplay::of(const TimedPermission& permissio
         return {QStringLiteral("ถาวร"), {}, QStringLiteral("verified_user"), blue};
     }
 
-    const qint64 remaining = permission.expiresAtTimestamp() * second - nowMicroseconds;
+    const qint64 remaining =
+        remainingMicroseconds(permission.expiresAtTimestamp(), nowMicroseconds);
     if (remaining < 0)
         return {QStringLiteral("หมดอายุแล้ว"), QStringLiteral("หมดอายุเมื่อ ") + permission.expiresAt(),
                 QStringLiteral("cancel"), red};

@@ -14,7 +14,7 @@ public:
 
     qint64 gameSeconds() const { return _game; }
     qint64 cardSeconds() const { return _card; }
-    qint64 totalSeconds() const { return _game + _card; }
+    qint64 totalSeconds() const;
 
     QString gameText() const;
     QString cardText() const;

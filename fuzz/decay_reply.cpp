@@ -1,0 +1,20 @@
+// The /decay reply, read as the call reads it, and the tribe decay record as the decay card and
+// its details sheet show it.
+#include "decay_details.h"
+#include "decay_service.h"
+#include "failure.h"
+#include "fuzz_input.h"
+#include "http_response.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        const std::optional<DecayInfo> info = decayReply(FuzzInput::reply(data, size));
+        if (info) {
+            (void)info->countdown(info->serverNow());
+            (void)info->expiryText();
+            (void)DecayDetails::of(*info, info->serverNow());
+        }
+    } catch (const Failure&) {
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The `.env` asset, as the app loads it at start-up, and the service addresses it makes of it.
+#include "dotenv.h"
+#include "failure.h"
+#include "fuzz_input.h"
+#include "service_endpoints.h"
+#include "service_request.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    DotEnv& env = DotEnv::instance();
+    try {
+        env.loadText(FuzzInput::bytes(data, size));
+        (void)env.value(QStringLiteral("API_BASE_URL"), QString());
+        (void)env.value(QStringLiteral("SOCKET_SERVER_URL"), QString());
+        (void)ServiceRequest::apiUrl(QStringLiteral("checkeosid?eosid=x"));
+        (void)ServiceRequest::serviceRoot(ServiceEndpoints::apiBaseUrl());
+        (void)QUrl(ServiceEndpoints::socketServerUrl());
+    } catch (const Failure&) {
+    }
+    env.reset();
+    return 0;
+}

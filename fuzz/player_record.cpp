@@ -1,0 +1,65 @@
+// The player record of a successful check (the `data` of its reply), read as the card screen
+// reads it, and every display rule the card applies to it.
+#include "card_format.h"
+#include "failure.h"
+#include "fuzz_input.h"
+#include "permission_tile_display.h"
+#include "play_time_card.h"
+#include "player_data.h"
+#include "points_per_claim_banner.h"
+#include "profile_header.h"
+#include "service_date_time.h"
+#include "session_timer.h"
+#include "stat_stream_card.h"
+
+#include <QTimeZone>
+
+namespace {
+
+// A fixed moment, so that every run of an input takes the same path: 2026-03-01 12:00 UTC.
+const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+
+std::optional<QDateTime> timeOf(const std::optional<QString>& text) {
+    if (!text)
+        return std::nullopt;
+    try {
+        return ServiceDateTime::parse(*text);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        const PlayerData record = PlayerData::fromJson(parseJson(FuzzInput::bytes(data, size)));
+
+        const qint64 nowMicroseconds = now.toMSecsSinceEpoch() * 1000;
+        for (const TimedPermission& rank : record.timedPermissions())
+            (void)PermissionTileDisplay::of(rank, nowMicroseconds);
+
+        const PointsPerClaimBanner banner(record);
+        (void)banner.headline();
+        (void)banner.badge();
+        (void)banner.breakdownLine();
+        (void)banner.hint();
+        for (const bool linkConnected : {true, false}) {
+            (void)ProfileHeader::statusText(record, linkConnected);
+            (void)ProfileHeader::statusColour(record, linkConnected);
+        }
+        if (const auto points = StatStreamCard::startingPoints(record))
+            (void)CardFormat::groupThousands(*points);
+
+        if (const auto lastClaim = timeOf(record.lastClaimTime()))
+            (void)lastClaim->toMSecsSinceEpoch();
+        const SessionTimer timer(record, timeOf(record.sessionStartTime()));
+        (void)timer.text(now);
+        const PlayTimeCard playTime(record, timer, now);
+        (void)playTime.gameText();
+        (void)playTime.cardText();
+        (void)playTime.totalText();
+    } catch (const Failure&) {
+    }
+    return 0;
+}
