@@ -65,3 +65,13 @@ struct BackgroundWorld {
 
 #define REQUIRE_WORLD(world)                                                                       \
     QVERIFY2((world).isRunning(), qPrintable((world).socketServer.startFailure()))
+
+// QCOMPARE for JSON values, showing both as text when they differ.
+#define COMPARE_JSON(actual, expected)                                                             \
+    do {                                                                                           \
+        const Json actualJson_ = (actual);                                                         \
+        const Json expectedJson_ = (expected);                                                     \
+        QVERIFY2(actualJson_ == expectedJson_,                                                     \
+                 qPrintable(QString::fromStdString(actualJson_.dump() + " != " +                   \
+                                                   expectedJson_.dump())));                        \
+    } while (false)

@@ -117,8 +117,8 @@ private slots:
 
         runTask(world.worker->tick());
         QCOMPARE(world.claims(), 1);
-        QCOMPARE(world.events.last()["event"], "error");
-        QCOMPARE(world.events.last()["message"], "ยังไม่ถึงเวลา");
+        COMPARE_JSON(world.events.last()["event"], "error");
+        COMPARE_JSON(world.events.last()["message"], "ยังไม่ถึงเวลา");
 
         world.clock.advance(30s);
         runTask(world.worker->tick());
@@ -166,8 +166,8 @@ private slots:
         world.push(QStringLiteral("kickplayer_online_status"),
                    Json{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}});
         QCOMPARE(world.eventNames().last(), QStringLiteral("gameLogin"));
-        QCOMPARE(world.events.last()["response"]["data"]["IsOnline"], true);
-        QCOMPARE(world.events.last()["response"]["data"]["MapName"], "TheIsland_WP");
+        COMPARE_JSON(world.events.last()["response"]["data"]["IsOnline"], true);
+        COMPARE_JSON(world.events.last()["response"]["data"]["MapName"], "TheIsland_WP");
         QVERIFY(world.events.last()["response"]["data"]["SessionStartTime"].is_null());
 
         world.answerChecks(200, world.playerData(60));
@@ -179,7 +179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check.isDone(), 5000);
         QVERIFY(!check.failure());
         // The kept (in-game) response is given, and no status event follows.
-        QCOMPARE((*check.result())["data"]["IsOnline"], true);
+        COMPARE_JSON((*check.result())["data"]["IsOnline"], true);
         QCOMPARE(world.eventNames(),
                  (QStringList{QStringLiteral("status"), QStringLiteral("gameLogin")}));
         QVERIFY(world.worker->isInGame());
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(world.worker->isInGame(), stillInGame);
         if (!stillInGame) {
             QCOMPARE(world.eventNames().last(), QStringLiteral("gameLogout"));
-            QCOMPARE(world.events.last()["payload"]["message"], "ออกจากเกมแล้ว");
+            COMPARE_JSON(world.events.last()["payload"]["message"], "ออกจากเกมแล้ว");
             QVERIFY(world.worker->sessionStart());
         }
     }
@@ -297,7 +297,7 @@ private slots:
         runTask(world.worker->tick());
 
         QCOMPARE(world.eventNames(), QStringList{event});
-        QCOMPARE(world.events.last()["response"]["code"], code);
+        COMPARE_JSON(world.events.last()["response"]["code"], code);
         QVERIFY(world.worker->isStopped());
         QVERIFY(world.transport->isClosed());
         TaskProbe<Json> later(world.worker->check());
@@ -315,9 +315,9 @@ private slots:
 
         const Json given = runTask(world.worker->check());
 
-        QCOMPARE(given, OnlineCardWorker::refusalEnvelope());
+        COMPARE_JSON(given, OnlineCardWorker::refusalEnvelope());
         QCOMPARE(world.eventNames(), QStringList{QStringLiteral("authRequired")});
-        QCOMPARE(world.events.last()["response"]["message"], "กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
+        COMPARE_JSON(world.events.last()["response"]["message"], "กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
         QVERIFY(world.worker->isStopped());
         QCOMPARE(world.checks().size(), 0);
     }
@@ -368,7 +368,7 @@ private slots:
         const auto body = Json::parse(world.http.requestsTo(QStringLiteral("/ruvurav/updateeosid"))
                                           .first()
                                           .body.toStdString());
-        QCOMPARE(body, (Json{{"eosid", BackgroundWorld::eosId},
+        COMPARE_JSON(body, (Json{{"eosid", BackgroundWorld::eosId},
                              {"hwid", BackgroundWorld::hwid.toStdString()},
                              {"version", "3.1.1.0"}}));
         // Nothing but the one "stopped" after the stop.
