@@ -59,7 +59,12 @@ QCoro::Task<void> AndroidOnlineTaskHandler::initialize() {
     if (!decoded.is_object())
         throw DecodeError(QStringLiteral("The stored session configuration is not a JSON object"));
     _config = std::make_shared<Json>(decoded);
+    createWorker();
+    startTick();
+}
 
+// Not a coroutine: GCC 12 destroys a coroutine's lambdas that own memory twice.
+void AndroidOnlineTaskHandler::createWorker() {
     const std::weak_ptr<AndroidOnlineTaskHandler> weak = weak_from_this();
     _transport = std::make_shared<AndroidOnlineTransport>(
         _config,
@@ -83,7 +88,6 @@ QCoro::Task<void> AndroidOnlineTaskHandler::initialize() {
                 handler->publish(event);
         },
         [] { return Clock::instance().now(); });
-    startTick();
 }
 
 void AndroidOnlineTaskHandler::startTick() {

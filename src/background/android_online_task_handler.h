@@ -44,6 +44,7 @@ public:
 
 private:
     QCoro::Task<void> initialize();
+    void createWorker();
     QCoro::Task<Json> execute(Json request);
     QCoro::Task<void> reply(QString id, SharedTask<Json> result);
     void publish(const Json& event);

@@ -83,6 +83,13 @@ QCoro::Task<Json> AndroidOnlineTransport::decode(QCoro::Task<HttpResponse> pendi
     co_return response.jsonObject();
 }
 
+std::optional<QString> AndroidOnlineTransport::sessionToken() const {
+    const Json* token = memberOf(*_config, "token");
+    if (!token || !token->is_string())
+        return std::nullopt;
+    return QString::fromStdString(token->get<std::string>());
+}
+
 bool AndroidOnlineTransport::isSocketConnected() const {
     return _socket && _socket->isConnected();
 }
@@ -120,10 +127,15 @@ void AndroidOnlineTransport::createSocket() {
     QObject::connect(socket, &SocketIoClient::connected, socket, [this] { onSocketConnected(); });
     QObject::connect(socket, &SocketIoClient::connectError, socket,
                      [this](const QString& error) { onConnectError(error); });
-    socket->on(QStringLiteral("kickplayer_online_status"),
-               [this](const Json& data) { onPresence(data, _onGameLogin); });
-    socket->on(QStringLiteral("player_game_offline"),
-               [this](const Json& data) { onPresence(data, _onGameLogout); });
+    // The service announces presence under the device's own event names; the general names
+    // are listened to as well.
+    const QString suffix = QLatin1Char('_') + configText("hwid");
+    for (const QString& name : {QStringLiteral("kickplayer_online_status"),
+                                QStringLiteral("kickplayer_online_status") + suffix})
+        socket->on(name, [this](const Json& data) { onPresence(data, _onGameLogin); });
+    for (const QString& name :
+         {QStringLiteral("player_game_offline"), QStringLiteral("player_game_offline") + suffix})
+        socket->on(name, [this](const Json& data) { onPresence(data, _onGameLogout); });
 }
 
 void AndroidOnlineTransport::onSocketConnected() {
@@ -182,7 +194,9 @@ QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
 
     const Json* data = memberOf(envelope, "data");
     const Json* token = data ? memberOf(*data, "token") : nullptr;
-    if (memberOf(envelope, "code") && envelope["code"] == 200 && token && token->is_string()) {
+    // An empty text is no token: taking it would leave the session with none.
+    if (memberOf(envelope, "code") && envelope["code"] == 200 && token && token->is_string() &&
+        !token->get<std::string>().empty()) {
         const Json renewed = *token;
         (*_config)["token"] = renewed;
         if (_socket)

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Completion;
 class SocketIoClient;
@@ -42,6 +43,8 @@ public:
 
     bool isClosed() const { return _closed; }
     bool isSocketConnected() const;
+    // The configuration's token: the one the session signed in with, or its latest renewal.
+    std::optional<QString> sessionToken() const;
 
 private:
     using Query = QList<QPair<QString, QString>>;

@@ -199,7 +199,11 @@ QCoro::Task<void> OnlineCardWorker::claimIfDue() {
         co_return;
     const Json data = *dataMap(*_response);
     const std::optional<QDateTime> start = sessionStart();
-    const std::optional<QString> token = text(member(data, "token"));
+    // The status carries a token only when the service renewed it; otherwise the session's own
+    // token (the configuration's, renewals included) is the claim's bearer.
+    std::optional<QString> token = text(member(data, "token"));
+    if (!token || token->isEmpty())
+        token = _transport->sessionToken();
     if (!start || !token || token->isEmpty() || !hasActiveRank(member(data, "TimedPermissions")))
         co_return;
 

@@ -96,6 +96,20 @@ private slots:
                      (Json{{"token", renewed.toStdString()}}));
     }
 
+    void anEmptyTokenIsNoRenewal() {
+        BackgroundWorld world;
+        Json data = world.playerData(60);
+        data["token"] = "";
+        world.answerChecks(200, data);
+        world.makeWorker();
+
+        runTask(world.transport->check(false));
+        runTask(world.transport->check(true));
+
+        COMPARE_JSON((*world.config)["token"], "token-1");
+        QCOMPARE(world.checks().last().headers.value("authorization"), QByteArray("Bearer token-1"));
+    }
+
     void aRenewedTokenIsNotStoredForASessionThatIsNotDiscords() {
         BackgroundWorld world;
         Json data = world.playerData(60);
@@ -130,6 +144,32 @@ private slots:
         QVERIFY(world.socketServer.emitEvent(QStringLiteral("player_game_offline"),
                                              Json::array({Json::parse(payload.toStdString())})));
         // A marker event after it: once the marker arrived, the first one was judged.
+        QVERIFY(world.socketServer.emitEvent(QStringLiteral("kickplayer_online_status"),
+                                             Json::array({Json{{"marker", true}}})));
+        QTRY_VERIFY_WITH_TIMEOUT(!world.presence.isEmpty() &&
+                                     world.presence.last().contains("marker"),
+                                 5000);
+        QCOMPARE(world.presence.size(), delivered ? 2 : 1);
+    }
+
+    void presenceArrivesUnderTheDevicesOwnNames_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("game login of this device")
+            << "kickplayer_online_status_INSTALL-background-test" << true;
+        QTest::newRow("game logout of this device")
+            << "player_game_offline_INSTALL-background-test" << true;
+        QTest::newRow("another device") << "player_game_offline_INSTALL-other" << false;
+    }
+    void presenceArrivesUnderTheDevicesOwnNames() {
+        QFETCH(QString, event);
+        QFETCH(bool, delivered);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        world.makeWorker();
+        runTask(world.transport->connect());
+
+        QVERIFY(world.socketServer.emitEvent(event, Json::array({Json{{"first", true}}})));
         QVERIFY(world.socketServer.emitEvent(QStringLiteral("kickplayer_online_status"),
                                              Json::array({Json{{"marker", true}}})));
         QTRY_VERIFY_WITH_TIMEOUT(!world.presence.isEmpty() &&

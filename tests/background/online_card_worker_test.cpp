@@ -86,10 +86,6 @@ private slots:
         QTest::newRow("one active among expired")
             << QByteArray(R"([{"isExpired":true},{"isExpired":false}])")
             << QByteArray(R"("claim-token")") << 1;
-        QTest::newRow("empty token") << QByteArray(R"([{"isExpired":false}])") << QByteArray(R"("")")
-                                     << 0;
-        QTest::newRow("no token") << QByteArray(R"([{"isExpired":false}])") << QByteArray("null")
-                                  << 0;
     }
     void claimNeedsAnActiveRankAndAToken() {
         QFETCH(QByteArray, permissions);
@@ -106,6 +102,38 @@ private slots:
         runTask(world.worker->tick());
 
         QCOMPARE(world.claims(), expectedClaims);
+    }
+
+    void theClaimsBearerIsTheRenewedOrTheSessionToken_data() {
+        QTest::addColumn<QByteArray>("statusToken");
+        QTest::addColumn<QByteArray>("sessionToken");
+        QTest::addColumn<QByteArray>("bearer");
+        QTest::newRow("the status carries one") << QByteArray(R"("claim-token")")
+                                                << QByteArray("token-1") << QByteArray("claim-token");
+        QTest::newRow("the status carries none")
+            << QByteArray("null") << QByteArray("token-1") << QByteArray("token-1");
+        QTest::newRow("the status carries an empty one")
+            << QByteArray(R"("")") << QByteArray("token-1") << QByteArray("token-1");
+        QTest::newRow("no token anywhere") << QByteArray("null") << QByteArray() << QByteArray();
+    }
+    void theClaimsBearerIsTheRenewedOrTheSessionToken() {
+        QFETCH(QByteArray, statusToken);
+        QFETCH(QByteArray, sessionToken);
+        QFETCH(QByteArray, bearer);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Json data = world.playerData(3600);
+        data["token"] = Json::parse(statusToken.toStdString());
+        world.answerChecks(200, data);
+        (*world.config)["token"] = sessionToken.toStdString();
+        world.makeWorker();
+
+        runTask(world.worker->tick());
+
+        const auto claims = world.http.requestsTo(QStringLiteral("/ruvurav/onlinecheck"));
+        QCOMPARE(claims.size(), bearer.isEmpty() ? 0 : 1);
+        if (!bearer.isEmpty())
+            QCOMPARE(claims.first().headers.value("authorization"), "Bearer " + bearer);
     }
 
     void aFailedClaimIsTriedAgainAfterSixtySeconds() {
