@@ -24,8 +24,7 @@ public:
     // Replies remembered for repeated request ids.
     static constexpr int maxRequests = 64;
 
-    static inline const QString disconnectedText =
-        QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
+    static inline const QString disconnectedText = QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
     static inline const QString inGameText =
         QStringLiteral("อยู่ในเกม • เวลา 00:00 • รอออกจากเกมเพื่อเริ่มใหม่อัตโนมัติ");
     static inline const QString checkingText = QStringLiteral("กำลังตรวจสอบสิทธิ์และสถานะออนไลน์");

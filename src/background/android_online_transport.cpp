@@ -52,8 +52,8 @@ AndroidOnlineTransport::~AndroidOnlineTransport() = default;
 QString AndroidOnlineTransport::configText(const char* key) const {
     const Json* value = memberOf(*_config, key);
     if (!value || !value->is_string())
-        throw StateError(QStringLiteral("The session configuration has no text \"%1\"")
-                             .arg(QLatin1String(key)));
+        throw StateError(
+            QStringLiteral("The session configuration has no text \"%1\"").arg(QLatin1String(key)));
     return QString::fromStdString(value->get<std::string>());
 }
 
@@ -163,7 +163,8 @@ void AndroidOnlineTransport::onPresence(const Json& data, const PresenceCallback
     const Json event = data;
     const Json* eosId = memberOf(event, "eosId");
     // An event about another member of this device.
-    if (eosId && !eosId->is_null() && (!memberOf(*_config, "eosId") || *eosId != (*_config)["eosId"]))
+    if (eosId && !eosId->is_null() &&
+        (!memberOf(*_config, "eosId") || *eosId != (*_config)["eosId"]))
         return;
     if (callback)
         callback(event);
@@ -181,13 +182,15 @@ QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
     const auto self = shared_from_this();
     Query query = this->query();
     query.append({QStringLiteral("version"), configText("version")});
-    query.append({QStringLiteral("mode"), heartbeat ? QStringLiteral("heartbeat")
-                                                    : QStringLiteral("start")});
+    query.append({QStringLiteral("mode"),
+                  heartbeat ? QStringLiteral("heartbeat") : QStringLiteral("start")});
     const Json* playerName = memberOf(*_config, "playerName");
     if (playerName && !playerName->is_null()) {
         if (!playerName->is_string())
-            throw StateError(QStringLiteral("The session configuration's \"playerName\" is no text"));
-        query.append({QStringLiteral("name"), QString::fromStdString(playerName->get<std::string>())});
+            throw StateError(
+                QStringLiteral("The session configuration's \"playerName\" is no text"));
+        query.append(
+            {QStringLiteral("name"), QString::fromStdString(playerName->get<std::string>())});
     }
     Json envelope =
         co_await decode(_client->get(url(QStringLiteral("checkeosid"), query), headers()));
@@ -226,10 +229,11 @@ QCoro::Task<void> AndroidOnlineTransport::close() {
                         {"hwid", base[1].second.toStdString()},
                         {"version", configText("version").toStdString()}};
         HttpHeaders headers = this->headers();
-        headers.append(qMakePair(QByteArray("Content-Type"),
-                                 QByteArray("application/json; charset=UTF-8")));
-        const Json envelope = co_await decode(_client->post(
-            url(QStringLiteral("updateeosid"), {}), headers, QByteArray::fromStdString(body.dump())));
+        headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=UTF-8")));
+        const Json envelope =
+            co_await decode(_client->post(url(QStringLiteral("updateeosid"), {}), headers,
+                                          QByteArray::fromStdString(body.dump())));
         const Json* code = memberOf(envelope, "code");
         if (!code || *code != 200) {
             const Json* message = memberOf(envelope, "message");

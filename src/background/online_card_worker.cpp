@@ -240,7 +240,8 @@ QCoro::Task<void> OnlineCardWorker::runClaim(QString token, QDateTime time) {
         co_return;
     }
     const std::optional<QString> message = text(member(envelope, "message"));
-    _emit(Json{{"event", "error"}, {"message", message.value_or(claimFailedMessage).toStdString()}});
+    _emit(
+        Json{{"event", "error"}, {"message", message.value_or(claimFailedMessage).toStdString()}});
 }
 
 void OnlineCardWorker::onGameLogin(const Json& payload) {

@@ -38,7 +38,8 @@ void SessionChannelClient::wake() {
     // Waiters resume from the event loop, not inside the socket's own signal: a waiter may end
     // and take this client and its socket with it.
     const std::shared_ptr<Completion> changed = std::exchange(_changed, Completion::create());
-    QMetaObject::invokeMethod(changed.get(), [changed] { changed->complete(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        changed.get(), [changed] { changed->complete(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -137,8 +138,8 @@ QCoro::Task<Json> SessionChannelClient::request(Json command, std::chrono::milli
     co_return reply;
 }
 
-QCoro::Task<std::optional<Json>> SessionChannelClient::nextEvent(
-    std::chrono::milliseconds timeout) {
+QCoro::Task<std::optional<Json>>
+SessionChannelClient::nextEvent(std::chrono::milliseconds timeout) {
     if (!co_await waitFor([this] { return !_events.isEmpty(); }, timeout))
         co_return std::nullopt;
     co_return _events.takeFirst();

@@ -161,7 +161,8 @@ private slots:
         task.send(Json::parse(command.toStdString()));
         QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
         COMPARE_JSON(task.runner.replies()[0]["ok"], false);
-        COMPARE_JSON(task.runner.replies()[0]["error"], "Bad state: Background session unavailable");
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Background session unavailable");
         task.handler().onRepeatEvent();
         QCOMPARE(world.checks().size(), 0);
     }
@@ -176,7 +177,8 @@ private slots:
 
         task.send(statusRequest("after"));
         QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
-        COMPARE_JSON(task.runner.replies()[0]["error"], "Bad state: Background session unavailable");
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Background session unavailable");
     }
 
     void statusChecksNameTheirMode_data() {
@@ -217,7 +219,8 @@ private slots:
 
         task.send(Json{{"requestId", "x"}, {"eosId", "someone-else"}});
         QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
-        COMPARE_JSON(task.runner.replies()[0]["error"], "Bad state: Online session stopped or changed");
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Online session stopped or changed");
     }
 
     void aSecondStopSharesTheFirst() {
@@ -249,7 +252,8 @@ private slots:
         task.handler().onRepeatEvent();
         task.send(statusRequest("after-stop"));
         QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 3, 5000);
-        COMPARE_JSON(task.runner.replies()[2]["error"], "Bad state: Online session stopped or changed");
+        COMPARE_JSON(task.runner.replies()[2]["error"],
+                     "Bad state: Online session stopped or changed");
         QCOMPARE(world.checks().size(), checks);
     }
 
@@ -283,8 +287,8 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("event");
         QTest::newRow("sign in again") << 401 << QByteArray("null") << "authRequired";
-        QTest::newRow("update required") << 403 << QByteArray(R"({"isForceUpdate":true})")
-                                         << "updateRequired";
+        QTest::newRow("update required")
+            << 403 << QByteArray(R"({"isForceUpdate":true})") << "updateRequired";
     }
     void aRefusalIsForwardedAndStopsTheService() {
         QFETCH(int, code);
@@ -325,7 +329,8 @@ private slots:
         if (situation == u"in game") {
             QVERIFY(world.socketServer.emitEvent(
                 QStringLiteral("kickplayer_online_status"),
-                Json::array({Json{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}}})));
+                Json::array(
+                    {Json{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}}})));
             QTRY_COMPARE_WITH_TIMEOUT(task.runner.eventNames().last(), QStringLiteral("gameLogin"),
                                       5000);
         } else if (situation == u"socket down") {
@@ -339,9 +344,10 @@ private slots:
             QVERIFY(world.socketServer.command({{"cmd", "drop"}}));
             QVERIFY(world.socketServer.waitForReports(QStringLiteral("DISCONNECT"), 1));
             QTest::qWait(200);
-            world.http.answerStalled(QStringLiteral("/ruvurav/checkeosid"),
-                                     ScriptedHttpServer::json(200, QByteArray::fromStdString(
-                                                                       world.checkEnvelope.dump())));
+            world.http.answerStalled(
+                QStringLiteral("/ruvurav/checkeosid"),
+                ScriptedHttpServer::json(200,
+                                         QByteArray::fromStdString(world.checkEnvelope.dump())));
             QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
             QCOMPARE(task.runner.eventNames().last(), QStringLiteral("status"));
         }

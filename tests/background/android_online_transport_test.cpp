@@ -37,13 +37,13 @@ private slots:
         const QString base = QStringLiteral("eosid=0002a1b2c3d4e5f60718293a4b5c6d01&hwid=INSTALL-"
                                             "background-test&version=3.1.1.0");
         QTest::newRow("no player name") << QByteArray() << false << base + "&mode=start";
-        QTest::newRow("null player name") << QByteArray("null") << true
-                                          << base + "&mode=heartbeat";
-        QTest::newRow("empty player name") << QByteArray(R"("")") << false
-                                           << base + "&mode=start&name=";
+        QTest::newRow("null player name") << QByteArray("null") << true << base + "&mode=heartbeat";
+        QTest::newRow("empty player name")
+            << QByteArray(R"("")") << false << base + "&mode=start&name=";
         QTest::newRow("a name that would split the query")
             << QByteArray(R"("สม ชาย&co=1")") << true
-            << base + "&mode=heartbeat&name=%E0%B8%AA%E0%B8%A1%20%E0%B8%8A%E0%B8%B2%E0%B8%A2%26co%3D1";
+            << base +
+                   "&mode=heartbeat&name=%E0%B8%AA%E0%B8%A1%20%E0%B8%8A%E0%B8%B2%E0%B8%A2%26co%3D1";
     }
     void theCheckSendsTheConfiguredIdentity() {
         QFETCH(QByteArray, playerName);
@@ -107,7 +107,8 @@ private slots:
         runTask(world.transport->check(true));
 
         COMPARE_JSON((*world.config)["token"], "token-1");
-        QCOMPARE(world.checks().last().headers.value("authorization"), QByteArray("Bearer token-1"));
+        QCOMPARE(world.checks().last().headers.value("authorization"),
+                 QByteArray("Bearer token-1"));
     }
 
     void aRenewedTokenIsNotStoredForASessionThatIsNotDiscords() {
@@ -125,8 +126,8 @@ private slots:
     void presenceEventsOfOtherMembersAreIgnored_data() {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("this member") << QByteArray(R"({"eosId":"0002a1b2c3d4e5f60718293a4b5c6d01"})")
-                                     << true;
+        QTest::newRow("this member")
+            << QByteArray(R"({"eosId":"0002a1b2c3d4e5f60718293a4b5c6d01"})") << true;
         QTest::newRow("no eosId") << QByteArray(R"({"mapName":"TheIsland_WP"})") << true;
         QTest::newRow("null eosId") << QByteArray(R"({"eosId":null})") << true;
         QTest::newRow("another member") << QByteArray(R"({"eosId":"someone-else"})") << false;
@@ -146,9 +147,8 @@ private slots:
         // A marker event after it: once the marker arrived, the first one was judged.
         QVERIFY(world.socketServer.emitEvent(QStringLiteral("kickplayer_online_status"),
                                              Json::array({Json{{"marker", true}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(!world.presence.isEmpty() &&
-                                     world.presence.last().contains("marker"),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !world.presence.isEmpty() && world.presence.last().contains("marker"), 5000);
         QCOMPARE(world.presence.size(), delivered ? 2 : 1);
     }
 
@@ -172,9 +172,8 @@ private slots:
         QVERIFY(world.socketServer.emitEvent(event, Json::array({Json{{"first", true}}})));
         QVERIFY(world.socketServer.emitEvent(QStringLiteral("kickplayer_online_status"),
                                              Json::array({Json{{"marker", true}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(!world.presence.isEmpty() &&
-                                     world.presence.last().contains("marker"),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !world.presence.isEmpty() && world.presence.last().contains("marker"), 5000);
         QCOMPARE(world.presence.size(), delivered ? 2 : 1);
     }
 
@@ -232,8 +231,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("given");
-        QTest::newRow("500 with an envelope") << 500 << QByteArray(R"({"code":200,"data":{}})")
-                                              << true;
+        QTest::newRow("500 with an envelope")
+            << 500 << QByteArray(R"({"code":200,"data":{}})") << true;
         QTest::newRow("200 with an HTML page") << 200 << QByteArray("<html>oops</html>") << false;
         QTest::newRow("200 with a JSON list") << 200 << QByteArray("[1,2]") << false;
     }
@@ -242,7 +241,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, given);
         BackgroundWorld world;
-        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), ScriptedHttpServer::json(status, body));
+        world.http.reply(QStringLiteral("/ruvurav/checkeosid"),
+                         ScriptedHttpServer::json(status, body));
         world.http.reply(QStringLiteral("/ruvurav/onlinecheck"),
                          ScriptedHttpServer::json(status, body));
         world.makeWorker();
@@ -257,8 +257,9 @@ private slots:
             COMPARE_JSON(*check.result(), Json::parse(body.toStdString()));
         else
             QVERIFY(check.failedWith<DecodeError>());
-        QCOMPARE(world.http.requestsTo(QStringLiteral("/ruvurav/onlinecheck")).first().headers.value(
-                     "authorization"),
+        QCOMPARE(world.http.requestsTo(QStringLiteral("/ruvurav/onlinecheck"))
+                     .first()
+                     .headers.value("authorization"),
                  QByteArray("Bearer claim-token"));
     }
 
@@ -290,7 +291,8 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
         BackgroundWorld world;
-        world.http.reply(QStringLiteral("/ruvurav/updateeosid"), ScriptedHttpServer::json(200, reply));
+        world.http.reply(QStringLiteral("/ruvurav/updateeosid"),
+                         ScriptedHttpServer::json(200, reply));
         world.makeWorker();
 
         TaskProbe<void> close(world.transport->close());

@@ -50,8 +50,9 @@ QString BackgroundWorld::secondsAgo(qint64 seconds) const {
 Json BackgroundWorld::playerData(qint64 startedSecondsAgo) const {
     return Json{{"IsOnline", false},
                 {"MapName", nullptr},
-                {"SessionStartTime",
-                 startedSecondsAgo < 0 ? Json() : Json(secondsAgo(startedSecondsAgo).toStdString())},
+                {"SessionStartTime", startedSecondsAgo < 0
+                                         ? Json()
+                                         : Json(secondsAgo(startedSecondsAgo).toStdString())},
                 {"LastClaimTime", nullptr},
                 {"TimedPermissions", Json::array({Json{{"name", "VIP"}, {"isExpired", false}}})},
                 {"token", "claim-token"}};

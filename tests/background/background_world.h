@@ -72,6 +72,6 @@ struct BackgroundWorld {
         const Json actualJson_ = (actual);                                                         \
         const Json expectedJson_ = (expected);                                                     \
         QVERIFY2(actualJson_ == expectedJson_,                                                     \
-                 qPrintable(QString::fromStdString(actualJson_.dump() + " != " +                   \
-                                                   expectedJson_.dump())));                        \
+                 qPrintable(                                                                       \
+                     QString::fromStdString(actualJson_.dump() + " != " + expectedJson_.dump()))); \
     } while (false)

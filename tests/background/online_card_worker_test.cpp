@@ -77,12 +77,12 @@ private slots:
         QTest::newRow("no ranks") << QByteArray("[]") << QByteArray(R"("claim-token")") << 0;
         QTest::newRow("all expired") << QByteArray(R"([{"isExpired":true},{"isExpired":true}])")
                                      << QByteArray(R"("claim-token")") << 0;
-        QTest::newRow("isExpired missing") << QByteArray(R"([{"name":"VIP"}])")
-                                           << QByteArray(R"("claim-token")") << 0;
-        QTest::newRow("isExpired as text") << QByteArray(R"([{"isExpired":"false"}])")
-                                           << QByteArray(R"("claim-token")") << 0;
-        QTest::newRow("not a list") << QByteArray(R"({"isExpired":false})")
-                                    << QByteArray(R"("claim-token")") << 0;
+        QTest::newRow("isExpired missing")
+            << QByteArray(R"([{"name":"VIP"}])") << QByteArray(R"("claim-token")") << 0;
+        QTest::newRow("isExpired as text")
+            << QByteArray(R"([{"isExpired":"false"}])") << QByteArray(R"("claim-token")") << 0;
+        QTest::newRow("not a list")
+            << QByteArray(R"({"isExpired":false})") << QByteArray(R"("claim-token")") << 0;
         QTest::newRow("one active among expired")
             << QByteArray(R"([{"isExpired":true},{"isExpired":false}])")
             << QByteArray(R"("claim-token")") << 1;
@@ -108,8 +108,8 @@ private slots:
         QTest::addColumn<QByteArray>("statusToken");
         QTest::addColumn<QByteArray>("sessionToken");
         QTest::addColumn<QByteArray>("bearer");
-        QTest::newRow("the status carries one") << QByteArray(R"("claim-token")")
-                                                << QByteArray("token-1") << QByteArray("claim-token");
+        QTest::newRow("the status carries one")
+            << QByteArray(R"("claim-token")") << QByteArray("token-1") << QByteArray("claim-token");
         QTest::newRow("the status carries none")
             << QByteArray("null") << QByteArray("token-1") << QByteArray("token-1");
         QTest::newRow("the status carries an empty one")
@@ -201,8 +201,8 @@ private slots:
         world.answerChecks(200, world.playerData(60));
         QCOMPARE(world.http.answerStalled(
                      QStringLiteral("/ruvurav/checkeosid"),
-                     ScriptedHttpServer::json(200, QByteArray::fromStdString(
-                                                       world.checkEnvelope.dump()))),
+                     ScriptedHttpServer::json(
+                         200, QByteArray::fromStdString(world.checkEnvelope.dump()))),
                  1);
         QTRY_VERIFY_WITH_TIMEOUT(check.isDone(), 5000);
         QVERIFY(!check.failure());
@@ -260,9 +260,9 @@ private slots:
         Json data = world.playerData(stillInGame ? -1 : 5);
         data["IsOnline"] = stillInGame;
         world.answerChecks(200, data);
-        world.http.answerStalled(QStringLiteral("/ruvurav/checkeosid"),
-                                 ScriptedHttpServer::json(200, QByteArray::fromStdString(
-                                                                   world.checkEnvelope.dump())));
+        world.http.answerStalled(
+            QStringLiteral("/ruvurav/checkeosid"),
+            ScriptedHttpServer::json(200, QByteArray::fromStdString(world.checkEnvelope.dump())));
         QTRY_COMPARE_WITH_TIMEOUT(world.eventNames().count(QStringLiteral("status")), 2, 5000);
         VirtualClock::drainEvents();
         QCOMPARE(world.eventNames().count(QStringLiteral("gameLogout")), stillInGame ? 0 : 1);
@@ -294,9 +294,9 @@ private slots:
                       });
         const Json given = runTask(world.worker->check());
 
-        QCOMPARE(world.checkModes(), (QStringList{QStringLiteral("start"),
-                                                  QStringLiteral("heartbeat"),
-                                                  QStringLiteral("start")}));
+        QCOMPARE(world.checkModes(),
+                 (QStringList{QStringLiteral("start"), QStringLiteral("heartbeat"),
+                              QStringLiteral("start")}));
         QVERIFY(!given["data"].contains("needsReconnect"));
         QCOMPARE(world.eventNames().count(QStringLiteral("status")), 2);
     }
@@ -397,8 +397,8 @@ private slots:
                                           .first()
                                           .body.toStdString());
         COMPARE_JSON(body, (Json{{"eosid", BackgroundWorld::eosId},
-                             {"hwid", BackgroundWorld::hwid.toStdString()},
-                             {"version", "3.1.1.0"}}));
+                                 {"hwid", BackgroundWorld::hwid.toStdString()},
+                                 {"version", "3.1.1.0"}}));
         // Nothing but the one "stopped" after the stop.
         runTask(world.worker->tick());
         world.worker->onGameLogin(Json::object());

@@ -29,10 +29,10 @@ void DesktopNotifier::show(const QString& text) {
     Log::console(QStringLiteral("🔔 ") + text);
     if (_closed || !isAvailable())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
-                                                       QStringLiteral("Notify"));
-    call << QStringLiteral("velmora-session") << _id << QString() << title << text
-         << QStringList() << QVariantMap() << -1;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    call << QStringLiteral("velmora-session") << _id << QString() << title << text << QStringList()
+         << QVariantMap() << -1;
     auto* watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

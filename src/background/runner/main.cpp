@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     // would only be in the way. The runner logs.
     if (arguments.value(0) != u"run")
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.debug=false"));
-    QTimer::singleShot(0, &application, [&commands, arguments] { runAndExit(&commands, arguments); });
+    QTimer::singleShot(0, &application,
+                       [&commands, arguments] { runAndExit(&commands, arguments); });
     return application.exec();
 }

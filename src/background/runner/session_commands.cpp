@@ -192,12 +192,10 @@ QCoro::Task<int> SessionCommands::start() {
     } else {
         QString error;
         if (!launchRunner(&error))
-            co_return fail(QStringLiteral("The background session could not be started: ") +
-                           error);
+            co_return fail(QStringLiteral("The background session could not be started: ") + error);
         if (!co_await connectToNewRunner(client))
-            co_return fail(
-                QStringLiteral("The background session did not come up; its log is %1")
-                    .arg(logFilePath()));
+            co_return fail(QStringLiteral("The background session did not come up; its log is %1")
+                               .arg(logFilePath()));
     }
 
     const QStringList reports{QStringLiteral("status"), QStringLiteral("authRequired"),
@@ -290,7 +288,8 @@ QCoro::Task<int> SessionCommands::events() {
     SessionChannelClient client;
     if (!co_await client.connectToRunner(1s))
         co_return fail(notRunning);
-    while (const std::optional<Json> event = co_await client.nextEvent(std::chrono::hours(24 * 365)))
+    while (const std::optional<Json> event =
+               co_await client.nextEvent(std::chrono::hours(24 * 365)))
         printLine(*event);
     co_return 0;
 }
@@ -300,8 +299,7 @@ QCoro::Task<int> SessionCommands::runService() {
     if (!lock.tryLock(0))
         co_return fail(QStringLiteral("The background session already runs."));
     DesktopNotifier notifier;
-    DesktopTaskRunner runner({SessionChannelClient::serverName(), repeatInterval(), 5s},
-                             &notifier);
+    DesktopTaskRunner runner({SessionChannelClient::serverName(), repeatInterval(), 5s}, &notifier);
     QString error;
     if (!runner.listen(&error))
         co_return fail(QStringLiteral("Cannot open the session channel %1: %2")

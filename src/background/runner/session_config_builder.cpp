@@ -15,10 +15,9 @@ QCoro::Task<Json> SessionConfigBuilder::build() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     const std::optional<QString> eosId = co_await preferences.readText(StoredKeys::eosId);
     if (!eosId || eosId->isEmpty())
-        throw StateError(QStringLiteral(
-            "No EOS ID is stored: start online once in the Velmora window first."));
-    const std::optional<QString> playerName =
-        co_await preferences.readText(StoredKeys::playerName);
+        throw StateError(
+            QStringLiteral("No EOS ID is stored: start online once in the Velmora window first."));
+    const std::optional<QString> playerName = co_await preferences.readText(StoredKeys::playerName);
     const DeviceInfo device = co_await getDeviceInfo();
 
     Json config{{"apiUrl", ServiceEndpoints::apiBaseUrl().toStdString()},

@@ -27,10 +27,11 @@ public:
     void onMessage(JsonLineSocket* side, const Json& message) {
         if (message.value("command", std::string()) == "stop") {
             told.append(QStringLiteral("stop"));
-            checksWhenStopped = int(_api.requestsTo("/ruvurav/checkeosid").size());
             side->send(Json{{"requestId", message["requestId"]}, {"ok", true}});
         } else if (message.value("runnerCommand", std::string()) == "stopService") {
             told.append(QStringLiteral("stopService"));
+            if (checksWhenStopped < 0)
+                checksWhenStopped = int(_api.requestsTo("/ruvurav/checkeosid").size());
             side->close();
             _server.close();
         }
@@ -38,6 +39,7 @@ public:
 
     bool listening = false;
     QStringList told;
+    // How many checks the card had sent when the service was first told to stop.
     int checksWhenStopped = -1;
 
 private:
@@ -57,9 +59,7 @@ class BackgroundHandoverTest : public QObject {
     void waitForCard(MyCardScreen& screen) { QVERIFY(_card.waitForCard(screen)); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
-    }
+    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
     void init() {
         _card.setUp();
         _card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
@@ -73,7 +73,10 @@ private slots:
         auto screen = _card.openCard(QStringLiteral("สมชาย"));
         WAIT_FOR_CARD(*screen);
 
-        QCOMPARE(runner.told, (QStringList{QStringLiteral("stop"), QStringLiteral("stopService")}));
+        // Each start of the card (the realtime link's connection starts one too) may ask; the
+        // first asks for the stop before the end of the service, and no check comes before.
+        QCOMPARE(runner.told.first(), QStringLiteral("stop"));
+        QVERIFY(runner.told.contains(QStringLiteral("stopService")));
         QCOMPARE(runner.checksWhenStopped, 0);
         QVERIFY(!_card.api->requestsTo("/ruvurav/checkeosid").isEmpty());
     }

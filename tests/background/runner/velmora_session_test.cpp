@@ -6,6 +6,7 @@
 #include "single_instance.h"
 #include "stored_keys.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,30 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+
+// A desktop's notification service on the test's session bus, noting what it was asked.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString application;
+        uint replacesId;
+        QString summary;
+        QString body;
+    };
+    QList<Shown> shown;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString& application, uint replacesId, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        shown.append({application, replacesId, summary, body});
+        return 42;
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
 
 namespace {
 
@@ -151,9 +176,7 @@ private slots:
         env.write(_service->dotEnv());
     }
 
-    void init() {
-        signIn(ReferenceService::somchaiDiscordId, eosId);
-    }
+    void init() { signIn(ReferenceService::somchaiDiscordId, eosId); }
 
     void cleanup() {
         const Outcome stopped = session({QStringLiteral("stop")});
@@ -178,7 +201,8 @@ private slots:
         // Heartbeats keep the card session seen.
         QVERIFY(!cardSession().is_null());
         const qint64 firstSeen = cardSession()["last_seen"].get<qint64>();
-        QTRY_VERIFY_WITH_TIMEOUT(cardSession()["last_seen"].get<qint64>() >= firstSeen + 600, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardSession()["last_seen"].get<qint64>() >= firstSeen + 600,
+                                 10000);
 
         const Outcome again = session({QStringLiteral("start")});
         QCOMPARE(again.exitCode, 0);
@@ -238,13 +262,48 @@ private slots:
         QCOMPARE(events.exitCode(), 0);
     }
 
+    void theNotificationIsOneDesktopNotification() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        FakeNotifications notifications;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        Running runner(_program, {QStringLiteral("run")});
+        Running start(_program, {QStringLiteral("start")});
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.shown.size() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 5000);
+        QCOMPARE(start.exitCode(), 0);
+
+        QCOMPARE(notifications.shown[0].replacesId, 0u);
+        for (const auto& shown : std::as_const(notifications.shown)) {
+            QCOMPARE(shown.summary, QStringLiteral("Velmora"));
+            QCOMPARE(shown.body, QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง"));
+        }
+        // Replaced in place once the first answer named it.
+        QCOMPARE(notifications.shown.last().replacesId, 42u);
+
+        Running stop(_program, {QStringLiteral("stop")});
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
+        QCOMPARE(runner.exitCode(), 0);
+        QCOMPARE(notifications.closed, QList<uint>{42});
+
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+
     void startRefusesWithAReason_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no stored session") << "signed out" << "No signed-in session is stored";
-        QTest::newRow("no EOS ID") << "no eos id" << "No EOS ID is stored";
-        QTest::newRow("the window app runs") << "window" << "The Velmora window is running";
-        QTest::newRow("a refused token") << "refused" << "The service refused the stored session";
+        QTest::newRow("no stored session") << "signed out"
+                                           << "No signed-in session is stored";
+        QTest::newRow("no EOS ID") << "no eos id"
+                                   << "No EOS ID is stored";
+        QTest::newRow("the window app runs") << "window"
+                                             << "The Velmora window is running";
+        QTest::newRow("a refused token") << "refused"
+                                         << "The service refused the stored session";
     }
     void startRefusesWithAReason() {
         QFETCH(QString, situation);
@@ -314,9 +373,7 @@ private slots:
         QCOMPARE(session({QStringLiteral("nonsense")}).exitCode, 2);
     }
 
-    void cleanupTestCase() {
-        _service.reset();
-    }
+    void cleanupTestCase() { _service.reset(); }
 };
 
 QTEST_GUILESS_MAIN(VelmoraSessionTest)
