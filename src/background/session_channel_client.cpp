@@ -116,7 +116,7 @@ qsizetype SessionChannelClient::replyIndex(const std::string& id) const {
     return -1;
 }
 
-QCoro::Task<Json> SessionChannelClient::request(Json command, std::chrono::milliseconds timeout) {
+std::string SessionChannelClient::post(const Json& command) {
     if (!isConnected())
         throw StateError(QStringLiteral("The background session is not running"));
     const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -125,6 +125,34 @@ QCoro::Task<Json> SessionChannelClient::request(Json command, std::chrono::milli
         if (key != "requestId")
             sent[key] = value;
     _channel->send(sent);
+    return id;
+}
+
+std::optional<Json> SessionChannelClient::takeReply(const std::string& id) {
+    const qsizetype index = replyIndex(id);
+    if (index < 0)
+        return std::nullopt;
+    return _replies.takeAt(index);
+}
+
+std::optional<Json> SessionChannelClient::takeEvent() {
+    if (_events.isEmpty())
+        return std::nullopt;
+    return _events.takeFirst();
+}
+
+QCoro::Task<void> SessionChannelClient::waitForMessage(std::chrono::milliseconds timeout) {
+    const std::shared_ptr<Completion> changed = _changed;
+    if (_closed)
+        co_return;
+    try {
+        co_await changed->wait(timeout);
+    } catch (const TimeoutError&) {
+    }
+}
+
+QCoro::Task<Json> SessionChannelClient::request(Json command, std::chrono::milliseconds timeout) {
+    const std::string id = post(command);
     // No lambda with captures that own memory lives in this frame: GCC 12 destroys such a
     // coroutine local twice.
     const bool answered = co_await waitFor([this, &id] { return replyIndex(id) >= 0; }, timeout);

@@ -38,6 +38,12 @@ public:
     // Sends `command` with a new "requestId" and gives the reply; throws TimeoutError, or
     // StateError when the runner went away first.
     QCoro::Task<Json> request(Json command, std::chrono::milliseconds timeout);
+    // Sends `command` with a new "requestId" and gives that id; the reply is takeReply's.
+    std::string post(const Json& command);
+    std::optional<Json> takeReply(const std::string& id);
+    std::optional<Json> takeEvent();
+    // Resumes when a message arrives, the runner goes away, or `timeout` passes.
+    QCoro::Task<void> waitForMessage(std::chrono::milliseconds timeout);
     // The next event; none when the runner went away or `timeout` passed.
     QCoro::Task<std::optional<Json>> nextEvent(std::chrono::milliseconds timeout);
     // Asks the runner to end the service (after the session was stopped).

@@ -175,21 +175,7 @@ QCoro::Task<int> SessionCommands::start() {
     }
 
     SessionChannelClient client;
-    std::optional<Json> first;
-    if (co_await client.connectToRunner(1s)) {
-        // The runner already runs: a status check makes it report now.
-        const Json check{{"eosId", config["eosId"]}};
-        Json reply;
-        try {
-            reply = co_await client.request(check, replyTime);
-        } catch (const Failure& failure) {
-            co_return fail(QStringLiteral("The background session did not answer: ") +
-                           failure.message());
-        }
-        if (reply.value("ok", false) != true)
-            co_return fail(QStringLiteral("The background session runs but refused: ") +
-                           text(reply.value("error", Json())));
-    } else {
+    if (!co_await client.connectToRunner(1s)) {
         QString error;
         if (!launchRunner(&error))
             co_return fail(QStringLiteral("The background session could not be started: ") + error);
@@ -198,19 +184,32 @@ QCoro::Task<int> SessionCommands::start() {
                                .arg(logFilePath()));
     }
 
+    // A status check makes a runner that already runs report now; a failed one tells why a
+    // runner cannot run the session at all.
+    const Json statusCheck{{"eosId", config["eosId"]}};
+    const std::string check = client.post(statusCheck);
     const QStringList reports{QStringLiteral("status"), QStringLiteral("authRequired"),
                               QStringLiteral("updateRequired"), QStringLiteral("error")};
     const auto deadline = std::chrono::steady_clock::now() + firstReportTime;
+    std::optional<Json> first;
     while (!first) {
+        while (const std::optional<Json> event = client.takeEvent())
+            if (!first && reports.contains(text((*event)["event"])))
+                first = event;
+        if (first)
+            break;
+        if (const std::optional<Json> reply = client.takeReply(check);
+            reply && reply->value("ok", false) != true) {
+            // The runner has nothing to run: it need not stay.
+            client.sendStopService();
+            co_return fail(QStringLiteral("The background session cannot run the session: ") +
+                           text(reply->value("error", Json())));
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms)
+        if (left <= 0ms || !client.isConnected())
             break;
-        std::optional<Json> event = co_await client.nextEvent(left);
-        if (!event)
-            break;
-        if (reports.contains(text((*event)["event"])))
-            first = event;
+        co_await client.waitForMessage(left);
     }
     if (!first)
         co_return fail(client.isConnected()
