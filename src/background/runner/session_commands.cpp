@@ -260,7 +260,11 @@ QCoro::Task<int> SessionCommands::status() {
         co_return fail(failure.message());
     }
     printLine(reply);
-    co_return reply.value("ok", false) == true ? 0 : 1;
+    // A check that went through can still carry the service's refusal.
+    const bool accepted = reply.value("ok", false) == true && reply.contains("response") &&
+                          reply["response"].is_object() &&
+                          reply["response"].value("code", Json()) == 200;
+    co_return accepted ? 0 : 1;
 }
 
 QCoro::Task<int> SessionCommands::stop() {
