@@ -22,7 +22,6 @@ public:
     // Sends what is still buffered, then disconnects.
     void close();
     bool isConnected() const;
-    QLocalSocket* socket() const { return _socket; }
 
 signals:
     void received(const Json& message);
