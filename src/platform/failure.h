@@ -65,3 +65,16 @@ public:
 // The full description of any failure that reached a catch block.
 QString describeFailure(const std::exception& failure);
 QString describeFailure(std::exception_ptr failure);
+
+// Whether a caught failure (none counts as no) is an E.
+template <typename E> bool isFailureOf(const std::exception_ptr& failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

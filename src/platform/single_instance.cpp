@@ -1,17 +1,28 @@
 #include "single_instance.h"
 
-#include "failure.h"
+#include "exclusive_file_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <map>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #endif
+
+namespace {
+
+// The lock files this process has claimed, by absolute path. Kept until the process ends: the
+// system releases the locks then, however it ends.
+std::map<QString, std::unique_ptr<ExclusiveFileLock>>& claimedLocks() {
+    static std::map<QString, std::unique_ptr<ExclusiveFileLock>> locks;
+    return locks;
+}
+
+} // namespace
 
 SingleInstance::SingleInstance(QString lockFilePath)
     : _lockFilePath(std::move(lockFilePath)) {
@@ -55,24 +66,25 @@ QString SingleInstance::processName(qint64 pid) {
 }
 
 QCoro::Task<bool> SingleInstance::isFirstInstance() {
+    const QString path = QFileInfo(_lockFilePath).absoluteFilePath();
+    auto& claimed = claimedLocks();
+    if (claimed.count(path))
+        co_return true;
+
+    // Only the holder of the lock reads and writes the record, so that looking at it and
+    // claiming it are one step: of several copies started at once, one gets the lock.
+    std::unique_ptr<ExclusiveFileLock> lock = ExclusiveFileLock::tryAcquire(path);
+    if (!lock)
+        co_return false;
+
+    // Copies of older versions record their process id without holding the lock.
     const qint64 ownPid = QCoreApplication::applicationPid();
-    QByteArray record;
-    {
-        // Closed before the new record replaces it: Windows replaces no file that is open.
-        QFile existing(_lockFilePath);
-        if (existing.open(QIODevice::ReadOnly))
-            record = existing.readAll();
-    }
     bool isNumber = false;
-    const qint64 recordedPid = record.trimmed().toLongLong(&isNumber);
+    const qint64 recordedPid = lock->read().trimmed().toLongLong(&isNumber);
     if (isNumber && recordedPid != ownPid && processName(recordedPid) == processName(ownPid))
         co_return false;
 
-    QSaveFile lock(_lockFilePath);
-    const bool written = lock.open(QIODevice::WriteOnly) &&
-                         lock.write(QByteArray::number(ownPid) + '\n') > 0 && lock.commit();
-    if (!written)
-        throw StoreError(QStringLiteral("Cannot write the lock file %1: %2")
-                             .arg(_lockFilePath, lock.errorString()));
+    lock->replace(QByteArray::number(ownPid) + '\n');
+    claimed.emplace(path, std::move(lock));
     co_return true;
 }

@@ -3,9 +3,10 @@
 #include <QCoroTask>
 #include <QString>
 
-// Tells whether this process is the first running instance. The first instance records its
-// process id in a lock file; a record whose process is gone or runs another program is stale
-// and does not count.
+// Tells whether this process is the first running instance. The first instance holds an
+// exclusive lock on the lock file for as long as it runs and records its process id in it. A
+// record left without the lock (by an older version) counts while its process runs the same
+// program; a record whose process is gone or runs another program is stale and does not count.
 class SingleInstance {
 public:
     explicit SingleInstance(QString lockFilePath = defaultLockFilePath());
@@ -14,7 +15,8 @@ public:
     // The program name of a running process, empty when there is none with that id.
     static QString processName(qint64 pid);
 
-    // Throws StoreError when the lock file cannot be written.
+    // Asked again in the same process, answers true once this process holds the lock. Throws
+    // StoreError when the lock file cannot be written.
     QCoro::Task<bool> isFirstInstance();
 
 private:

@@ -3,8 +3,10 @@
 #include "clock.h"
 #include "credential_store.h"
 #include "failure.h"
+#include "log.h"
 #include "preference_store.h"
 #include "stored_keys.h"
+#include "unsaved_session_token.h"
 
 #include <QStringList>
 
@@ -51,6 +53,42 @@ QCoro::Task<bool> hasDiscordProtocol(PreferenceStore& preferences) {
     co_return co_await preferences.readText(StoredKeys::authProtocol) == discordProtocol;
 }
 
+// Puts the token into the keychain, or, when the keychain cannot take it, holds it in memory
+// for this run. Result: whether the keychain keeps it. The log gets the reason, never the token.
+QCoro::Task<bool> keepToken(QString token) {
+    try {
+        co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
+    } catch (const StoreError& failure) {
+        Log::debug(QStringLiteral("⚠️ The session token is kept for this run only: ") +
+                   failure.description());
+        UnsavedSessionToken::hold(token);
+        co_return false;
+    }
+    UnsavedSessionToken::forget();
+    co_return true;
+}
+
+// Removes every key of the session; a keychain that cannot remove the token does not stop the
+// rest. Result: the keychain's failure, if any.
+QCoro::Task<std::optional<StoreError>> removeSession() {
+    UnsavedSessionToken::forget();
+    PreferenceStore& preferences = *co_await PreferenceStore::get();
+    co_await preferences.remove(StoredKeys::authProtocol);
+    std::optional<StoreError> keychainFailure;
+    try {
+        co_await CredentialStore::instance().remove(StoredKeys::sessionToken);
+    } catch (const StoreError& failure) {
+        keychainFailure = failure;
+    }
+    // A plain copy from an earlier installation must not come back at the next load.
+    co_await preferences.remove(StoredKeys::sessionToken);
+    co_await preferences.remove(StoredKeys::discordUser);
+    co_await preferences.remove(StoredKeys::rememberDiscord);
+    co_await preferences.remove(StoredKeys::eosId);
+    co_await preferences.remove(StoredKeys::playerName);
+    co_return keychainFailure;
+}
+
 } // namespace
 
 bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds) {
@@ -69,12 +107,16 @@ bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds) {
     return exp->get<qint64>() > nowSeconds;
 }
 
-QCoro::Task<void> AuthSession::save(QString token, Json user, bool remember) {
+QCoro::Task<bool> AuthSession::save(QString token, Json user, bool remember) {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     co_await preferences.writeText(StoredKeys::authProtocol, discordProtocol);
-    co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
+    const bool kept = co_await keepToken(token);
     co_await preferences.writeText(StoredKeys::discordUser, QString::fromStdString(user.dump()));
-    co_await preferences.writeFlag(StoredKeys::rememberDiscord, remember);
+    // A token held in memory lasts for this run only, so the session is stored as not
+    // remembered: the next start drops it from the preferences alone, whatever the keychain
+    // answers then (also when it is locked), and an older token still in it goes too.
+    co_await preferences.writeFlag(StoredKeys::rememberDiscord, remember && kept);
+    co_return kept;
 }
 
 QCoro::Task<std::optional<QString>> AuthSession::loadToken() {
@@ -85,7 +127,9 @@ QCoro::Task<std::optional<QString>> AuthSession::loadToken() {
         co_return std::nullopt;
 
     CredentialStore& credentials = CredentialStore::instance();
-    std::optional<QString> token = co_await credentials.read(StoredKeys::sessionToken);
+    std::optional<QString> token = UnsavedSessionToken::get();
+    if (!token)
+        token = co_await credentials.read(StoredKeys::sessionToken);
     if (!token) {
         // An earlier installation kept the token in plain text: move it into the protected store.
         token = co_await preferences.readText(StoredKeys::sessionToken);
@@ -116,20 +160,24 @@ QCoro::Task<std::optional<Json>> AuthSession::loadUser() {
 
 QCoro::Task<void> AuthSession::updateToken(QString token) {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
-    if (co_await hasDiscordProtocol(preferences))
-        co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
+    if (!co_await hasDiscordProtocol(preferences))
+        co_return;
+    // A session held in memory stays there; the keychain did not keep its sign-in.
+    if (UnsavedSessionToken::get())
+        UnsavedSessionToken::hold(token);
+    else
+        co_await keepToken(token);
 }
 
 QCoro::Task<void> AuthSession::clear() {
-    PreferenceStore& preferences = *co_await PreferenceStore::get();
-    co_await preferences.remove(StoredKeys::authProtocol);
-    co_await CredentialStore::instance().remove(StoredKeys::sessionToken);
-    // A plain copy from an earlier installation must not come back at the next load.
-    co_await preferences.remove(StoredKeys::sessionToken);
-    co_await preferences.remove(StoredKeys::discordUser);
-    co_await preferences.remove(StoredKeys::rememberDiscord);
-    co_await preferences.remove(StoredKeys::eosId);
-    co_await preferences.remove(StoredKeys::playerName);
+    if (const std::optional<StoreError> failure = co_await removeSession())
+        Log::debug(QStringLiteral("⚠️ The session token stays in the keychain until the next "
+                                  "start: ") +
+                   failure->description());
+}
+
+bool AuthSession::isTokenUnsaved() {
+    return UnsavedSessionToken::get().has_value();
 }
 
 QCoro::Task<void> AuthSession::restore() {
@@ -139,9 +187,13 @@ QCoro::Task<void> AuthSession::restore() {
         keep = co_await preferences.readFlag(StoredKeys::rememberDiscord) == true;
     if (keep)
         keep = (co_await loadToken()).has_value();
+    // The start-up tells the member about a keychain that could not remove the token.
+    std::optional<StoreError> keychainFailure;
     if (!keep)
-        co_await clear();
+        keychainFailure = co_await removeSession();
     co_await preferences.remove(StoredKeys::savedEosId);
     co_await preferences.remove(StoredKeys::savedPlayerName);
     co_await preferences.remove(StoredKeys::rememberMe);
+    if (keychainFailure)
+        throw *keychainFailure;
 }

@@ -85,7 +85,9 @@ private slots:
                                            modulePath.constData(),
                                            entryPoint.isEmpty() ? nullptr : entryPoint.constData(),
                                            0,
-                                           nullptr};
+                                           nullptr,
+                                           0,
+                                           0};
         VelmoraEngine* engine = velmora_engine_create(&project);
         QVERIFY(!engine);
         QVERIFY(!velmora_view_controller_create(100, 100, engine));

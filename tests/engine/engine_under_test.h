@@ -28,6 +28,8 @@ public:
             _entryPoint.isEmpty() ? nullptr : _entryPoint.constData(),
             static_cast<int>(_argumentPointers.size()),
             _argumentPointers.empty() ? nullptr : _argumentPointers.data(),
+            0,
+            0,
         };
         controller = velmora_view_controller_create(width, height, velmora_engine_create(&project));
         engine = velmora_view_controller_get_engine(controller);

@@ -2,12 +2,15 @@
 
 #include "run_task.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 // Other instances are real processes: a copy of `sleep` under this test's own program name
 // stands for a second copy of the app.
@@ -34,7 +37,77 @@ class SingleInstanceTest : public QObject {
         return process;
     }
 
+    // Starts `count` contenders for the lock file and waits until each has said it is ready.
+    static std::vector<std::unique_ptr<QProcess>> startContenders(const QString& lockPath,
+                                                                  int count) {
+        std::vector<std::unique_ptr<QProcess>> contenders;
+        for (int i = 0; i < count; ++i) {
+            auto contender = std::make_unique<QProcess>();
+            contender->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            contender->start(QStringLiteral(SINGLE_INSTANCE_CONTENDER), {lockPath});
+            contenders.push_back(std::move(contender));
+        }
+        for (auto& contender : contenders)
+            if (!contender->waitForStarted() || !waitForLine(*contender).startsWith("ready"))
+                return {};
+        return contenders;
+    }
+
+    static QByteArray waitForLine(QProcess& process) {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(10000))
+                return {};
+        return process.readLine().trimmed();
+    }
+
 private slots:
+    void exactlyOneOfManySimultaneousStartsWins() {
+        // Each trial starts the contenders at one wall-clock moment; every other trial finds the
+        // record the previous one left behind, whose process has ended.
+        constexpr int trials = 20;
+        constexpr int contendersPerTrial = 8;
+        const QString lockPath = _dir.filePath("race.lock");
+        for (int trial = 0; trial < trials; ++trial) {
+            if (trial % 2 == 0)
+                QFile::remove(lockPath);
+            auto contenders = startContenders(lockPath, contendersPerTrial);
+            QCOMPARE(int(contenders.size()), contendersPerTrial);
+            const QByteArray moment =
+                QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 200) + '\n';
+            // Written out now: QProcess would otherwise send each one only while waiting on it.
+            for (auto& contender : contenders) {
+                contender->write(moment);
+                QVERIFY(contender->waitForBytesWritten(1000));
+            }
+            QStringList answers;
+            for (auto& contender : contenders)
+                answers << QString::fromUtf8(waitForLine(*contender));
+            for (auto& contender : contenders) {
+                contender->closeWriteChannel();
+                QVERIFY(contender->waitForFinished(10000));
+            }
+            QVERIFY2(answers.count("first") == 1 &&
+                         answers.count("second") == contendersPerTrial - 1,
+                     qPrintable(QStringLiteral("trial %1: %2").arg(trial).arg(answers.join(", "))));
+        }
+    }
+
+    void aCrashedFirstInstanceLeavesNoClaim() {
+        const QString lockPath = _dir.filePath("crashed.lock");
+        auto contenders = startContenders(lockPath, 1);
+        QCOMPARE(int(contenders.size()), 1);
+        QProcess& crashing = *contenders.front();
+        crashing.write("0\n");
+        QVERIFY(crashing.waitForBytesWritten(1000));
+        QCOMPARE(waitForLine(crashing), QByteArray("first"));
+        SingleInstance guard(lockPath);
+        QVERIFY(!runTask(guard.isFirstInstance()));
+
+        crashing.kill();
+        QVERIFY(crashing.waitForFinished());
+        QVERIFY(runTask(guard.isFirstInstance()));
+    }
+
     void firstInstanceTakesTheLock() {
         const QString lockPath = _dir.filePath("first.lock");
         SingleInstance guard(lockPath);

@@ -50,13 +50,17 @@ void CardSessionFixture::tearDown() {
     stores.reset();
 }
 
-std::unique_ptr<MyCardScreen>
-CardSessionFixture::openCard(const QString& playerName, MyCardScreen::DeviceInfoSource deviceInfo) {
+void CardSessionFixture::storeSession(const QString& playerName) {
     const QString token = service->issueToken(ReferenceService::somchaiDiscordId);
     runTask(AuthSession::save(
         token, {{"id", "1"}, {"username", "somchai"}, {"eos_id", eosId.toStdString()}}, true));
     runTask(EosService::saveEosId(eosId));
     runTask(EosService::savePlayerName(playerName));
+}
+
+std::unique_ptr<MyCardScreen>
+CardSessionFixture::openCard(const QString& playerName, MyCardScreen::DeviceInfoSource deviceInfo) {
+    storeSession(playerName);
     return std::make_unique<MyCardScreen>(SocketManager::instance(), nullptr,
                                           std::move(deviceInfo));
 }

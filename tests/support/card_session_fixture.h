@@ -41,7 +41,9 @@ public:
     // For cleanup.
     void tearDown();
 
-    // Signed in with a stored EOS ID and player name: the screen starts the card by itself.
+    // Signed in with a stored EOS ID and player name, as a sign-in leaves the stores.
+    void storeSession(const QString& playerName);
+    // The stored session of `storeSession`: the screen starts the card by itself.
     std::unique_ptr<MyCardScreen> openCard(const QString& playerName,
                                            MyCardScreen::DeviceInfoSource deviceInfo = {});
     // The card shows, the realtime link is up, and the start its connection asked for has run

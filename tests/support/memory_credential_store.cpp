@@ -8,6 +8,7 @@ void MemoryCredentialStore::checkAvailable() const {
 }
 
 QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(const QString& key) {
+    ++_readCount;
     checkAvailable();
     const auto found = _secrets.constFind(key);
     if (found == _secrets.cend())

@@ -4,7 +4,9 @@
 
 #include <QHash>
 
-// Secrets in memory, for tests; `setUnavailable` makes it fail like an unreachable keychain.
+// Secrets in memory, for tests; `setUnavailable` makes it fail like an unreachable keychain (no
+// Secret Service, a locked or missing collection): every call throws StoreError until it is
+// switched back, and the secrets stay as they were.
 class MemoryCredentialStore : public CredentialStore {
 public:
     QCoro::Task<std::optional<QString>> read(const QString& key) override;
@@ -13,10 +15,13 @@ public:
 
     void setUnavailable(bool unavailable) { _unavailable = unavailable; }
     const QHash<QString, QString>& secrets() const { return _secrets; }
+    // Reads asked for so far, answered or failed: how often the app goes to the keychain.
+    int readCount() const { return _readCount; }
 
 private:
     void checkAvailable() const;
 
     QHash<QString, QString> _secrets;
     bool _unavailable = false;
+    int _readCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "scripted_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     : QObject(parent) {
@@ -101,7 +102,23 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
         head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
+    const QByteArray bytes =
+        head + (reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body);
+    if (reply.trickle.count() > 0) {
+        // A child of the socket: it stops when the client gives up and the socket goes.
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket,
+                [socket, drip, bytes, sent = qsizetype(0)]() mutable {
+                    socket->write(bytes.mid(sent++, 1));
+                    if (sent < bytes.size())
+                        return;
+                    drip->stop();
+                    socket->disconnectFromHost();
+                });
+        drip->start(reply.trickle);
+        return;
+    }
     // One write: a second small one would wait for the client's delayed acknowledgement.
-    socket->write(head + (reply.cutBody ? reply.body.left(reply.body.size() / 2) : reply.body));
+    socket->write(bytes);
     socket->disconnectFromHost();
 }

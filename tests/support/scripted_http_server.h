@@ -9,12 +9,14 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <chrono>
 #include <functional>
 
 class QTcpSocket;
 
 // A loopback HTTP/1.1 server whose answers a test scripts exactly: any status, any bytes, a
-// stall that never answers, or a connection cut in the middle of the body.
+// stall that never answers, a connection cut in the middle of the body, or a reply that
+// trickles in a byte at a time.
 class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
         QByteArray contentType = "application/json; charset=utf-8";
         bool stall = false;   // read the request, never answer
         bool cutBody = false; // promise the whole body, send half of it, close
+        // When set, the reply goes out one byte at a time, this long apart (real time).
+        std::chrono::milliseconds trickle{0};
     };
 
     using Handler = std::function<Reply(const Request&)>;

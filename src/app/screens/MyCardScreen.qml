@@ -41,7 +41,8 @@ Item {
                     id: slot
                     objectName: "discordLoginCardSlot"
                     screen: root.screen
-                    initialMessage: root.app.signInMessage(root.screen.message)
+                    initialMessage: root.app.signInMessage(root.screen.message,
+                                                            root.screen.sessionStoreRead)
                 }
                 DiscordLoginCard {
                     id: card

@@ -16,6 +16,7 @@
 #include "preference_store.h"
 #include "profile_header.h"
 #include "service_date_time.h"
+#include "session_store_notices.h"
 #include "socket_manager.h"
 #include "stored_keys.h"
 #include "url_launcher.h"
@@ -34,6 +35,7 @@ constexpr qint64 claimDueSeconds = 1790;
 // A refused claim is due again 50 s after the moment it was taken: 1740 + 50 = 1790.
 constexpr qint64 claimRetryOffsetSeconds = 1740;
 constexpr auto leaveWait = 20s;
+constexpr auto storeNoticeDuration = 8s;
 
 using JsonReading::member;
 
@@ -118,11 +120,8 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     });
     start(_socketManager.checkAppVersionUpdate(), "Error checking the version");
     _onlineStatusSubscription = _socketManager.onlineStatusStream().listen([self](const bool& up) {
-        if (!self || !up || !self->hasEosId())
-            return;
-        self->start(self->_loadEosId(), "Error loading EOS ID");
-        if (self->_selectedTab == 1)
-            self->start(self->_loadActiveSessions(), "Error loading active sessions");
+        if (self)
+            self->_onLinkStatus(up);
     });
 
     _ticker = Clock::instance().createTimer();
@@ -173,6 +172,35 @@ std::optional<QString> MyCardScreen::updateTarget() const {
     return _downloadUrlMsix ? _downloadUrlMsix : _downloadUrl;
 }
 
+void MyCardScreen::_onLinkStatus(bool connected) {
+    if (!connected) {
+        // The link is reported down again at every failed attempt; the first moment counts.
+        if (!_linkConnected && _sessionKnownUntil)
+            return;
+        _linkConnected = false;
+        if (!_sessionKnownUntil)
+            _sessionKnownUntil = now();
+        emit changed();
+        return;
+    }
+    _linkConnected = true;
+    emit changed();
+    if (!hasEosId())
+        return;
+    // The session start that every connection asks for also tells what the service still counts.
+    start(_loadEosId(), "Error loading EOS ID");
+    if (_selectedTab == 1)
+        start(_loadActiveSessions(), "Error loading active sessions");
+}
+
+void MyCardScreen::noteSessionReply() {
+    // A reply that arrives after the link went down again says nothing about the time after it.
+    if (_socketManager.isConnected())
+        _sessionKnownUntil.reset();
+    else
+        _sessionKnownUntil = now();
+}
+
 bool MyCardScreen::isRecommendedBannerShown() const {
     return _hasNewVersion && !_isForceUpdate && !_updateDismissed;
 }
@@ -186,6 +214,9 @@ void MyCardScreen::_onTick() {
     const bool tenth = n % 10 == 0;
     if (_eosId && tenth)
         start(_periodicCheckStatus(), "Error in the heartbeat");
+    // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
+    else if (_sessionStoreUnreachable && tenth)
+        start(_loadEosId(), "Error loading EOS ID");
     start(_check30MinAutoOnlineUpdate(), "Error claiming points");
     if (_selectedTab == 1 && _eosId && tenth)
         start(_loadActiveSessions(), "Error loading active sessions");
@@ -243,11 +274,15 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
     }
     if (!self)
         co_return;
+    if (!storeFailure && !_isBusy)
+        noteSessionStoreAnswered();
     if (storeFailure || signedOut || _isBusy) {
         if (signedOut) {
             _eosId.reset();
             emit changed();
         }
+        if (isFailureOf<StoreError>(storeFailure) && !_isBusy)
+            noteSessionStoreUnreachable();
         finishCheck();
         if (storeFailure)
             std::rethrow_exception(storeFailure);
@@ -293,7 +328,10 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
         }
     }
     if (failure && !_isBusy) {
-        applyConnectionFailure();
+        if (isFailureOf<StoreError>(failure))
+            noteSessionStoreUnreachable();
+        else
+            applyConnectionFailure();
         Log::console(QStringLiteral("Error loading EOS ID info: ") + describeFailure(failure));
     }
     finishCheck();
@@ -315,6 +353,7 @@ void MyCardScreen::applyCheckSuccess(const Json& reply, PlayerData record) {
     if (_code != 401)
         _code = 200;
     _playerData = std::move(record);
+    noteSessionReply();
     emit changed();
 }
 
@@ -352,10 +391,43 @@ void MyCardScreen::applyConnectionFailure() {
     emit changed();
 }
 
+void MyCardScreen::noteSessionStoreUnreachable() {
+    _sessionStoreUnreachable = true;
+    // Over the card the message bar says it at every failed read; the sign-in card and the
+    // status panel show the screen's message.
+    if (!_playerData)
+        _message = SessionStoreNotices::unreachable;
+    else if (!_messages.isVisible() || _messages.text() != SessionStoreNotices::unreachable)
+        _messages.show(
+            {SessionStoreNotices::unreachable, TransientMessages::failure, storeNoticeDuration});
+    emit changed();
+}
+
+void MyCardScreen::noteSessionStoreAnswered() {
+    const bool again = _sessionStoreUnreachable;
+    if (_sessionStoreRead && !again)
+        return;
+    _sessionStoreRead = true;
+    _sessionStoreUnreachable = false;
+    if (again) {
+        if (_message == SessionStoreNotices::unreachable)
+            _message.clear();
+        if (_messages.text() == SessionStoreNotices::unreachable)
+            _messages.removeCurrent();
+    }
+    emit changed();
+    if (again)
+        emit sessionStoreAnsweredAgain();
+}
+
 void MyCardScreen::onSignedIn(const QString& eosId, const Json& reply) {
     PlayerData record = PlayerData::fromJson(reply.at("data"));
     _eosId = eosId;
+    noteSessionStoreAnswered();
     applyCheckSuccess(reply, std::move(record));
+    if (AuthSession::isTokenUnsaved())
+        _messages.show(
+            {SessionStoreNotices::notRemembered, TransientMessages::neutral, storeNoticeDuration});
 
     // The hand-over carries no name: it shows once the store has answered.
     QPointer<MyCardScreen> self(this);
@@ -378,16 +450,24 @@ QCoro::Task<void> MyCardScreen::_periodicCheckStatus() {
     QPointer<MyCardScreen> self(this);
 
     std::optional<Json> reply;
+    std::exception_ptr failure;
     try {
         PreferenceStore& preferences = *co_await PreferenceStore::get();
         const auto name = co_await preferences.readText(StoredKeys::playerName);
         reply = co_await EosService::checkEosIdAPI(eosId, name, true);
     } catch (...) {
         // A failed heartbeat is simply followed by the next one.
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
+    if (isFailureOf<StoreError>(failure) && isStillOn(eosId)) {
+        Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
+                     describeFailure(failure));
+        noteSessionStoreUnreachable();
+    }
     if (reply && isStillOn(eosId)) {
+        noteSessionStoreAnswered();
         try {
             const Json* data = member(*reply, "data");
             const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
@@ -398,6 +478,7 @@ QCoro::Task<void> MyCardScreen::_periodicCheckStatus() {
                 _reloadPending = true;
             } else if (replyCode(*reply) == 200 && data) {
                 PlayerData record = PlayerData::fromJson(*data);
+                noteSessionReply();
                 const bool wasInGame = _playerData && _playerData->isOnline();
                 if (!record.isOnline() && wasInGame) {
                     const Json event = {{"message", "ตรวจพบการออกจากระบบเกมแล้ว"}};
@@ -462,8 +543,9 @@ QCoro::Task<void> MyCardScreen::_loadUnclaimedBoxes() {
 }
 
 QCoro::Task<void> MyCardScreen::_check30MinAutoOnlineUpdate() {
+    // While the stored session cannot be read only the heartbeat asks the keychain again.
     if (_isForceUpdate || _isBusy || _claimInFlight || !_socketManager.isConnected() || !_eosId ||
-        !_deviceId || !_lastClaimAt || !_sessionStart)
+        !_deviceId || !_lastClaimAt || !_sessionStart || _sessionStoreUnreachable)
         co_return;
     const qint64 at = now();
     const qint64 cooldown = (at - *_lastClaimAt) / 1000;
@@ -490,6 +572,8 @@ QCoro::Task<void> MyCardScreen::_check30MinAutoOnlineUpdate() {
         co_return;
     if (_claimInFlight == claim)
         _claimInFlight.reset();
+    if (isFailureOf<StoreError>(failure) && isStillOn(eosId))
+        noteSessionStoreUnreachable();
     if (failure)
         std::rethrow_exception(failure);
     if (!isStillOn(eosId))
@@ -623,8 +707,15 @@ QCoro::Task<void> MyCardScreen::_endOnlineSession(bool signOut) {
     if (!self)
         co_return;
     if (failure) {
+        // Without the token the service cannot be told either; the keychain's own text is for
+        // the log.
+        const bool keychain = isFailureOf<StoreError>(failure);
+        if (keychain)
+            Log::console(QStringLiteral("Error ending the card session: ") +
+                         describeFailure(failure));
         _messages.show(
-            {QStringLiteral("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") + describeFailure(failure),
+            {QStringLiteral("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") +
+                 (keychain ? SessionStoreNotices::unreachable : describeFailure(failure)),
              TransientMessages::failure, 4s});
     } else {
         _eosId.reset();

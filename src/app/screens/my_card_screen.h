@@ -42,6 +42,7 @@ class MyCardScreen : public QObject {
     Q_PROPERTY(QString updateTarget READ updateTargetText NOTIFY changed)
     Q_PROPERTY(bool recommendedBannerShown READ isRecommendedBannerShown NOTIFY changed)
     Q_PROPERTY(TransientMessages* messages READ messages CONSTANT)
+    Q_PROPERTY(bool sessionStoreRead READ hasReadSessionStore NOTIFY changed)
 
 public:
     enum class View { Update, SignedOut, Checking, Card };
@@ -73,6 +74,11 @@ public:
     bool isClaimInFlight() const { return bool(_claimInFlight); }
     std::optional<QDateTime> sessionStart() const { return toDateTime(_sessionStart); }
     std::optional<QDateTime> lastClaimAt() const { return toDateTime(_lastClaimAt); }
+    // The realtime link's last reported state.
+    bool isLinkConnected() const { return _linkConnected; }
+    // Set while the session's course is not known past this moment: from the loss of the
+    // realtime link until a reply of the service over the restored link tells it again.
+    std::optional<QDateTime> sessionKnownUntil() const { return toDateTime(_sessionKnownUntil); }
     int selectedTab() const { return _selectedTab; }
     bool isPlayTimeExpanded() const { return _playTimeExpanded; }
     const QList<Json>& activeSessions() const { return _activeSessions; }
@@ -89,6 +95,11 @@ public:
     std::optional<QString> updateTarget() const;
     bool isRecommendedBannerShown() const;
     TransientMessages* messages() { return &_messages; }
+    // Whether the stored session has been read since the screen started.
+    bool hasReadSessionStore() const { return _sessionStoreRead; }
+    // Whether the last read of the stored session failed: the keychain is locked, restarted or
+    // gone. The session is kept and read again at the next heartbeat.
+    bool isSessionStoreUnreachable() const { return _sessionStoreUnreachable; }
 
     // The sign-in card's hand-over after its own start check answered with code 200.
     void onSignedIn(const QString& eosId, const Json& reply);
@@ -114,6 +125,8 @@ signals:
     void inGameNoticeRequested(const QString& text);
     // Close the open in-game notice.
     void inGameNoticeCloseRequested();
+    // The stored session could be read again after it could not.
+    void sessionStoreAnsweredAgain();
 
 private:
     static std::optional<QDateTime> toDateTime(const std::optional<qint64>& milliseconds);
@@ -139,12 +152,17 @@ private:
     QCoro::Task<void> _endOnlineSession(bool signOut);
     QCoro::Task<void> _returnToLogin(QString message);
     void _onVersionEvent(const Json& event);
+    void _onLinkStatus(bool connected);
     QCoro::Task<void> _openDownload(QString link);
     QCoro::Task<void> _openBannerLink(QString link);
 
     void applyCheckSuccess(const Json& reply, PlayerData record);
     void applyCheckFailure(const Json& reply, std::optional<int> code);
     void applyConnectionFailure();
+    void noteSessionStoreUnreachable();
+    void noteSessionStoreAnswered();
+    // A reply of the service has told the session's state as of now.
+    void noteSessionReply();
     // Ends a start or heartbeat: releases the waiters and runs a start asked for meanwhile.
     void finishCheck();
     void start(QCoro::Task<void> task, const char* what);
@@ -168,6 +186,8 @@ private:
     std::shared_ptr<Completion> _claimInFlight;
     std::optional<qint64> _sessionStart; // milliseconds since the epoch
     std::optional<qint64> _lastClaimAt;
+    bool _linkConnected = false;
+    std::optional<qint64> _sessionKnownUntil;
     int _selectedTab = 0;
     bool _playTimeExpanded = false;
     QList<Json> _activeSessions;
@@ -181,6 +201,8 @@ private:
     std::optional<QString> _downloadUrlMsix;
     std::optional<QString> _lastVersion;
     std::optional<QString> _minVersion;
+    bool _sessionStoreRead = false;
+    bool _sessionStoreUnreachable = false;
 
     Broadcast<QString>::Subscription _authRequiredSubscription;
     Broadcast<Json>::Subscription _inGameLoginSubscription;

@@ -124,18 +124,36 @@ QCoro::Task<void> SocketManager::initialize() {
 }
 
 void SocketManager::_onConnectivityChanged(const Connectivity::Kinds& kinds) {
-    if (kinds.contains(Connectivity::Kind::None))
+    _offlineReported = kinds.contains(Connectivity::Kind::None);
+    if (_offlineReported) {
+        _pingsSinceOffline = 0;
         _handleDisconnection(QStringLiteral("ขาดการเชื่อมต่ออินเทอร์เน็ตระดับระบบ"));
-    else if (!_connected && !_connecting)
+    } else if (!_connected && !_connecting) {
         _connectSocketFromEventLoop();
+    }
+}
+
+bool SocketManager::_mayTakeBackSocket() const {
+    // The second ping answers a pong sent after the report, so the server heard from us since.
+    return !_offlineReported || _pingsSinceOffline >= 2;
+}
+
+void SocketManager::_onSocketPinged() {
+    if (_pingsSinceOffline < 2)
+        ++_pingsSinceOffline;
+    if (!_disposed && !_connected && _token && _socket && _socket->isConnected() &&
+        _mayTakeBackSocket())
+        _handleConnection();
 }
 
 void SocketManager::_connectSocket() {
     if (_disposed || !_token)
         return;
     if (_socket && _socket->isConnected()) {
-        // A false alarm (connectivity "none" while the link held) left the flag down.
-        if (!_connected)
+        // A false alarm (connectivity "none" while the link held) left the flag down. Until there
+        // is evidence that it was false, the socket is kept but not trusted: it is taken back on
+        // a round trip (_onSocketPinged), on connectivity's return, or dropped at its deadline.
+        if (!_connected && _mayTakeBackSocket())
             _handleConnection();
         return;
     }
@@ -143,6 +161,7 @@ void SocketManager::_connectSocket() {
         return;
     _connecting = true;
     _disposeSocket();
+    _pingsSinceOffline = 0;
 
     QString endpoint;
     try {
@@ -185,6 +204,7 @@ void SocketManager::_registerHandlers(SocketIoClient& socket) {
                      [this](const QString& error) {
                          _handleSocketError(QStringLiteral("Generic Error: ") + error);
                      });
+    QObject::connect(&socket, &SocketIoClient::pinged, &socket, [this] { _onSocketPinged(); });
 
     // Each pair, general name first, then the per-device one, goes to one handler.
     using Handler = void (SocketManager::*)(const Json&);
@@ -299,7 +319,8 @@ QCoro::Task<void> SocketManager::connectAuthenticated(QString token) {
     if (_disposed)
         throw StateError(managerClosed);
     refreshAuthentication(token);
-    if (_socket && _socket->isConnected())
+    // A socket not taken back yet is no connection to send a check over.
+    if (_connected && _socket && _socket->isConnected())
         co_return;
     if (!_pendingConnection)
         _pendingConnection = Completion::create();

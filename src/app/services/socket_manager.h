@@ -57,6 +57,10 @@ private:
     void _handleConnection();
     void _handleDisconnection(const QString& reason);
     void _handleSocketError(const QString& message);
+    void _onSocketPinged();
+    // A socket that still says it is connected after the link was declared down is taken back
+    // only on evidence: connectivity is no longer "none", or a round trip since that report.
+    bool _mayTakeBackSocket() const;
     void _startReconnectTimer();
     void _startHealthCheckTimer();
     void _onHealthCheckTick();
@@ -75,6 +79,11 @@ private:
     bool _connected = false;
     bool _connecting = false;
     bool _disposed = false;
+    // The last connectivity report said "none". The socket's state says nothing then: it stays
+    // "connected" until the ping deadline, however dead the link is.
+    bool _offlineReported = false;
+    // Pings of the current socket answered since connectivity last reported "none".
+    int _pingsSinceOffline = 0;
     std::shared_ptr<Completion> _pendingConnection;
     QMetaObject::Connection _connectivitySubscription;
     std::unique_ptr<Timer> _reconnectTimer;

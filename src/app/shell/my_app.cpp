@@ -67,6 +67,9 @@ void MyApp::quitNow() {
     _exit(0);
 }
 
-QString MyApp::signInMessage(const QString& cardScreenMessage) const {
-    return cardScreenMessage.isEmpty() ? _sessionStoreNotice : cardScreenMessage;
+QString MyApp::signInMessage(const QString& cardScreenMessage,
+                             bool cardScreenReadSessionStore) const {
+    if (!cardScreenMessage.isEmpty() || cardScreenReadSessionStore)
+        return cardScreenMessage;
+    return _sessionStoreNotice;
 }

@@ -27,8 +27,10 @@ public:
 
     // Ends the process at once, past the close sequence.
     Q_INVOKABLE void quitNow();
-    // The sign-in card's message: the card screen's own, else what the start-up found.
-    Q_INVOKABLE QString signInMessage(const QString& cardScreenMessage) const;
+    // The sign-in card's message: the card screen's own, else what the start-up found, until the
+    // card screen has read the stored session itself.
+    Q_INVOKABLE QString signInMessage(const QString& cardScreenMessage,
+                                      bool cardScreenReadSessionStore = false) const;
 
 private:
     WindowManager& _windowManager;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session_store_notices.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -35,8 +37,7 @@ public:
     // member.
     const QString& sessionStoreNotice() const { return _sessionStoreNotice; }
 
-    static inline const QString sessionStoreUnreachable =
-        QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+    static inline const QString sessionStoreUnreachable = SessionStoreNotices::unreachable;
 
 private:
     void bindToolkit();

@@ -92,6 +92,7 @@ void EngineIoConnection::onPacket(const EngineIoPacket& packet) {
     case Type::Ping:
         armPingDeadline();
         sendFrame(EngineIoPacket{Type::Pong, {}}.encode());
+        emit pinged();
         break;
     case Type::Message:
         emit messageReceived(packet.data);

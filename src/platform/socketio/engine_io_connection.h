@@ -33,6 +33,9 @@ public:
 signals:
     void opened();
     void messageReceived(const QString& message);
+    // The server pinged and was answered. The server pings again only once it has the answer,
+    // so the next ping also proves that this answer arrived.
+    void pinged();
     // The session could not be opened (the WebSocket failed or closed before the open packet).
     void openFailed(const QString& description);
     // An open session ended: reason "transport close", "transport error" or "ping timeout".

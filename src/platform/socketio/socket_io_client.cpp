@@ -122,6 +122,7 @@ void SocketIoClient::openEngine() {
     QObject::connect(_engine, &EngineIoConnection::closed, this, &SocketIoClient::onEngineClosed);
     QObject::connect(_engine, &EngineIoConnection::messageReceived, this,
                      &SocketIoClient::onMessage);
+    QObject::connect(_engine, &EngineIoConnection::pinged, this, &SocketIoClient::pinged);
     if (_options.timeout.count() > 0)
         _openTimer->start(_options.timeout);
     _engine->open();

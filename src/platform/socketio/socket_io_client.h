@@ -80,6 +80,9 @@ signals:
     void disconnected(const QString& reason);
     // Something the server sent that this client cannot handle (binary packets); the link stays.
     void errorOccurred(const QString& message);
+    // The server pinged the open connection and was answered: a sign of life that the socket's
+    // own state, which holds until the ping deadline, cannot give.
+    void pinged();
 
 private:
     void openEngine();

@@ -179,6 +179,51 @@ private slots:
         QCOMPARE(service.callCount(), 2);
     }
 
+    void aLoadThatFailedIsTriedAgainWhenTheLinkIsBack() {
+        VirtualClock clock;
+        ScriptedDecayService service;
+        Broadcast<bool> link;
+        DecayCard card(service.fetch());
+        card.followLink(link);
+        link.publish(true);
+        service.fail();
+        // Up all along: nothing came back, so nothing is tried before the minute's reload.
+        VirtualClock::drainEvents();
+        QCOMPARE(service.callCount(), 1);
+
+        link.publish(false);
+        link.publish(true);
+        VirtualClock::drainEvents();
+        QCOMPARE(service.callCount(), 2);
+        service.answer(info(serverNow + 61));
+        QCOMPARE(card.statusText(), QString("เหลือ 1 นาที 1 วิ."));
+
+        // After a load that succeeded, the link's return loads nothing.
+        link.publish(false);
+        link.publish(true);
+        VirtualClock::drainEvents();
+        QCOMPARE(service.callCount(), 2);
+    }
+
+    void aLoadRunningWhenTheLinkCameBackIsTriedOnceMoreIfItFails() {
+        VirtualClock clock;
+        ScriptedDecayService service;
+        Broadcast<bool> link;
+        DecayCard card(service.fetch());
+        card.followLink(link);
+        link.publish(false);
+        link.publish(true);
+        VirtualClock::drainEvents();
+        QCOMPARE(service.callCount(), 1);
+        service.fail();
+        QCOMPARE(service.callCount(), 2);
+        QVERIFY(card.isLoading());
+        // Only once: a second failure waits for the minute's reload.
+        service.fail();
+        QCOMPARE(service.callCount(), 2);
+        QCOMPARE(card.statusText(), QString("โหลดข้อมูล Decay ไม่สำเร็จ"));
+    }
+
     void reloadsEveryMinuteOnlyInTheForeground() {
         VirtualClock clock;
         ScriptedDecayService service;

@@ -7,6 +7,7 @@
 #include "eos_service.h"
 #include "http_client.h"
 #include "json_reading.h"
+#include "log.h"
 #include "preference_store.h"
 #include "reference_service.h"
 #include "run_task.h"
@@ -31,6 +32,11 @@ namespace {
 const QString hint = QStringLiteral("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
 const QString grey = QStringLiteral("#64748B");
 const QString red = QStringLiteral("#DC2626");
+const QString keyringMessage =
+    QString::fromUtf8("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+const QString notRememberedMessage = QString::fromUtf8(
+    "การเข้าสู่ระบบครั้งนี้จะไม่ถูกจดจำบนคอมพิวเตอร์เครื่องนี้ เพราะบันทึกลงที่เก็บรหัสผ่านของระบบ (Keyring) "
+    "ไม่ได้ เมื่อเปิดแอปครั้งหน้าต้องเข้าสู่ระบบใหม่");
 
 // The member's browser: it gets the authorize link and, when told whom to sign in as, approves
 // that account on the service's consent page as a person would. Otherwise the page stays open
@@ -252,6 +258,89 @@ private slots:
         QCOMPARE(runTask(AuthSession::loadToken()).has_value(), remember);
         QCOMPARE(storedText(StoredKeys::eosId),
                  remember ? ReferenceService::somchaiEosId : QStringLiteral("<none>"));
+    }
+
+    // A Secret Service without a default collection, say: the sign-in goes on for this run.
+    void aSignInTheKeychainCannotKeepGoesOnForThisRunAndSaysSo() {
+        stores->credentials().setUnavailable(true);
+        const auto signOut = qScopeGuard([this] {
+            stores->credentials().setUnavailable(false);
+            runTask(AuthSession::clear());
+        });
+        browser->approveAs = ReferenceService::somchaiDiscordId;
+        LogCapture log;
+        auto card = makeCard();
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+
+        QCOMPARE(handOvers.size(), 1);
+        QCOMPARE(handOvers[0].eosId, ReferenceService::somchaiEosId);
+        QCOMPARE(card->statusText(), notRememberedMessage);
+        const QStringList lines =
+            log.linesStartingWith("⚠️ The session token is kept for this run only: ");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("no Secret Service is reachable"), qPrintable(lines[0]));
+        QVERIFY(!lines[0].contains(runTask(AuthSession::loadToken()).value_or("none")));
+        QVERIFY(stores->credentials().secrets().isEmpty());
+
+        // "Start online" works again without the browser: the token is held in memory.
+        QCOMPARE(card->mainButtonText(), QStringLiteral("เริ่มออนไลน์"));
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+        QCOMPARE(handOvers.size(), 2);
+        QCOMPARE(browser->opened.size(), 1);
+    }
+
+    void aFailedStartAfterAnUnrememberedSignInStillSaysSo() {
+        stores->credentials().setUnavailable(true);
+        const auto signOut = qScopeGuard([this] {
+            stores->credentials().setUnavailable(false);
+            runTask(AuthSession::clear());
+        });
+        browser->approveAs = ReferenceService::somchaiDiscordId;
+        auto card = makeCard();
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+        QCOMPARE(handOvers.size(), 1);
+
+        // The next start is refused: the app is below a new minimum version.
+        const auto setMinimum = [this](const char* version) {
+            service.admin(QStringLiteral("/version"),
+                          {{"minVersion", version}, {"lastVersion", version}});
+        };
+        const auto restorePolicy = qScopeGuard([&] { setMinimum("3.1.1.0"); });
+        setMinimum("9.0.0.0");
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+        QCOMPARE(handOvers.size(), 1);
+        QCOMPARE(card->statusText(),
+                 QStringLiteral("เวอร์ชันของแอป (v3.1.1.0) เก่ากว่าเวอร์ชันขั้นต่ำ (v9.0.0.0) กรุณาอัปเดต") +
+                     "\n" + notRememberedMessage);
+    }
+
+    void aKeychainThatCannotBeReadShowsTheKeyringMessage() {
+        storeSession(ReferenceService::napatDiscordId,
+                     userOf(QStringLiteral("ณภัทร"), ReferenceService::napatEosId));
+        auto card = makeCard();
+        QTRY_VERIFY(card->hasUser());
+        stores->credentials().setUnavailable(true);
+        LogCapture log;
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+
+        QCOMPARE(card->statusText(), keyringMessage);
+        QCOMPARE(card->statusColor(), red);
+        QVERIFY(card->hasUser());
+        QVERIFY(browser->opened.isEmpty());
+        QCOMPARE(
+            log.linesStartingWith("⚠️ Sign-in: the session store cannot be reached: ").size(),
+            1);
+
+        // Once the keychain answers, the stored session is there as before.
+        stores->credentials().setUnavailable(false);
+        card->_login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+        QCOMPARE(handOvers.size(), 1);
     }
 
     void startsFromAStoredSessionWithoutTheBrowser_data() {
@@ -512,6 +601,21 @@ private slots:
         QCOMPARE(card->mainButtonText(), QStringLiteral("เข้าสู่ระบบด้วย Discord"));
         QCOMPARE(storedText(StoredKeys::authProtocol), QStringLiteral("<none>"));
         QVERIFY(stores->credentials().secrets().isEmpty());
+    }
+
+    void signOutWorksWhileTheKeychainCannotRemoveTheToken() {
+        storeSession(ReferenceService::napatDiscordId,
+                     userOf(QStringLiteral("ณภัทร"), ReferenceService::napatEosId));
+        auto card = makeCard();
+        QTRY_VERIFY(card->hasUser());
+        stores->credentials().setUnavailable(true);
+
+        card->_signOut();
+        QTRY_VERIFY(!card->hasUser());
+        QCOMPARE(card->mainButtonText(), QStringLiteral("เข้าสู่ระบบด้วย Discord"));
+        for (const QString& key :
+             {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord})
+            QCOMPARE(storedText(key), QStringLiteral("<none>"));
     }
 
     void opensTheProfilePageOfTheSite() {

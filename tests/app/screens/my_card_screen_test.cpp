@@ -2,12 +2,18 @@
 #include "auth_session.h"
 #include "card_session_fixture.h"
 #include "dotenv.h"
+#include "eos_service.h"
 #include "failure.h"
 #include "log.h"
+#include "profile_header.h"
+#include "profile_header_state.h"
 #include "run_task.h"
+#include "session_clock.h"
 #include "socket_manager.h"
+#include "stored_keys.h"
 #include "url_launcher.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +35,12 @@ Json rank(const char* name, bool expired = false, bool permanent = false) {
             {"isExpired", expired},
             {"isPermanent", permanent}};
 }
+
+const QString keyringMessage =
+    QString::fromUtf8("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+const QString notRememberedMessage = QString::fromUtf8(
+    "การเข้าสู่ระบบครั้งนี้จะไม่ถูกจดจำบนคอมพิวเตอร์เครื่องนี้ เพราะบันทึกลงที่เก็บรหัสผ่านของระบบ (Keyring) "
+    "ไม่ได้ เมื่อเปิดแอปครั้งหน้าต้องเข้าสู่ระบบใหม่");
 
 QCoro::Task<DeviceInfo> failingDeviceInfo() {
     throw StateError("Cannot persist the online card device ID");
@@ -63,6 +75,19 @@ class MyCardScreenTest : public QObject {
         return found;
     }
     qsizetype claims() const { return _card.api->requestsTo("/ruvurav/onlinecheck").size(); }
+
+    MemoryCredentialStore& keychain() { return _card.stores->credentials(); }
+
+    // Every key of the stored session and the token, as "key=value".
+    QStringList storedSession() const {
+        QStringList found;
+        for (const QString& key :
+             {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
+              StoredKeys::eosId, StoredKeys::playerName})
+            found << key + "=" + runTask(_card.stores->preferences().readText(key)).value_or("-");
+        found << "token=" + _card.stores->credentials().secrets().value(StoredKeys::sessionToken);
+        return found;
+    }
 
     std::unique_ptr<MyCardScreen> openCard(MyCardScreen::DeviceInfoSource deviceInfo = {}) {
         return _card.openCard(QString::fromUtf8("สมชาย"), std::move(deviceInfo));
@@ -394,6 +419,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
     }
 
+    void anOutageShowsAndTheServiceTellsTheSessionAfterIt() {
+        // Whatever happens below, the next test finds the service running.
+        const auto revive = qScopeGuard([this] {
+            if (!_card.service->isRunning())
+                _card.service->restart();
+        });
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 600).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        ProfileHeaderState header;
+        header.setScreen(screen.get());
+        SessionClock session;
+        session.setScreen(screen.get());
+        QCOMPARE(header.statusText(), QString::fromUtf8("ใช้งานได้"));
+        QVERIFY(session.isRunning());
+
+        const QString lost = QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
+        _card.service->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), lost, networkWait);
+        QVERIFY(header.statusColour() != ProfileHeader::availableColour);
+        // What is known stays on the card; the timer stands where the service last counted.
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QVERIFY(!session.isRunning());
+        const QString held = session.sessionText();
+        QVERIFY2(held.startsWith("00:10:0"), qPrintable(held));
+        for (int second = 0; second < 90; ++second) {
+            _card.clock.advance(1s);
+            QTest::qWait(5);
+        }
+        QCOMPARE(header.statusText(), lost);
+        QCOMPARE(session.sessionText(), held);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(checks("start").size(), _startsAtOpen);
+
+        // The service is back but has forgotten the session; the start that the reconnection
+        // asks for is held, and until it answers the timer still shows only what was known.
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _card.api->reply("/ruvurav/checkeosid", hold);
+        QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
+        for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second) {
+            _card.clock.advance(1s);
+            QTest::qWait(50);
+        }
+        QVERIFY(SocketManager::instance().isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), QString::fromUtf8("ใช้งานได้"), networkWait);
+        QCOMPARE(header.statusColour(), ProfileHeader::availableColour);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QCOMPARE(session.sessionText(), held);
+        QVERIFY(!session.isRunning());
+
+        // The timer follows the session start the service reports: its session begins now.
+        Json restarted = _card.record;
+        restarted["SessionStartTime"] = isoAgo(_card.clock, 0).toStdString();
+        QCOMPARE(_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(restarted))),
+                 1);
+        QTRY_VERIFY_WITH_TIMEOUT(session.isRunning(), networkWait);
+        QCOMPARE(session.sessionText(), QString("00:00:00"));
+        _card.clock.advance(2s);
+        QCOMPARE(session.sessionText(), QString("00:00:02"));
+    }
+
     void refusedTokenReturnsToSignInWithItsMessage() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
@@ -415,10 +503,136 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
         QCOMPARE(screen->message(),
                  QString::fromUtf8("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ (กรุณาเช็กเน็ตหรือติดต่อแอดมิน)"));
-        QCOMPARE(
-            log.linesStartingWith("Error loading EOS ID info: "),
-            QStringList{QString::fromUtf8(
-                "Error loading EOS ID info: Exception: ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)")});
+        // The link's connection asks for a start of its own, which may fail the same way before
+        // or after this point: one line per failed start, each naming the reply.
+        const QStringList errors = log.linesStartingWith("Error loading EOS ID info: ");
+        QVERIFY(!errors.isEmpty());
+        for (const QString& line : errors)
+            QCOMPARE(line,
+                     QString::fromUtf8("Error loading EOS ID info: Exception: "
+                                       "ไม่สามารถอ่านข้อมูลจากเซิร์ฟเวอร์ได้ (HTTP 502)"));
+    }
+
+    void aKeychainFailingMidSessionKeepsTheCardUntilItAnswersAgain() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+
+        // Every heartbeat that cannot read the token says why; the card and its session stay.
+        for (int beat = 1; beat <= 2; ++beat) {
+            const int reads = keychain().readCount();
+            _card.clock.advance(10s);
+            QTRY_VERIFY_WITH_TIMEOUT(keychain().readCount() > reads, networkWait);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->messages()->text(), keyringMessage, networkWait);
+            QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
+            QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        }
+        QCOMPARE(checks("heartbeat").size(), 0);
+        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->messages()->isVisible(), networkWait);
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(storedSession(), stored);
+    }
+
+    void aLockedKeychainAtStartKeepsTheSessionAndTheCardOpensOnceItAnswers() {
+        _card.storeSession(QString::fromUtf8("สมชาย"));
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->message(), keyringMessage, networkWait);
+        QCOMPARE(screen->view(), MyCardScreen::View::SignedOut);
+
+        // Read again on the heartbeat's beat, not at every tick.
+        const int reads = keychain().readCount();
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(keychain().readCount(), reads + 1, networkWait);
+        VirtualClock::drainEvents();
+        QCOMPARE(screen->view(), MyCardScreen::View::SignedOut);
+        QCOMPARE(screen->message(), keyringMessage);
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(10s);
+        WAIT_FOR_CARD(*screen);
+        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QVERIFY(screen->message() != keyringMessage);
+        QCOMPARE(storedSession(), stored);
+    }
+
+    void aDueClaimWaitsForTheHeartbeatWhileTheKeychainCannotBeRead() {
+        _card.record["SessionStartTime"] = isoAgo(_card.clock, 3600).toStdString();
+        _card.record["LastClaimTime"] = isoAgo(_card.clock, 3600).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        keychain().setUnavailable(true);
+        const int reads = keychain().readCount();
+        for (int tick = 1; tick <= 9; ++tick) {
+            _card.clock.advance(1s);
+            QTest::qWait(10);
+        }
+        // The first attempt found the keychain locked; the next ones wait for the heartbeat.
+        QCOMPARE(keychain().readCount(), reads + 1);
+        QCOMPARE(claims(), 0);
+
+        keychain().setUnavailable(false);
+        _card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
+        _card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+    }
+
+    // The service cannot be told without the token: the card stays, as when it is unreachable.
+    void endingWhileTheKeychainIsLockedKeepsTheCardAndSaysWhy() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const QStringList stored = storedSession();
+        keychain().setUnavailable(true);
+        screen->endOnlineSession(true);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
+        QCOMPARE(screen->messages()->text(),
+                 QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ") + keyringMessage);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QVERIFY(!screen->isBusy());
+        QCOMPARE(storedSession(), stored);
+
+        keychain().setUnavailable(false);
+        screen->endOnlineSession(true);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+    }
+
+    void aSignInTheKeychainCouldNotKeepGoesOnAndSaysItIsNotRemembered() {
+        const auto signOut = qScopeGuard([this] {
+            keychain().setUnavailable(false);
+            runTask(AuthSession::clear());
+        });
+        auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+        // The sign-in card's steps, with a keychain that takes nothing.
+        keychain().setUnavailable(true);
+        const QString token = _card.service->issueToken(ReferenceService::somchaiDiscordId);
+        runTask(AuthSession::save(token, {{"username", "somchai"}}, true));
+        runTask(SocketManager::instance().connectAuthenticated(token));
+        runTask(EosService::saveEosId(_card.eosId));
+        screen->onSignedIn(_card.eosId, cardReply(_card.record));
+
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(screen->messages()->text(), notRememberedMessage);
+        // The session goes on with the token held in memory.
+        _card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        QCOMPARE(_card.api->requestsTo("/ruvurav/checkeosid").last().headers.value("authorization"),
+                 "Bearer " + token.toUtf8());
+        QVERIFY(keychain().secrets().isEmpty());
     }
 
     void updateGateFollowsVersionEvents() {

@@ -32,27 +32,38 @@ private slots:
 
     void showsWhereThePlayerIs_data() {
         QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("linkConnected");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
         QTest::newRow("in the game on a map")
-            << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << "ออนในเกม (TheIsland)"
+            << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << true
+            << "ออนในเกม (TheIsland)"
             << "#EF4444";
         QTest::newRow("in the game, empty map")
-            << QByteArray(R"({"IsOnline":true,"MapName":""})") << "ออนในเกมอยู่"
+            << QByteArray(R"({"IsOnline":true,"MapName":""})") << true << "ออนในเกมอยู่"
             << "#EF4444";
-        QTest::newRow("in the game, no map") << QByteArray(R"({"IsOnline":true})") << "ออนในเกมอยู่"
-                                             << "#EF4444";
+        QTest::newRow("in the game, no map")
+            << QByteArray(R"({"IsOnline":true})") << true << "ออนในเกมอยู่"
+            << "#EF4444";
         QTest::newRow("not in the game")
-            << QByteArray(R"({"IsOnline":false,"MapName":"TheIsland_WP"})") << "ใช้งานได้"
+            << QByteArray(R"({"IsOnline":false,"MapName":"TheIsland_WP"})") << true << "ใช้งานได้"
             << "#10B981";
+        QTest::newRow("link down")
+            << QByteArray(R"({"IsOnline":false})") << false << "ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"
+            << "#D97706";
+        QTest::newRow("link down, in the game")
+            << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << false
+            << "ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"
+            << "#D97706";
     }
     void showsWhereThePlayerIs() {
         QFETCH(QByteArray, record);
+        QFETCH(bool, linkConnected);
         QFETCH(QString, text);
         QFETCH(QString, colour);
         const PlayerData data = PlayerData::fromJson(Json::parse(record.toStdString()));
-        QCOMPARE(ProfileHeader::statusText(data), text);
-        QCOMPARE(ProfileHeader::statusColour(data), colour);
+        QCOMPARE(ProfileHeader::statusText(data, linkConnected), text);
+        QCOMPARE(ProfileHeader::statusColour(data, linkConnected), colour);
     }
 
     void namesAGuestAndShowsTheEosId() {

@@ -52,6 +52,27 @@ private slots:
         QCOMPARE(timer.liveSeconds(now), 0);
     }
 
+    void standsAtWhatWasKnownWhileTheLinkIsDown() {
+        const SessionTimer timer(record(activeRank), now.addSecs(-3725), now.addSecs(-3600));
+        QVERIFY(!timer.isRunning());
+        QCOMPARE(timer.colour(), QString("#94A3B8"));
+        QCOMPARE(timer.text(now), QString("00:02:05"));
+        QCOMPARE(timer.text(now.addSecs(90)), QString("00:02:05"));
+        QCOMPARE(timer.liveSeconds(now.addSecs(90)), 125);
+
+        const PlayerData data =
+            record(R"({"CardTotalPlayTime":60,"TimedPermissions":[{"name":"VIP"}]})");
+        const PlayTimeCard card(data, SessionTimer(data, now.addSecs(-125), now.addSecs(-5)), now);
+        QCOMPARE(card.cardSeconds(), 180);
+
+        // Nothing counting stays at zero, link or not.
+        const SessionTimer inGame(
+            record(R"({"IsOnline":true,"TimedPermissions":[{"name":"VIP"}]})"), now.addSecs(-3725),
+            now.addSecs(-3600));
+        QCOMPARE(inGame.text(now), QString("00:00:00"));
+        QCOMPARE(inGame.liveSeconds(now), 0);
+    }
+
     void addsTheLiveSessionToTheCardTime() {
         const PlayerData data = record(R"({"CardTotalPlayTime":0,"GameTotalPlayTime":3600,
                                            "TimedPermissions":[{"name":"VIP"}]})");

@@ -1,10 +1,12 @@
 #include "auth_session.h"
 #include "eos_service.h"
 #include "failure.h"
+#include "log.h"
 #include "test_stores.h"
 #include "virtual_clock.h"
 
 #include "run_task.h"
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -24,6 +26,17 @@ QString tokenExpiringAt(qint64 exp) {
 }
 
 const Json user = Json::parse(R"({"id":"42","username":"สมชาย","eos_id":"000256aa"})");
+
+const QStringList sessionKeys{"AuthProtocol", "DiscordUser", "RememberDiscord", "EosID",
+                              "PlayerName"};
+
+// A token held in memory lives as long as the process: the test signs out when it leaves.
+auto signOutOnExit(TestStores& stores) {
+    return qScopeGuard([&stores] {
+        stores.credentials().setUnavailable(false);
+        runTask(AuthSession::clear());
+    });
+}
 
 } // namespace
 
@@ -201,6 +214,106 @@ private slots:
         QCOMPARE(runTask(stores.preferences().readText("EosID")),
                  std::optional<QString>("000256aa"));
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
+    }
+
+    void aSignInTheKeychainCannotKeepLastsForThisRunOnly() {
+        TestStores stores;
+        const auto signOut = signOutOnExit(stores);
+        runTask(stores.credentials().write("SessionToken", "older.session.token"));
+        stores.credentials().setUnavailable(true);
+        LogCapture log;
+        const QString token = tokenExpiringAt(4'000'000'000);
+
+        runTask(AuthSession::save(token, user, true));
+        QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(token));
+        QVERIFY(runTask(AuthSession::loadUser()) == user);
+        // Not remembered, whatever the member chose: the next start drops it.
+        QCOMPARE(runTask(stores.preferences().readFlag("RememberDiscord")),
+                 std::optional<bool>(false));
+        const QStringList lines =
+            log.linesStartingWith("⚠️ The session token is kept for this run only: ");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("no Secret Service is reachable"), qPrintable(lines[0]));
+        QVERIFY(!lines[0].contains(token));
+
+        // Renewals stay in memory too, even once the keychain answers again.
+        stores.credentials().setUnavailable(false);
+        const QString renewed = tokenExpiringAt(4'100'000'000);
+        runTask(EosService::saveToken(renewed));
+        QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(renewed));
+        QCOMPARE(stores.credentials().secrets().value("SessionToken"),
+                 QString("older.session.token"));
+
+        runTask(AuthSession::clear());
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+    }
+
+    void aSavedSessionForgetsTheTokenOfAnEarlierUnsavedOne() {
+        TestStores stores;
+        const auto signOut = signOutOnExit(stores);
+        stores.credentials().setUnavailable(true);
+        runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
+        stores.credentials().setUnavailable(false);
+        const QString token = tokenExpiringAt(4'100'000'000);
+
+        runTask(AuthSession::save(token, user, true));
+        QCOMPARE(stores.credentials().secrets().value("SessionToken"), token);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(token));
+        QCOMPARE(runTask(stores.preferences().readFlag("RememberDiscord")),
+                 std::optional<bool>(true));
+    }
+
+    // Signing out, or the service refusing the token, must not fail on a locked keychain.
+    void clearSignsOutAlthoughTheKeychainCannotRemoveTheToken() {
+        TestStores stores;
+        runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
+        runTask(EosService::saveEosId("000256aa"));
+        runTask(EosService::savePlayerName("Somchai"));
+        stores.credentials().setUnavailable(true);
+        LogCapture log;
+
+        runTask(AuthSession::clear());
+        for (const QString& key : sessionKeys)
+            QVERIFY2(!runTask(stores.preferences().readText(key)).has_value(), qPrintable(key));
+        QCOMPARE(log.linesStartingWith("⚠️ The session token stays in the keychain").size(), 1);
+
+        // Without the marker the left token is never used; the next start removes it.
+        stores.credentials().setUnavailable(false);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
+        QVERIFY(stores.credentials().secrets().contains("SessionToken"));
+        runTask(AuthSession::restore());
+        QVERIFY(!stores.credentials().secrets().contains("SessionToken"));
+    }
+
+    // A session stored as not remembered (as one whose token the keychain could not keep) goes
+    // at the next start also when the keychain is locked then, or still holds an older token.
+    void restoreDropsASessionNotRememberedWhateverTheKeychainSays_data() {
+        QTest::addColumn<bool>("keychainLocked");
+        QTest::newRow("keychain locked") << true;
+        QTest::newRow("older token in the keychain") << false;
+    }
+    void restoreDropsASessionNotRememberedWhateverTheKeychainSays() {
+        QFETCH(bool, keychainLocked);
+        TestStores stores;
+        runTask(stores.credentials().write("SessionToken", tokenExpiringAt(4'000'000'000)));
+        stores.credentials().setUnavailable(true);
+        runTask(AuthSession::save(tokenExpiringAt(4'100'000'000), user, true));
+        runTask(EosService::saveEosId("000256aa"));
+        runTask(EosService::savePlayerName("Somchai"));
+        runTask(stores.preferences().writeText("RememberMe", "true"));
+        stores.credentials().setUnavailable(keychainLocked);
+
+        if (keychainLocked)
+            QVERIFY_THROWS_EXCEPTION(StoreError, runTask(AuthSession::restore()));
+        else
+            runTask(AuthSession::restore());
+
+        for (const QString& key : sessionKeys)
+            QVERIFY2(!runTask(stores.preferences().readText(key)).has_value(), qPrintable(key));
+        QVERIFY(!runTask(stores.preferences().readText("RememberMe")).has_value());
+        QCOMPARE(stores.credentials().secrets().contains("SessionToken"), keychainLocked);
+        stores.credentials().setUnavailable(false);
+        QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
     }
 
     void saveTokenRenewsTheStoredToken() {

@@ -219,6 +219,64 @@ private slots:
         QCOMPARE(world.server.reports("HANDSHAKE").size(), 1);
     }
 
+    void staysDownWhileTheMachineIsOfflineAndTheServerSilent() {
+        World world;
+        REQUIRE_SERVER(world);
+        world.storeToken(usableToken("1"));
+        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        auto status = record(world.manager->onlineStatusStream());
+        QVERIFY(world.server.command({{"cmd", "silence"}}));
+        world.connectivity.change({Connectivity::Kind::None});
+
+        // The socket still says "connected" (its ping deadline is 45 s away): that is no news
+        // from the server, neither at the reconnect timer nor at any later moment before it.
+        world.clock.advance(5s);
+        QTest::qWait(300);
+        QVERIFY(!world.manager->isConnected());
+        world.clock.advance(35s);
+        QTest::qWait(100);
+        QVERIFY(!world.manager->isConnected());
+        QCOMPARE(status->values, (QList<bool>{true, false}));
+        QCOMPARE(world.linesStartingWith(connectedLine), 1);
+        // A check would wait for the link rather than go out over it.
+        TaskProbe<void> waiting(world.manager->connectAuthenticated(usableToken("1")));
+        VirtualClock::drainEvents();
+        QVERIFY(!waiting.isDone());
+
+        // The machine is back on a network: the socket that held is taken as it is.
+        world.connectivity.change({Connectivity::Kind::Wifi});
+        QVERIFY(world.manager->isConnected());
+        VirtualClock::drainEvents();
+        QVERIFY(waiting.isDone() && !waiting.failure());
+        QCOMPARE(status->values, (QList<bool>{true, false, true}));
+        QCOMPARE(world.server.reports("HANDSHAKE").size(), 1);
+    }
+
+    void takesBackTheSocketAfterARoundTripWhileStillOffline() {
+        // The server pings every 300 ms (real time); the app's ping deadline lies far ahead.
+        World world(300ms, 100s);
+        REQUIRE_SERVER(world);
+        world.storeToken(usableToken("1"));
+        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        auto status = record(world.manager->onlineStatusStream());
+        QVERIFY(world.server.command({{"cmd", "silence"}}));
+        // A ping already on its way may still land.
+        QTest::qWait(100);
+        world.connectivity.change({Connectivity::Kind::None});
+
+        world.clock.advance(5s);
+        QTest::qWait(900);
+        QVERIFY(!world.manager->isConnected());
+
+        // Connectivity still says "none", but the server pings and hears the answers.
+        QVERIFY(world.server.command({{"cmd", "resume"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(world.manager->isConnected(), 5000);
+        QTRY_COMPARE(status->values, (QList<bool>{true, false, true}));
+        QCOMPARE(world.server.reports("HANDSHAKE").size(), 1);
+        world.clock.advance(10s);
+        QCOMPARE(world.linesStartingWith(QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ")), 1);
+    }
+
     void reconnectsAtOnceWhenTheMachineIsBackOnline() {
         World world;
         REQUIRE_SERVER(world);

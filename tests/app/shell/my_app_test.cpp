@@ -132,6 +132,18 @@ private slots:
         World world;
         QCOMPARE(world.app(notice).signInMessage(screenMessage), shown);
     }
+
+    // Once the card screen has read the stored session, what the start-up found is out of date.
+    void theStartUpNoticeGoesOnceTheScreenReadTheSession_data() {
+        QTest::addColumn<QString>("screenMessage");
+        QTest::newRow("the screen says nothing") << "";
+        QTest::newRow("the screen's own") << "update";
+    }
+    void theStartUpNoticeGoesOnceTheScreenReadTheSession() {
+        QFETCH(QString, screenMessage);
+        World world;
+        QCOMPARE(world.app("keychain").signInMessage(screenMessage, true), screenMessage);
+    }
 };
 
 QTEST_GUILESS_MAIN(MyAppTest)

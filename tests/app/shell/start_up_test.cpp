@@ -1,6 +1,10 @@
+#include "auth_session.h"
+#include "eos_service.h"
 #include "fake_window_manager.h"
+#include "keychain_credential_store.h"
 #include "log.h"
 #include "run_task.h"
+#include "secret_service_driver.h"
 #include "socket_manager.h"
 #include "start_up.h"
 #include "stored_keys.h"
@@ -65,6 +69,26 @@ struct World {
     QTemporaryDir runtime;
     QList<int> exitCodes;
 };
+
+// A session token that is usable until 2096.
+QString usableToken() {
+    const auto part = [](const QByteArray& json) {
+        return QString::fromLatin1(
+            json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return part(R"({"alg":"HS256","typ":"JWT"})") + "." +
+           part(R"({"iss":"vel-mora-v2","aud":"velmora","exp":4000000000})") + ".c2ln";
+}
+
+// Every key of a stored session, as "key=value".
+QStringList storedSession(PreferenceStore& preferences) {
+    QStringList found;
+    for (const QString& key :
+         {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
+          StoredKeys::eosId, StoredKeys::playerName})
+        found << key + "=" + runTask(preferences.readText(key)).value_or("<none>");
+    return found;
+}
 
 // The start-up's own warnings; the device identity writes one of its own on this platform.
 QStringList warnings(const LogCapture& log) {
@@ -202,6 +226,38 @@ private slots:
                  QString("stored.token.value"));
         QVERIFY(world.windowManager.journal.contains("root"));
         QVERIFY(world.windowManager.journal.contains("show"));
+    }
+
+    // Against the real Secret Service of a keyring of the test's own, which it locks: the
+    // keychain then answers a lookup as if no token were stored.
+    void aLockedKeychainAtStartKeepsEveryStoredKey() {
+        if (SecretServiceDriver::ownKeyringPassword().isEmpty())
+            QSKIP("needs a keyring of its own to lock (start_up_locked_keychain_test)");
+        World world;
+        KeychainCredentialStore keychain(QStringLiteral("velmora-test"));
+        CredentialStore::setInstance(&keychain);
+        const QString token = usableToken();
+        runTask(
+            AuthSession::save(token, Json{{"username", "somchai"}, {"eos_id", "000256aa"}}, true));
+        runTask(EosService::saveEosId("000256aa"));
+        runTask(EosService::savePlayerName("somchai"));
+        const QStringList stored = storedSession(world.stores.preferences());
+        QVERIFY(!stored.join(' ').contains("<none>"));
+
+        SecretServiceDriver driver;
+        {
+            UnlockOnExit unlockAgain;
+            QVERIFY2(driver.lockLogin(), qPrintable(driver.error));
+            StartUp startUp(world.environment());
+            QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+            VirtualClock::drainEvents();
+
+            QCOMPARE(startUp.sessionStoreNotice(),
+                     QString("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่"));
+            QCOMPARE(storedSession(world.stores.preferences()), stored);
+        }
+        QCOMPARE(runTask(AuthSession::loadToken()), std::optional<QString>(token));
+        runTask(AuthSession::clear());
     }
 
     void aSecondInstanceLeavesAfterFiftyMillisecondsAndDoesNothingElse() {

@@ -1,10 +1,15 @@
 #include "app_lifecycle.h"
+#include "auth_session.h"
 #include "card_session_fixture.h"
+#include "eos_service.h"
 #include "offscreen_view.h"
+#include "run_task.h"
 #include "socket_manager.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -175,6 +180,63 @@ private slots:
         QCOMPARE(find(*view, "profileHeader"), header);
     }
 
+    void anOutageShowsOnTheCardAndWhatFailedReloadsAfterIt() {
+        // Whatever happens below, the next test finds the service running.
+        const auto revive = qScopeGuard([this] {
+            if (!_card.service->isRunning())
+                _card.service->restart();
+        });
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
+                                  QString::fromUtf8("เหลือ 1 วัน 1 ชม."), networkWait);
+        QVERIFY(find(*view, "playerStatusDot"));
+        QCOMPARE(find(*view, "playerStatusDot")->property("color").value<QColor>(),
+                 QColor("#10B981"));
+
+        _card.service->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "playerStatusLabel")),
+                                  QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"), networkWait);
+        const QColor dot = find(*view, "playerStatusDot")->property("color").value<QColor>();
+        QVERIFY2(dot != QColor("#10B981") && dot.green() < 200, qPrintable(dot.name()));
+        QVERIFY(!shown(*view, "_GlowingPulseDot"));
+        const QString held = text(find(*view, "sessionTimerText"));
+
+        // The minute's reload of the decay card fails while the service is away.
+        _card.api->reply("/ruvurav/decay", jsonReply({{"message", "service unavailable"}}, 503));
+        const qsizetype decayLoads = requests("decay");
+        advanceSeconds(61);
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
+                                  QString::fromUtf8("โหลดข้อมูล Decay ไม่สำเร็จ"), networkWait);
+        QCOMPARE(requests("decay"), decayLoads + 1);
+        QCOMPARE(text(find(*view, "sessionTimerText")), held);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        settleAndSave(*view, "full_card_link_lost");
+
+        _card.api->on("/ruvurav/decay", [this](const auto&) {
+            return jsonReply({{"serverNow", nowSeconds()},
+                              {"data",
+                               {{"tribeId", "T-4471"},
+                                {"tribeName", "ชนเผ่าหมาป่า"},
+                                {"serverId", "TheIsland-01"},
+                                {"expiresAt", nowSeconds() + 7230}}}});
+        });
+        QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
+        for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second)
+            advanceSeconds(1);
+        QVERIFY(SocketManager::instance().isConnected());
+        // Back on the link: the status returns and the decay card loads again at once, not at
+        // its next minute.
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "playerStatusLabel")),
+                                  QString::fromUtf8("ใช้งานได้"), networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
+                                  QString::fromUtf8("เหลือ 2 ชม. 0 นาที"), networkWait);
+        QCOMPARE(requests("decay"), decayLoads + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "_GlowingPulseDot"), networkWait);
+    }
+
     void cardStates_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("status");
@@ -220,8 +282,15 @@ private slots:
             _card.api->on("/ruvurav/checkeosid", [this](const auto&) {
                 return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _card.record}});
             });
-            screen->onSignedIn(_card.eosId,
-                               {{"code", 200}, {"message", "ok"}, {"data", _card.record}});
+            // The sign-in card stores the new session and runs its own start check, which
+            // brings the realtime link up again, before it hands over.
+            runTask(AuthSession::save(
+                _card.service->issueToken(ReferenceService::somchaiDiscordId),
+                {{"id", "1"}, {"username", "somchai"}, {"eos_id", _card.eosId.toStdString()}},
+                true));
+            const Json reply =
+                runTask(EosService::checkEosIdAPI(_card.eosId, QString::fromUtf8("สมชาย")));
+            screen->onSignedIn(_card.eosId, reply);
             QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Card, networkWait);
             QVERIFY(screen->isRecommendedBannerShown());
         }

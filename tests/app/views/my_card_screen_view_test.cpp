@@ -64,10 +64,12 @@ class MyCardScreenViewTest : public QObject {
         std::unique_ptr<OffscreenView> view;
     };
 
-    Screen openScreen() {
+    // `sessionStoreNotice`: what the start-up found, as the entry hands it to the root.
+    Screen openScreen(const QString& sessionStoreNotice = {}) {
         Screen screen;
-        screen.app = std::make_unique<MyApp>(_windowManager, SocketManager::instance(),
-                                             [this](int code) { _exitCodes << code; });
+        screen.app = std::make_unique<MyApp>(
+            _windowManager, SocketManager::instance(), [this](int code) { _exitCodes << code; },
+            sessionStoreNotice);
         screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
         screen.view = std::make_unique<OffscreenView>(
             "MyApp.qml",
@@ -180,6 +182,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "discordLoginCard"), networkWait);
         QTRY_VERIFY(signInController(screen) && signInController(screen) != first);
         QCOMPARE(signInController(screen)->statusText(), screen.controller->message());
+    }
+
+    // The keychain was locked at start and is unlocked later: the member need not sign in again.
+    void theSignInCardTakesUpTheStoredSessionOnceTheKeychainAnswers() {
+        const QString keyringMessage =
+            QString::fromUtf8("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
+        storeSession();
+        _stores->credentials().setUnavailable(true);
+        Screen screen = openScreen(keyringMessage);
+        QTRY_VERIFY(signInController(screen));
+        DiscordLoginCard* card = signInController(screen);
+        QTRY_COMPARE(card->statusText(), keyringMessage);
+        QVERIFY(!card->hasUser());
+        QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
+                 QString("เข้าสู่ระบบด้วย Discord"));
+
+        _stores->credentials().setUnavailable(false);
+        _clock.advance(std::chrono::seconds(10));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.view->item("mainButton")->property("text").toString(),
+                                  QString("เริ่มออนไลน์"), networkWait);
+        QCOMPARE(card->readyText(), QString("พร้อมออนไลน์: somchai"));
+        QCOMPARE(card->statusText(), QString());
+        QVERIFY(!card->showsStatus());
     }
 
     void theUpdateScreenFillsTheWindowAndItsButtonsAskTheScreen_data() {

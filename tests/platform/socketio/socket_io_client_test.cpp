@@ -214,6 +214,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(record.connected.size(), 2, 5000);
     }
 
+    void signalsEveryAnsweredPing() {
+        // The server pings every 200 ms (real time) and waits long for each answer.
+        ClientOnServer fixture("good", 200ms, 60s);
+        auto& [clock, server, client, record] = fixture;
+        REQUIRE_CONNECTED(fixture);
+        QSignalSpy pinged(&client, &SocketIoClient::pinged);
+        QTRY_VERIFY_WITH_TIMEOUT(pinged.size() >= 2, 5000);
+
+        QVERIFY(server.command({{"cmd", "silence"}}));
+        // A ping already on its way may still land.
+        QTest::qWait(100);
+        const qsizetype heard = pinged.size();
+        QTest::qWait(600);
+        QCOMPARE(pinged.size(), heard);
+
+        QVERIFY(server.command({{"cmd", "resume"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(pinged.size() >= heard + 2, 5000);
+        QVERIFY(client.isConnected());
+        QCOMPARE(record.disconnects.size(), 0);
+    }
+
     void carriesReplacedAuthToTheNextHandshake() {
         ClientOnServer fixture("first");
         auto& [clock, server, client, record] = fixture;

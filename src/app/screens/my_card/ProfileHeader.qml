@@ -52,6 +52,7 @@ Rectangle {
                     maximumLineCount: 1
                 }
                 Rectangle {
+                    objectName: "playerStatusDot"
                     implicitWidth: 7; implicitHeight: 7; radius: 3.5
                     color: root.state.statusColour
                 }

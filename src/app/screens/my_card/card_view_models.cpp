@@ -34,7 +34,9 @@ QObject* CardViewModels::pointsCard(MyCardScreen* screen, QObject* owner) const 
 }
 
 QObject* CardViewModels::decayCard(QObject* owner) const {
-    return ownedBy(new DecayCard, owner);
+    auto* card = new DecayCard;
+    card->followLink(SocketManager::instance().onlineStatusStream());
+    return ownedBy(card, owner);
 }
 
 QVariant CardViewModels::decayDetails(QObject* decayCard) const {

@@ -68,6 +68,25 @@ void DecayCard::reload() {
     startDetached(_load(), QStringLiteral("DecayCard._load"));
 }
 
+void DecayCard::followLink(Broadcast<bool>& connected) {
+    const QPointer<DecayCard> self(this);
+    _linkSubscription = connected.listen([self](const bool& up) {
+        if (self)
+            self->onLinkStatus(up);
+    });
+}
+
+void DecayCard::onLinkStatus(bool connected) {
+    const bool returned = connected && _linkConnected == false;
+    _linkConnected = connected;
+    if (!returned)
+        return;
+    if (_loading)
+        _linkReturnedWhileLoading = true;
+    else if (_error)
+        reload();
+}
+
 QCoro::Task<void> DecayCard::_load() {
     if (_loading)
         co_return;
@@ -97,7 +116,11 @@ QCoro::Task<void> DecayCard::_load() {
         _error = QStringLiteral("โหลดข้อมูล Decay ไม่สำเร็จ");
     }
     _loading = false;
+    const bool retry = !loaded && _linkReturnedWhileLoading;
+    _linkReturnedWhileLoading = false;
     emit changed();
+    if (retry)
+        reload();
 }
 
 void DecayCard::onTick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "broadcast.h"
 #include "decay_details.h"
 #include "decay_info.h"
 #include "decay_service.h"
@@ -14,8 +15,9 @@
 class Timer;
 
 // The collapsible tribe decay card. It loads at creation, again every 60 seconds while the app
-// is in the foreground and on every return to the foreground, and counts down every second
-// against the service's clock, so a wrong local date changes nothing.
+// is in the foreground, on every return to the foreground and, when the last load failed, as soon
+// as the realtime link is back; it counts down every second against the service's clock, so a
+// wrong local date changes nothing.
 class DecayCard : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool expanded READ isExpanded NOTIFY changed)
@@ -60,6 +62,9 @@ public:
     Q_INVOKABLE void toggleExpanded();
     // The refresh button; a load already running makes it do nothing.
     Q_INVOKABLE void reload();
+    // The realtime link's connected flag: a load that failed while the link was down (an outage
+    // of the service, most likely) is tried again when it comes back.
+    void followLink(Broadcast<bool>& connected);
 
 signals:
     void changed();
@@ -69,6 +74,7 @@ private:
     void onTick();
     void onReloadDue();
     void onResumedChanged(bool resumed);
+    void onLinkStatus(bool connected);
 
     Fetch _fetch;
     std::optional<DecayInfo> _info;
@@ -79,4 +85,9 @@ private:
     qint64 _fetchedAt = 0;
     std::unique_ptr<Timer> _ticker;
     std::unique_ptr<Timer> _reloadTimer;
+    Broadcast<bool>::Subscription _linkSubscription;
+    // None until the link's first report.
+    std::optional<bool> _linkConnected;
+    // The link came back while a load ran: if that load fails, it is tried once more.
+    bool _linkReturnedWhileLoading = false;
 };

@@ -8,8 +8,10 @@
 #include "event_loop.h"
 #include "failure.h"
 #include "json_reading.h"
+#include "log.h"
 #include "service_endpoints.h"
 #include "service_request.h"
+#include "session_store_notices.h"
 #include "socket_manager.h"
 #include "url_launcher.h"
 
@@ -35,12 +37,15 @@ QString eosIdOf(const Json& user) {
 }
 
 // What the status line shows for a failure of an attempt: the message alone for the app's own
-// state failures, the full description for everything else.
+// state failures, the keyring message for a store that cannot be reached (its own text is for
+// the log), the full description for everything else.
 QString displayTextOf(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const StateError& stateFailure) {
         return stateFailure.message();
+    } catch (const StoreError&) {
+        return SessionStoreNotices::unreachable;
     } catch (...) {
         return describeFailure(std::current_exception());
     }
@@ -102,6 +107,12 @@ void DiscordLoginCard::setInitialMessage(const QString& initialMessage) {
         return;
     _statusText = initialMessage;
     emit changed();
+}
+
+void DiscordLoginCard::reloadUser() {
+    if (_busy)
+        return;
+    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCard loadUser"));
 }
 
 void DiscordLoginCard::setRemember(const QVariant& remember) {
@@ -234,13 +245,16 @@ QCoro::Task<void> DiscordLoginCard::_browserSignIn(QPointer<DiscordLoginCard> ca
     card->_authService = attempt->service;
     card->_waitingForBrowser = true;
     emit card->changed();
-    attempt->service->setBrowserUnavailableHandler([card, attempt](const QUrl& link) {
-        if (!_isCurrent(card, *attempt))
-            return;
-        card->_statusText = DiscordAuthService::browserUnavailable;
-        card->_signInLink = link.toString(QUrl::FullyEncoded);
-        emit card->changed();
-    });
+    // The attempt owns the service, which owns this handler: a weak hold keeps that no cycle.
+    attempt->service->setBrowserUnavailableHandler(
+        [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl& link) {
+            const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+            if (!attempt || !_isCurrent(card, *attempt))
+                return;
+            card->_statusText = DiscordAuthService::browserUnavailable;
+            card->_signInLink = link.toString(QUrl::FullyEncoded);
+            emit card->changed();
+        });
 
     const Json result = co_await attempt->service->login(deviceId);
     if (!_isCurrent(card, *attempt))
@@ -249,8 +263,12 @@ QCoro::Task<void> DiscordLoginCard::_browserSignIn(QPointer<DiscordLoginCard> ca
     card->_user = result.at("user");
     emit card->changed();
     const Json user = *card->_user;
-    co_await AuthSession::save(QString::fromStdString(result.at("token").get<std::string>()), user,
-                               card->_remember);
+    const bool remembered = co_await AuthSession::save(
+        QString::fromStdString(result.at("token").get<std::string>()), user, card->_remember);
+    if (!remembered && _isCurrent(card, *attempt)) {
+        card->_statusText = SessionStoreNotices::notRemembered;
+        emit card->changed();
+    }
 
     attempt->service->cancel();
     if (card && card->_authService == attempt->service)
@@ -260,7 +278,10 @@ QCoro::Task<void> DiscordLoginCard::_browserSignIn(QPointer<DiscordLoginCard> ca
 QCoro::Task<void> DiscordLoginCard::_showFailure(QPointer<DiscordLoginCard> card,
                                                  std::shared_ptr<Attempt> attempt,
                                                  std::exception_ptr failure) {
-    const QString text = displayTextOf(failure);
+    QString text = displayTextOf(failure);
+    if (isFailureOf<StoreError>(failure))
+        Log::debug(QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
+                   describeFailure(failure));
     if (text.contains(signInAgain)) {
         co_await _clearSession();
         // A superseded attempt leaves the card as it is.
@@ -269,6 +290,9 @@ QCoro::Task<void> DiscordLoginCard::_showFailure(QPointer<DiscordLoginCard> card
     }
     if (!_isCurrent(card, *attempt))
         co_return;
+    // The member keeps being told that this sign-in lasts for this run only.
+    if (AuthSession::isTokenUnsaved())
+        text += QLatin1Char('\n') + SessionStoreNotices::notRemembered;
     card->_statusText = text;
     emit card->changed();
 }

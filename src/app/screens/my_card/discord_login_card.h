@@ -69,6 +69,9 @@ public:
 
     // The card screen's new configuration.
     void setInitialMessage(const QString& initialMessage);
+    // Reads the stored Discord user again, as when the card was made: the keychain answers
+    // again after it could not be read. An idle card only.
+    void reloadUser();
 
     Q_INVOKABLE void _login();
     Q_INVOKABLE void _cancel();

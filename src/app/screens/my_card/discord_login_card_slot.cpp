@@ -47,5 +47,7 @@ void DiscordLoginCardSlot::createCard() {
         _initialMessage);
     // The slot, not the garbage collector, decides when the card goes.
     QQmlEngine::setObjectOwnership(_card, QQmlEngine::CppOwnership);
+    connect(_screen, &MyCardScreen::sessionStoreAnsweredAgain, _card,
+            &DiscordLoginCard::reloadUser);
     emit cardChanged();
 }

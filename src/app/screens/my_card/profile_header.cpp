@@ -18,7 +18,9 @@ QString ProfileHeader::eosIdLine(const std::optional<QString>& eosId) {
     return QStringLiteral("EosID: ") + eosId.value_or(QString());
 }
 
-QString ProfileHeader::statusText(const PlayerData& record) {
+QString ProfileHeader::statusText(const PlayerData& record, bool linkConnected) {
+    if (!linkConnected)
+        return QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
     if (!record.isOnline())
         return QStringLiteral("ใช้งานได้");
     if (!record.mapName() || record.mapName()->isEmpty())
@@ -26,6 +28,8 @@ QString ProfileHeader::statusText(const PlayerData& record) {
     return QStringLiteral("ออนในเกม (") + _formatMapName(record.mapName()) + QStringLiteral(")");
 }
 
-QString ProfileHeader::statusColour(const PlayerData& record) {
+QString ProfileHeader::statusColour(const PlayerData& record, bool linkConnected) {
+    if (!linkConnected)
+        return reconnectingColour;
     return record.isOnline() ? inGameColour : availableColour;
 }

@@ -10,14 +10,16 @@ class ProfileHeader {
 public:
     static inline const QString inGameColour = QStringLiteral("#EF4444");
     static inline const QString availableColour = QStringLiteral("#10B981");
+    static inline const QString reconnectingColour = QStringLiteral("#D97706");
 
     // The map name as the member sees it: one trailing "_WP" or "_P" (any case) removed.
     static QString _formatMapName(const std::optional<QString>& name);
     // The player name, or "GUEST PLAYER" when none is stored.
     static QString displayName(const std::optional<QString>& playerName);
     static QString eosIdLine(const std::optional<QString>& eosId);
-    // Whether the player is in the game, and on which map.
-    static QString statusText(const PlayerData& record);
+    // Whether the player is in the game, and on which map; while the realtime link is down, that
+    // it is being restored, since nothing on the card is current then.
+    static QString statusText(const PlayerData& record, bool linkConnected);
     // The colour of the status dot and text.
-    static QString statusColour(const PlayerData& record);
+    static QString statusColour(const PlayerData& record, bool linkConnected);
 };

@@ -43,8 +43,9 @@ void ProfileHeaderState::refresh() {
         eosIdLine = ProfileHeader::eosIdLine(_screen->eosId());
         hasEosId = _screen->eosId() && !_screen->eosId()->isEmpty();
         if (const auto& record = _screen->playerData()) {
-            statusText = ProfileHeader::statusText(*record);
-            statusColour = ProfileHeader::statusColour(*record);
+            const bool linkConnected = _screen->isLinkConnected();
+            statusText = ProfileHeader::statusText(*record, linkConnected);
+            statusColour = ProfileHeader::statusColour(*record, linkConnected);
         }
     }
     if (name == _name && statusText == _statusText && statusColour == _statusColour &&

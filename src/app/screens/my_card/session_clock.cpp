@@ -37,7 +37,8 @@ void SessionClock::update(QString& field, const QString& value,
 void SessionClock::refresh() {
     const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
     const PlayerData& record = _screen && _screen->playerData() ? *_screen->playerData() : empty;
-    const SessionTimer timer(record, _screen ? _screen->sessionStart() : std::nullopt);
+    const SessionTimer timer(record, _screen ? _screen->sessionStart() : std::nullopt,
+                             _screen ? _screen->sessionKnownUntil() : std::nullopt);
     const QDateTime now = Clock::instance().now();
     const PlayTimeCard playTime(record, timer, now);
     if (timer.isRunning() != _running) {

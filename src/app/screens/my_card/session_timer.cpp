@@ -13,19 +13,25 @@ bool hasActiveRank(const PlayerData& record) {
 
 } // namespace
 
-SessionTimer::SessionTimer(const PlayerData& record, std::optional<QDateTime> sessionStart)
+SessionTimer::SessionTimer(const PlayerData& record, std::optional<QDateTime> sessionStart,
+                           std::optional<QDateTime> knownUntil)
     : _sessionStart(std::move(sessionStart))
-    , _running(hasActiveRank(record) && _sessionStart && !record.isOnline()) {
+    , _knownUntil(std::move(knownUntil))
+    , _counting(hasActiveRank(record) && _sessionStart && !record.isOnline()) {
+}
+
+qint64 SessionTimer::countedMilliseconds(const QDateTime& now) const {
+    return _sessionStart->msecsTo(_knownUntil ? *_knownUntil : now);
 }
 
 QString SessionTimer::text(const QDateTime& now) const {
-    if (!_running)
+    if (!_counting)
         return QStringLiteral("00:00:00");
-    return CardFormat::_formatDuration(std::chrono::milliseconds(_sessionStart->msecsTo(now)));
+    return CardFormat::_formatDuration(std::chrono::milliseconds(countedMilliseconds(now)));
 }
 
 qint64 SessionTimer::liveSeconds(const QDateTime& now) const {
-    if (!_running)
+    if (!_counting)
         return 0;
-    return std::max<qint64>(0, _sessionStart->msecsTo(now) / 1000);
+    return std::max<qint64>(0, countedMilliseconds(now) / 1000);
 }

@@ -10,6 +10,7 @@
 //   {"cmd":"disconnect"}                         server-side disconnect of every socket
 //   {"cmd":"drop"}                               close every connection without a word
 //   {"cmd":"silence"}                            stop pinging, keep every connection open
+//   {"cmd":"resume"}                             ping the silenced connections again
 //   {"cmd":"restart"}                            close everything, listen again on the same port
 //   {"cmd":"refuse","token":"…"}                 turn that token away from now on
 // A CONNECT whose auth token is "refused" or a refused one is turned away with the error
@@ -69,6 +70,14 @@ const commands = {
       conn.pingIntervalTimer = null;
       conn.pingTimeoutTimer = null;
       conn.schedulePing = () => {};
+    }
+    done();
+  },
+  resume: (c, done) => {
+    for (const conn of connections()) {
+      // Back to engine.io's own scheduling, which answers each pong with the next ping.
+      delete conn.schedulePing;
+      conn.schedulePing();
     }
     done();
   },

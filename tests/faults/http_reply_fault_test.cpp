@@ -1,0 +1,167 @@
+#include "card_fault_watch.h"
+#include "card_session_fixture.h"
+#include "dotenv.h"
+#include "fault_table.h"
+#include "realtime_fault_endpoint.h"
+#include "virtual_time_runner.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList apiPaths{"/ruvurav/checkeosid",
+                           "/ruvurav/onlinecheck",
+                           "/ruvurav/updateeosid",
+                           "/ruvurav/active-sessions",
+                           "/ruvurav/unclaimed-boxes",
+                           "/ruvurav/points-history",
+                           "/checkversion"};
+
+QString isoAgo(const VirtualClock& clock, qint64 seconds) {
+    return QDateTime::fromMSecsSinceEpoch(clock.nowMilliseconds() - seconds * 1000, Qt::UTC)
+        .toString(Qt::ISODateWithMs);
+}
+
+ScriptedHttpServer::Reply reply(int status, const QByteArray& body,
+                                const QByteArray& contentType = "application/json") {
+    ScriptedHttpServer::Reply scripted = ScriptedHttpServer::json(status, body);
+    scripted.contentType = contentType;
+    return scripted;
+}
+
+} // namespace
+
+// The card API answers every call badly for a minute in the middle of a card session: replies
+// that never come, that trickle, that are an HTML error page, invalid JSON, JSON of the wrong
+// shape, or far too large. Meanwhile heartbeats, a points claim and the tabs' lists fall due,
+// and the realtime link drops once, so that a start runs into the fault too. Then the API
+// answers well again. The app runs in-process on the virtual clock.
+class HttpReplyFaultTest : public QObject {
+    Q_OBJECT
+
+    CardSessionFixture _card;
+    std::unique_ptr<RealtimeFaultEndpoint> _endpoint;
+    FaultTable _table{QStringLiteral("http_reply_fault_test")};
+
+    void answerEveryCall(const ScriptedHttpServer::Reply& fault) {
+        for (const QString& path : apiPaths)
+            _card.api->reply(path, fault);
+    }
+
+    // As the card session fixture's API answers: the record for checks, success elsewhere.
+    void answerWell() {
+        const Json emptyList = {{"code", 200}, {"data", Json::array()}};
+        _card.api->on("/ruvurav/checkeosid",
+                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
+        _card.api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
+        _card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
+        for (const char* list :
+             {"/ruvurav/active-sessions", "/ruvurav/unclaimed-boxes", "/ruvurav/points-history"})
+            _card.api->reply(list, jsonReply(emptyList));
+        _card.api->reply("/checkversion",
+                         jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+
+    void init() {
+        _card.setUp();
+        // A points claim falls due 15 s into the fault.
+        const QString claimedAt = isoAgo(_card.clock, 1790 - 15);
+        _card.record = {{"TimedPermissions", Json::array({{{"name", "VIP"},
+                                                           {"expiresAtTimestamp", 4'000'000'000},
+                                                           {"expiresAt", "-"},
+                                                           {"isExpired", false},
+                                                           {"isPermanent", false}}})},
+                        {"ArkShopPoints", {{"Points", 12500}}},
+                        {"IsOnline", false},
+                        {"SessionStartTime", claimedAt.toStdString()},
+                        {"LastClaimTime", claimedAt.toStdString()}};
+        _endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(_card.service->socketServerUrl()));
+        DotEnv::instance().loadText(
+            "API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
+            "\nSOCKET_SERVER_URL=" + _endpoint->url().toUtf8() + "\n");
+    }
+
+    void cleanup() {
+        _card.tearDown();
+        _endpoint.reset();
+    }
+
+    void theCardSessionResumesWhenTheApiAnswersWellAgain_data() {
+        QTest::addColumn<ScriptedHttpServer::Reply>("fault");
+        ScriptedHttpServer::Reply hang;
+        hang.stall = true;
+        QTest::newRow("HTTP replies hang") << hang;
+        ScriptedHttpServer::Reply trickle = reply(200, R"({"code":200,"message":"ok","data":{}})");
+        trickle.trickle = 50ms;
+        QTest::newRow("HTTP replies trickle (a byte per 50 ms)") << trickle;
+        QTest::newRow("HTTP replies are an HTML error page")
+            << reply(502,
+                     "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
+                     "<body><h1>502 Bad Gateway</h1></body></html>",
+                     "text/html; charset=utf-8");
+        QTest::newRow("HTTP replies are invalid JSON")
+            << reply(200, R"({"code":200,"message":"ok","data":{"TimedPermissions":[{"name":)");
+        QTest::newRow("HTTP replies of the wrong shape: a list") << reply(200, R"([{"code":200}])");
+        QTest::newRow("HTTP replies of the wrong shape: null") << reply(200, "null");
+        QTest::newRow("HTTP replies of the wrong shape: code as text")
+            << reply(200, R"({"code":"200","message":"ok","data":{}})");
+        QTest::newRow("HTTP replies of the wrong shape: data as a list")
+            << reply(200, R"({"code":200,"message":"ok","data":[1,2,3]})");
+        QTest::newRow("HTTP replies of the wrong shape: members of the wrong types")
+            << reply(200, R"({"code":200,"message":5,"data":{"TimedPermissions":"VIP",)"
+                          R"("ArkShopPoints":[1],"IsOnline":"no","Players":7,)"
+                          R"("SessionStartTime":12,"LastClaimTime":{}}})");
+        QTest::newRow("HTTP replies of 10 MB")
+            << reply(200, R"({"code":200,"message":")" + QByteArray(10 * 1024 * 1024, 'x') +
+                              R"(","data":{}})");
+    }
+    void theCardSessionResumesWhenTheApiAnswersWellAgain() {
+        QFETCH(ScriptedHttpServer::Reply, fault);
+        FaultRow& row = _table.start(QString::fromUtf8(QTest::currentDataTag()));
+        auto screen = _card.openCard(QStringLiteral("somchai"));
+        QVERIFY(_card.waitForCard(*screen));
+        CardFaultWatch watch(_card.clock, *screen);
+        const qsizetype callsBefore = _card.api->requests().size();
+
+        answerEveryCall(fault);
+        screen->selectTab(2);
+        VirtualTimeRunner faulty(_card.clock, 500ms);
+        faulty.runFor(25s);
+        _endpoint->cutLinks();
+        screen->selectTab(1);
+        faulty.runFor(35s);
+        QVERIFY2(!_card.api->requestsTo("/ruvurav/onlinecheck").isEmpty(),
+                 "No points claim ran into the fault");
+        // Six heartbeats alone would make six calls; the start, the claim and the lists add theirs.
+        QVERIFY(_card.api->requests().size() > callsBefore + 6);
+
+        _card.record["ArkShopPoints"]["Points"] = 12600;
+        answerWell();
+        const auto resumedAfter =
+            VirtualTimeRunner(_card.clock)
+                .runUntil(
+                    [&] {
+                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
+                    },
+                    120s);
+        row.resumed = resumedAfter.has_value();
+        row.timeToResume = resumedAfter;
+        row.alive = watch.keptTicking();
+        row.kept = watch.storedSessionKept();
+        _table.save();
+
+        QVERIFY(*row.alive);
+        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
+        QVERIFY2(*row.resumed,
+                 "The card session did not resume within 120 s of the API's recovery");
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpReplyFaultTest)
+#include "http_reply_fault_test.moc"

@@ -1,0 +1,147 @@
+#include "card_fault_watch.h"
+#include "card_session_fixture.h"
+#include "credential_store.h"
+#include "fake_window_manager.h"
+#include "fault_table.h"
+#include "run_task.h"
+#include "secret_service_driver.h"
+#include "socket_manager.h"
+#include "start_up.h"
+#include "virtual_time_runner.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+// The session token lives in a real gnome-keyring-daemon on a D-Bus session of this test's own
+// (tests/platform/own_keyring_session.sh). The daemon is ended; the next read makes D-Bus start a
+// new one whose login keyring is locked, and with no display its password prompt cannot show. A
+// minute later the member unlocks it, as the prompt would. The app runs in-process on the virtual
+// clock against a scripted card API and the reference service's realtime link; what is stored is
+// read by a process of its own, as the app's next start would find it.
+//
+// Each case runs in a process of its own (ctest runs them so), so that each meets the keychain
+// for the first time as its fault has it.
+class KeychainFaultTest : public QObject {
+    Q_OBJECT
+
+    CardSessionFixture _card;
+    SecretServiceDriver _keyring;
+
+    // Asked without starting one: whether a daemon serves the Secret Service now.
+    static bool daemonRuns() {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            SecretServiceDriver::service);
+    }
+
+    QString preferenceFile() const { return _card.stores->preferences().filePath(); }
+
+    CardFaultWatch watchReadingElsewhere(const MyCardScreen& screen, const StoredSession& before) {
+        return CardFaultWatch(_card.clock, screen, before, [file = preferenceFile()] {
+            return StoredSession::readElsewhere(file);
+        });
+    }
+
+    // A minute of the fault, then the unlock; the card must show data from a check made after
+    // it.
+    void runThroughTheFault(FaultTable& table, FaultRow& row, const MyCardScreen& screen,
+                            const CardFaultWatch& watch) {
+        VirtualTimeRunner(_card.clock, 500ms).runFor(60s);
+        QVERIFY2(daemonRuns(), "D-Bus started no new keyring daemon");
+        QVERIFY2(_keyring.unlockLogin(SecretServiceDriver::ownKeyringPassword()),
+                 qPrintable(_keyring.error));
+        _card.record["ArkShopPoints"]["Points"] = 12600;
+        const auto resumedAfter =
+            VirtualTimeRunner(_card.clock)
+                .runUntil(
+                    [&] {
+                        return watch.cardIsUp() &&
+                               screen.playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                               watch.serviceSeesTheLink(*_card.service);
+                    },
+                    120s);
+        row.resumed = resumedAfter.has_value();
+        row.timeToResume = resumedAfter;
+        row.alive = watch.keptTicking();
+        const auto now = watch.now();
+        row.kept = now == watch.before();
+        table.save();
+
+        QVERIFY(*row.alive);
+        QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));
+        QVERIFY2(*row.resumed, "The card session did not resume within 120 s of the unlock");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
+                 "Run this test through tests/platform/own_keyring_session.sh");
+        QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
+    }
+
+    void init() {
+        _card.setUp();
+        _card.record = {{"TimedPermissions", Json::array()},
+                        {"ArkShopPoints", {{"Points", 12500}}},
+                        {"IsOnline", false}};
+        // The system keychain in place of the fixture's in-memory one.
+        CredentialStore::setInstance(nullptr);
+    }
+
+    void cleanup() { _card.tearDown(); }
+
+    void lockedAtStart() {
+        FaultTable table(QStringLiteral("keychain_fault_test-locked_at_start"));
+        FaultRow& row = table.start(QStringLiteral("keychain locked at start"));
+        QVERIFY(StoredSession::saveElsewhere(
+            preferenceFile(), _card.service->issueToken(ReferenceService::somchaiDiscordId),
+            _card.eosId, QStringLiteral("somchai")));
+        const auto before = StoredSession::readElsewhere(preferenceFile());
+        QVERIFY(before && before->tokenDigest);
+        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
+
+        // The start-up as the module entry runs it, with the card screen as its root.
+        QTemporaryDir assets, runtime;
+        QFile env(assets.filePath(".env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write("API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
+                  "\nSOCKET_SERVER_URL=" + _card.service->socketServerUrl().toUtf8() + "\n");
+        env.close();
+        FakeWindowManager windowManager;
+        std::unique_ptr<MyCardScreen> screen;
+        QList<int> exitCodes;
+        StartUp startUp(
+            {assets.path(), runtime.filePath("velmora.lock"), &SocketManager::instance(),
+             [&] { screen = std::make_unique<MyCardScreen>(SocketManager::instance()); },
+             [&](int code) { exitCodes.append(code); }});
+        TaskProbe<StartUp::Outcome> run(startUp.run());
+        QTRY_VERIFY_WITH_TIMEOUT(run.isDone(), 30000);
+        QVERIFY(!run.failure());
+        QVERIFY(screen);
+        QVERIFY(exitCodes.isEmpty());
+        QVERIFY2(daemonRuns() && _keyring.isLoginLocked() == true,
+                 "The keychain the start-up met was not locked");
+
+        runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
+    }
+
+    void restartedMidSession() {
+        FaultTable table(QStringLiteral("keychain_fault_test-restarted_mid_session"));
+        FaultRow& row =
+            table.start(QStringLiteral("keychain restarted mid-session (comes back locked)"));
+        auto screen = _card.openCard(QStringLiteral("somchai"));
+        QVERIFY(_card.waitForCard(*screen));
+        const auto before = StoredSession::readElsewhere(preferenceFile());
+        QVERIFY(before && before->tokenDigest);
+
+        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
+        runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
+    }
+};
+
+QTEST_MAIN(KeychainFaultTest)
+#include "keychain_fault_test.moc"

@@ -1,0 +1,90 @@
+#include "card_fault_watch.h"
+#include "card_session_fixture.h"
+#include "dotenv.h"
+#include "fault_table.h"
+#include "realtime_fault_endpoint.h"
+#include "virtual_time_runner.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(RealtimeFaultEndpoint::Mode)
+
+// The realtime endpoint the app talks to breaks in the middle of a card session: its links drop
+// and every new one meets the fault for two minutes; then it passes connections through to the
+// reference service again. The card API stays healthy (scripted), the app runs in-process on
+// the virtual clock.
+class RealtimeEndpointFaultTest : public QObject {
+    Q_OBJECT
+
+    CardSessionFixture _card;
+    std::unique_ptr<RealtimeFaultEndpoint> _endpoint;
+    FaultTable _table{QStringLiteral("realtime_endpoint_fault_test")};
+
+private slots:
+    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+
+    void init() {
+        _card.setUp();
+        _card.record = {{"TimedPermissions", Json::array()},
+                        {"ArkShopPoints", {{"Points", 12500}}},
+                        {"IsOnline", false}};
+        _endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(_card.service->socketServerUrl()));
+        DotEnv::instance().loadText(
+            "API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
+            "\nSOCKET_SERVER_URL=" + _endpoint->url().toUtf8() + "\n");
+    }
+
+    void cleanup() {
+        _card.tearDown();
+        _endpoint.reset();
+    }
+
+    void theCardSessionResumesWhenTheEndpointIsHealthyAgain_data() {
+        QTest::addColumn<RealtimeFaultEndpoint::Mode>("mode");
+        QTest::newRow("realtime endpoint goes silent") << RealtimeFaultEndpoint::Mode::Silent;
+        QTest::newRow("realtime endpoint sends garbage") << RealtimeFaultEndpoint::Mode::Garbage;
+        QTest::newRow("realtime endpoint never upgrades")
+            << RealtimeFaultEndpoint::Mode::NeverUpgrades;
+    }
+    void theCardSessionResumesWhenTheEndpointIsHealthyAgain() {
+        QFETCH(RealtimeFaultEndpoint::Mode, mode);
+        FaultRow& row = _table.start(QString::fromUtf8(QTest::currentDataTag()));
+        auto screen = _card.openCard(QStringLiteral("somchai"));
+        QVERIFY(_card.waitForCard(*screen));
+        QVERIFY(_endpoint->passedThroughLinks() > 0);
+        CardFaultWatch watch(_card.clock, *screen);
+
+        _endpoint->setMode(mode);
+        _endpoint->cutLinks();
+        VirtualTimeRunner(_card.clock, 500ms).runFor(120s);
+        QVERIFY2(_endpoint->faultyConnections() > 0, "The app never met the fault");
+        _endpoint->setMode(RealtimeFaultEndpoint::Mode::PassThrough);
+        // What the card shows from now on can only come from a check made after the fault.
+        _card.record["ArkShopPoints"]["Points"] = 12600;
+
+        const auto resumedAfter =
+            VirtualTimeRunner(_card.clock)
+                .runUntil(
+                    [&] {
+                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                               watch.serviceSeesTheLink(*_card.service);
+                    },
+                    120s);
+        row.resumed = resumedAfter.has_value();
+        row.timeToResume = resumedAfter;
+        row.alive = watch.keptTicking();
+        row.kept = watch.storedSessionKept();
+        _table.save();
+
+        QVERIFY(*row.alive);
+        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
+        QVERIFY2(*row.resumed,
+                 "The card session did not resume within 120 s of the endpoint's recovery");
+    }
+};
+
+QTEST_GUILESS_MAIN(RealtimeEndpointFaultTest)
+#include "realtime_endpoint_fault_test.moc"

@@ -1,0 +1,149 @@
+#include "auth_session.h"
+#include "eos_service.h"
+#include "fault_table.h"
+#include "file_tree.h"
+#include "reference_service.h"
+#include "run_task.h"
+#include "secret_service_driver.h"
+#include "stored_session.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr int trials = 5;
+constexpr int startWait = 30000;
+const QByteArray secondInstanceLine = "App is already running. Focusing existing instance.";
+} // namespace
+
+// The real app, twice, started at the same moment against the reference service, with a
+// remembered member: one copy must leave at once (exit code 0, its console line), the other
+// must run and start the member's card session. The copies run the built tree, moved elsewhere
+// with its own .env, on a D-Bus session of this test's own (tests/platform/own_keyring_session.sh)
+// whose unlocked keyring holds the token. Real time throughout.
+class SimultaneousStartFaultTest : public QObject {
+    Q_OBJECT
+
+    // The stores of this test and of the copies it starts; set before any store is used.
+    QTemporaryDir _home;
+    bool _homeSet = [this] {
+        return qputenv("XDG_CONFIG_HOME", QDir(_home.path()).filePath("config").toUtf8());
+    }();
+    QTemporaryDir _work;
+    std::unique_ptr<ReferenceService> _service;
+    FaultTable _table{QStringLiteral("simultaneous_start_fault_test")};
+
+    QString program() const { return _work.filePath("tree/velmora"); }
+
+    int cardSessions() {
+        const Json sessions = _service->state().at("sessions");
+        return int(std::count_if(sessions.begin(), sessions.end(), [](const Json& session) {
+            return session.value("eos_id", std::string()) ==
+                   ReferenceService::somchaiEosId.toStdString();
+        }));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_homeSet);
+        // The token the copies read goes into a keyring no other test uses.
+        QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
+                 "Run this test through tests/platform/own_keyring_session.sh");
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+
+        QVERIFY(QDir().mkpath(_work.filePath("tree")));
+        const QDir built(QStringLiteral(VELMORA_TREE_DIR));
+        QStringList parts = built.entryList({"*.so"}, QDir::Files);
+        parts << "velmora"
+              << "data";
+        for (const QString& part : parts)
+            QVERIFY2(copyFileTree(built.filePath(part), _work.filePath("tree/" + part)),
+                     qPrintable(part));
+        QFile env(_work.filePath("tree/data/app_assets/.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        env.write(_service->dotEnv());
+    }
+
+    void oneOfTwoCopiesStartedTogetherRuns() {
+        FaultRow& row = _table.start(
+            QStringLiteral("two copies started at the same moment (%1 trials)").arg(trials));
+        row.clock = QStringLiteral("real, slowest trial");
+        runTask(AuthSession::save(_service->issueToken(ReferenceService::somchaiDiscordId),
+                                  {{"id", ReferenceService::somchaiDiscordId.toStdString()},
+                                   {"username", "somchai"},
+                                   {"eos_id", ReferenceService::somchaiEosId.toStdString()}},
+                                  true));
+        runTask(EosService::saveEosId(ReferenceService::somchaiEosId));
+        runTask(EosService::savePlayerName(QStringLiteral("somchai")));
+        const StoredSession before = StoredSession::read();
+
+        bool alive = true;
+        bool resumed = true;
+        std::chrono::milliseconds slowest{0};
+        QStringList trouble;
+        for (int trial = 1; trial <= trials; ++trial) {
+            _service->admin("/sessions/drop",
+                            {{"eosId", ReferenceService::somchaiEosId.toStdString()}});
+            QProcess copies[2];
+            QElapsedTimer sinceStart;
+            sinceStart.start();
+            for (QProcess& copy : copies) {
+                copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                copy.start(program());
+            }
+            for (QProcess& copy : copies)
+                QVERIFY2(copy.waitForStarted(), qPrintable(copy.errorString()));
+
+            const auto finished = [&copies] {
+                return copies[0].state() == QProcess::NotRunning ||
+                       copies[1].state() == QProcess::NotRunning;
+            };
+            const bool oneFinished = QTest::qWaitFor(finished, startWait);
+            const int left = copies[0].state() == QProcess::NotRunning ? 0 : 1;
+            QProcess& leaving = copies[left];
+            QProcess& staying = copies[1 - left];
+            const bool oneLeft = oneFinished && leaving.exitStatus() == QProcess::NormalExit &&
+                                 leaving.exitCode() == 0 &&
+                                 leaving.readAllStandardOutput().contains(secondInstanceLine);
+            const bool sessionStarted =
+                QTest::qWaitFor([this] { return cardSessions() > 0; }, startWait);
+            const auto took = std::chrono::milliseconds(sinceStart.elapsed());
+            const bool stayed = staying.state() == QProcess::Running;
+            if (!oneLeft)
+                trouble << QStringLiteral("trial %1: no copy left as a second instance").arg(trial);
+            if (!sessionStarted)
+                trouble << QStringLiteral("trial %1: no card session started").arg(trial);
+            if (!stayed)
+                trouble << QStringLiteral("trial %1: no copy kept running").arg(trial);
+            alive = alive && stayed;
+            resumed = resumed && oneLeft && sessionStarted;
+            slowest = std::max(slowest, took);
+
+            for (QProcess& copy : copies) {
+                copy.terminate();
+                if (!copy.waitForFinished(5000))
+                    copy.kill();
+                copy.waitForFinished(1000);
+            }
+        }
+        row.alive = alive;
+        row.resumed = resumed;
+        if (resumed)
+            row.timeToResume = slowest;
+        const auto now = StoredSession::tryRead();
+        row.kept = now == before;
+        _table.save();
+
+        QVERIFY2(trouble.isEmpty(), qPrintable(trouble.join(QStringLiteral("; "))));
+        QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SimultaneousStartFaultTest)
+#include "simultaneous_start_fault_test.moc"
