@@ -1,4 +1,5 @@
 #include "auth_session.h"
+#include "credential_store.h"
 #include "preference_store.h"
 #include "reference_service.h"
 #include "run_task.h"
@@ -8,6 +9,7 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -197,6 +199,21 @@ private slots:
         QVERIFY2(started.lines[0].dump().find("eyJ") == std::string::npos, "a token was printed");
         const qint64 runner = runnerPid();
         QVERIFY(runner != 0);
+
+        // The record with the token is in the keychain, and in no file.
+        const std::optional<QString> record =
+            runTask(CredentialStore::instance().read(QStringLiteral("online_card_config")));
+        QVERIFY(record);
+        const Json config = Json::parse(record->toStdString());
+        const std::optional<QString> token = runTask(AuthSession::loadToken());
+        QVERIFY(token && config["token"] == token->toStdString());
+        QVERIFY(config["eosId"] == eosId.toStdString());
+        QDirIterator files(_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                QVERIFY2(!file.readAll().contains(token->toUtf8()), qPrintable(file.fileName()));
+        }
 
         // Heartbeats keep the card session seen.
         QVERIFY(!cardSession().is_null());
