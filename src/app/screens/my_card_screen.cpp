@@ -2,6 +2,7 @@
 
 #include "app_lifecycle.h"
 #include "auth_session.h"
+#include "background_session_handover.h"
 #include "card_api.h"
 #include "clock.h"
 #include "completion.h"
@@ -307,6 +308,9 @@ QCoro::Task<void> MyCardScreen::_loadEosId() {
     }
     const QString eosId = *_eosId;
 
+    co_await BackgroundSessionHandover::endBackgroundSession();
+    if (!self)
+        co_return;
     Json reply;
     std::exception_ptr failure;
     try {

@@ -63,6 +63,12 @@ public:
     void send(const QString& event, const Json& payload);
 
     bool isConnected() const { return _connected; }
+    // Opened and not given up: connected, connecting or waiting to reconnect. False before
+    // open(), after close() or dispose(), after the server refused the CONNECT or disconnected
+    // the socket, and once the reconnection attempts ran out.
+    bool isActive() const {
+        return !_disposed && !_skipReconnect && (_connected || _engine || _reconnecting);
+    }
     QString id() const { return _id; }
     const QUrl& webSocketUrl() const { return _webSocketUrl; }
 

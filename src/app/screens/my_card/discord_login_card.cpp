@@ -1,6 +1,7 @@
 #include "discord_login_card.h"
 
 #include "auth_session.h"
+#include "background_session_handover.h"
 #include "device_info.h"
 #include "discord_auth_service.h"
 #include "eos_service.h"
@@ -218,6 +219,9 @@ QCoro::Task<void> DiscordLoginCard::_attemptSteps(QPointer<DiscordLoginCard> car
     const QString eosId = eosIdOf(user);
     const QString playerName = playerNameOf(user);
 
+    co_await BackgroundSessionHandover::endBackgroundSession();
+    if (!_isCurrent(card, *attempt))
+        co_return;
     const Json reply = co_await EosService::checkEosIdAPI(eosId, playerName);
     if (!_isCurrent(card, *attempt))
         co_return;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "http_response.h"
+#include "shared_task.h"
+#include "task_runner.h"
+
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class AndroidOnlineTransport;
+class Completion;
+class OnlineCardWorker;
+
+// The background task: reads the session configuration the screen side stored, runs the
+// worker on the runner's repeat events, answers the screen side's commands, forwards every
+// event of the worker and keeps the notification text in step with the session. Made with
+// std::make_shared.
+class AndroidOnlineTaskHandler : public TaskHandler,
+                                 public std::enable_shared_from_this<AndroidOnlineTaskHandler> {
+public:
+    static inline const QString configKey = QStringLiteral("online_card_config");
+    // Replies remembered for repeated request ids.
+    static constexpr int maxRequests = 64;
+
+    static inline const QString disconnectedText = QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
+    static inline const QString inGameText =
+        QStringLiteral("อยู่ในเกม • เวลา 00:00 • รอออกจากเกมเพื่อเริ่มใหม่อัตโนมัติ");
+    static inline const QString checkingText = QStringLiteral("กำลังตรวจสอบสิทธิ์และสถานะออนไลน์");
+    static inline const QString onlineText = QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง");
+
+    explicit AndroidOnlineTaskHandler(TaskRunner& runner);
+    ~AndroidOnlineTaskHandler() override;
+
+    QCoro::Task<void> onStart() override;
+    void onRepeatEvent() override;
+    QCoro::Task<void> onDestroy() override;
+    void onReceiveData(const Json& data) override;
+
+    bool isStopped() const { return _stopped; }
+    bool hasWorker() const { return bool(_worker); }
+
+private:
+    QCoro::Task<void> initialize();
+    void createWorker();
+    QCoro::Task<Json> execute(Json request);
+    QCoro::Task<void> reply(QString id, SharedTask<Json> result);
+    void publish(const Json& event);
+    void startTick();
+    QString notificationText() const;
+
+    TaskRunner& _runner;
+    std::shared_ptr<AndroidOnlineTransport> _transport;
+    std::shared_ptr<OnlineCardWorker> _worker;
+    std::shared_ptr<Json> _config;
+    bool _stopped = false;
+    std::vector<std::pair<QString, SharedTask<Json>>> _requests;
+    std::shared_ptr<Completion> _ready;
+};

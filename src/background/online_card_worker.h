@@ -1,0 +1,73 @@
+#pragma once
+
+#include "http_response.h"
+#include "shared_task.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AndroidOnlineTransport;
+
+// Runs one member's online-card session without the screen: every tick makes sure the realtime
+// link is up, checks the session (start or heartbeat) and claims the online points when the
+// claim period has passed. Pauses while the player is in the game, resumes with a fresh check
+// when they leave, and stops for good on `stop` or when the service refuses the session.
+// Everything it learns goes to the event sink. Made with std::make_shared: a running operation
+// keeps the worker alive.
+class OnlineCardWorker : public std::enable_shared_from_this<OnlineCardWorker> {
+public:
+    using EventSink = std::function<void(const Json& event)>;
+    using WallClock = std::function<QDateTime()>;
+
+    // Both the session age and the time since the last claim must reach this.
+    static constexpr qint64 claimPeriodSeconds = 1790;
+    // A failed claim is not tried again sooner.
+    static constexpr qint64 claimAttemptSpacingSeconds = 60;
+
+    OnlineCardWorker(std::shared_ptr<AndroidOnlineTransport> transport, EventSink sink,
+                     WallClock clock);
+
+    // One cycle of check and possible claim; never fails.
+    QCoro::Task<void> tick();
+    // The status response; callers while a check runs share it.
+    QCoro::Task<Json> check(bool heartbeat = true);
+    // Ends the session; every call gives the same outcome.
+    QCoro::Task<void> stop();
+    void onGameLogin(const Json& payload);
+    // Never fails.
+    QCoro::Task<void> onGameLogout(Json payload);
+
+    // The session's start time; absent in the game, once stopped, or while none is known.
+    std::optional<QDateTime> sessionStart() const;
+    bool isStopped() const { return _stopped; }
+    bool isInGame() const { return _inGame; }
+    const AndroidOnlineTransport& transport() const { return *_transport; }
+
+    // The envelope made when the realtime link refuses the token.
+    static Json refusalEnvelope();
+
+private:
+    QCoro::Task<Json> runCheck(bool heartbeat);
+    QCoro::Task<void> runClaim(QString token, QDateTime time);
+    bool handleAccessFailure(const Json& envelope);
+    QCoro::Task<void> runStop();
+    QCoro::Task<void> claimIfDue();
+    void emitError(const std::exception_ptr& failure);
+
+    std::shared_ptr<AndroidOnlineTransport> _transport;
+    EventSink _emit;
+    WallClock _clock;
+    std::optional<Json> _response;
+    SharedTask<Json> _checkInFlight;
+    SharedTask<void> _claimInFlight;
+    SharedTask<void> _stopInFlight;
+    bool _stopped = false;
+    bool _sessionStarted = false;
+    bool _inGame = false;
+    int _presenceGeneration = 0;
+    std::optional<QDateTime> _lastClaimAttempt;
+    std::optional<QDateTime> _lastClaimTime;
+};

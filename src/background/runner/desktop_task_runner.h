@@ -1,0 +1,61 @@
+#pragma once
+
+#include "task_runner.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <memory>
+
+class Completion;
+class DesktopNotifier;
+class JsonLineSocket;
+class QLocalServer;
+class Timer;
+
+// The task runner of the desktop: runs the task in this process, fires its repeat event, keeps
+// its notification on the desktop and carries messages over a local socket that only this user
+// can open, one JSON map per line. Every connected screen side gets the replies and events;
+// with none connected they are dropped. Stopping the service ends the run.
+class DesktopTaskRunner : public QObject, public TaskRunner {
+    Q_OBJECT
+public:
+    struct Options {
+        QString serverName;
+        std::chrono::milliseconds repeatInterval{10000};
+        // The task starts when the first screen side connects, or after this, so that the
+        // screen side that started the runner hears its first answer.
+        std::chrono::milliseconds startGrace{5000};
+    };
+
+    DesktopTaskRunner(Options options, DesktopNotifier* notifier, QObject* parent = nullptr);
+    ~DesktopTaskRunner() override;
+
+    // Listens on the channel; false (with the reason) when it cannot.
+    bool listen(QString* error);
+    // Starts the task and completes when the service was stopped.
+    QCoro::Task<void> run();
+
+    QCoro::Task<std::optional<QString>> readData(const QString& key) override;
+    void sendDataToMain(const Json& data) override;
+    QCoro::Task<void> updateNotificationText(const QString& text) override;
+    void stopService() override;
+    void setTaskHandler(std::shared_ptr<TaskHandler> handler) override;
+
+private:
+    void acceptScreenSides();
+    void onMessage(const Json& message);
+    QCoro::Task<void> startTask();
+    QCoro::Task<void> shutDown();
+
+    Options _options;
+    DesktopNotifier* _notifier;
+    QLocalServer* _server;
+    QList<QPointer<JsonLineSocket>> _screenSides;
+    std::shared_ptr<TaskHandler> _handler;
+    std::unique_ptr<Timer> _repeat;
+    std::shared_ptr<Completion> _firstScreenSide;
+    std::shared_ptr<Completion> _finished;
+    bool _stopping = false;
+};

@@ -1,0 +1,53 @@
+// velmora-session: the online card session without the window. `run` is the background task
+// runner; `start`, `status`, `stop` and `events` talk to it.
+
+#include "dotenv.h"
+#include "failure.h"
+#include "log.h"
+#include "session_commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// The configuration the window app reads: data/app_assets/.env beside the program.
+void loadConfiguration() {
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("data/app_assets/.env"));
+    try {
+        DotEnv::instance().load(path);
+    } catch (const std::exception& failure) {
+        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+    }
+}
+
+QCoro::Task<void> runAndExit(SessionCommands* commands, QStringList arguments) {
+    int code = 1;
+    try {
+        code = co_await commands->run(std::move(arguments));
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", qPrintable(describeFailure(std::current_exception())));
+    }
+    QCoreApplication::exit(code);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    loadConfiguration();
+    SessionCommands commands(QCoreApplication::applicationFilePath());
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    // A screen side prints JSON lines and, on failure, one line of reason: its diagnostics
+    // would only be in the way. The runner logs.
+    if (arguments.value(0) != u"run")
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.debug=false"));
+    QTimer::singleShot(0, &application,
+                       [&commands, arguments] { runAndExit(&commands, arguments); });
+    return application.exec();
+}

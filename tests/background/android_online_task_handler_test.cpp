@@ -1,0 +1,360 @@
+#include "android_online_task_handler.h"
+
+#include "background_world.h"
+#include "completion.h"
+#include "fake_task_runner.h"
+#include "run_task.h"
+#include "start_online_task.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A task started the way a runner starts it: the entry installs the handler, then onStart.
+struct Task {
+    explicit Task(BackgroundWorld& world, bool storeConfig = true) {
+        if (storeConfig)
+            runner.stored.insert(AndroidOnlineTaskHandler::configKey,
+                                 QString::fromStdString(world.config->dump()));
+    }
+    ~Task() {
+        if (runner.handler) {
+            runTask(runner.handler->onDestroy());
+            VirtualClock::drainEvents();
+        }
+    }
+
+    void start() {
+        startOnlineTask();
+        started = std::make_unique<TaskProbe<void>>(runner.handler->onStart());
+    }
+    // Starts the task and waits until its first tick reported.
+    void startAndSettle() {
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.events().isEmpty(), 5000);
+    }
+    void send(const Json& data) { runner.handler->onReceiveData(data); }
+    const Json& lastReply() const { return runner.sent.last(); }
+    AndroidOnlineTaskHandler& handler() const {
+        return static_cast<AndroidOnlineTaskHandler&>(*runner.handler);
+    }
+
+    FakeTaskRunner runner;
+    std::unique_ptr<TaskProbe<void>> started;
+};
+
+Json statusRequest(const std::string& id) {
+    return Json{{"requestId", id}, {"eosId", BackgroundWorld::eosId}};
+}
+
+} // namespace
+
+class AndroidOnlineTaskHandlerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startOnlineTaskInstallsTheHandler() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        QVERIFY(task.handler().hasWorker());
+        QTRY_VERIFY_WITH_TIMEOUT(task.started->isDone(), 5000);
+        QCOMPARE(task.runner.eventNames(), QStringList{QStringLiteral("status")});
+        COMPARE_JSON(task.runner.events().first()["eosId"], BackgroundWorld::eosId);
+    }
+
+    void dataThatIsNoRequestGetsNoReply_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("not a map") << QByteArray(R"(["stop"])");
+        QTest::newRow("no requestId") << QByteArray(R"({"command":"stop"})");
+        QTest::newRow("numeric requestId") << QByteArray(R"({"requestId":7,"command":"stop"})");
+        QTest::newRow("null requestId") << QByteArray(R"({"requestId":null,"command":"stop"})");
+    }
+    void dataThatIsNoRequestGetsNoReply() {
+        QFETCH(QByteArray, data);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+
+        task.send(Json::parse(data.toStdString()));
+        VirtualClock::drainEvents();
+        QTest::qWait(100);
+
+        QVERIFY(task.runner.replies().isEmpty());
+        QVERIFY(!task.handler().isStopped());
+        QCOMPARE(world.ends(), 0);
+    }
+
+    void oneRequestIdRunsOnce() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        const qsizetype checksBefore = world.checks().size();
+
+        task.send(statusRequest("same"));
+        task.send(statusRequest("same"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 2, 5000);
+
+        QCOMPARE(world.checks().size(), checksBefore + 1);
+        COMPARE_JSON(task.runner.replies()[0], task.runner.replies()[1]);
+        const Json reply = task.runner.replies()[0];
+        QCOMPARE(reply.begin().key(), std::string("requestId"));
+        COMPARE_JSON(reply["requestId"], "same");
+        COMPARE_JSON(reply["ok"], true);
+        COMPARE_JSON(reply["response"]["code"], 200);
+    }
+
+    void aCommandDuringStartWaitsForIt() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.runner.holdReads = Completion::create();
+        task.start();
+
+        task.send(statusRequest("early"));
+        VirtualClock::drainEvents();
+        QVERIFY(task.runner.replies().isEmpty());
+
+        task.runner.holdReads->complete();
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+        COMPARE_JSON(task.runner.replies()[0]["ok"], true);
+    }
+
+    void aCommandGivesUpWaitingForTheStartAfterThirtySeconds() {
+        BackgroundWorld world;
+        Task task(world);
+        task.runner.holdReads = Completion::create();
+        task.start();
+
+        task.send(statusRequest("early"));
+        world.clock.advance(29s);
+        QVERIFY(task.runner.replies().isEmpty());
+        world.clock.advance(1s);
+        QCOMPARE(task.runner.replies().size(), 1);
+        COMPARE_JSON(task.runner.replies()[0]["ok"], false);
+        QVERIFY(QString::fromStdString(task.runner.replies()[0]["error"].get<std::string>())
+                    .contains(QLatin1String("Timed out")));
+        task.runner.holdReads->complete();
+        task.runner.stored.clear();
+        VirtualClock::drainEvents();
+    }
+
+    void withoutAStoredConfigurationEveryCommandFails_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("status") << QByteArray(
+            R"({"requestId":"a","eosId":"0002a1b2c3d4e5f60718293a4b5c6d01"})");
+        QTest::newRow("stop") << QByteArray(R"({"requestId":"b","command":"stop"})");
+    }
+    void withoutAStoredConfigurationEveryCommandFails() {
+        QFETCH(QByteArray, command);
+        BackgroundWorld world;
+        Task task(world, false);
+        task.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task.started->isDone(), 5000);
+        QVERIFY(!task.handler().hasWorker());
+
+        task.send(Json::parse(command.toStdString()));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+        COMPARE_JSON(task.runner.replies()[0]["ok"], false);
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Background session unavailable");
+        task.handler().onRepeatEvent();
+        QCOMPARE(world.checks().size(), 0);
+    }
+
+    void aStoredConfigurationThatIsNoObjectFailsTheStart() {
+        BackgroundWorld world;
+        Task task(world, false);
+        task.runner.stored.insert(AndroidOnlineTaskHandler::configKey, QStringLiteral("[1]"));
+        task.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task.started->isDone(), 5000);
+        QVERIFY(task.started->failure());
+
+        task.send(statusRequest("after"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Background session unavailable");
+    }
+
+    void statusChecksNameTheirMode_data() {
+        QTest::addColumn<bool>("startedFirst");
+        QTest::addColumn<QByteArray>("heartbeat");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no heartbeat, not started yet") << false << QByteArray() << "start";
+        QTest::newRow("no heartbeat, started") << true << QByteArray() << "heartbeat";
+        QTest::newRow("heartbeat true") << true << QByteArray("true") << "heartbeat";
+        QTest::newRow("heartbeat false") << true << QByteArray("false") << "start";
+        QTest::newRow("heartbeat as text") << true << QByteArray(R"("false")") << "heartbeat";
+    }
+    void statusChecksNameTheirMode() {
+        QFETCH(bool, startedFirst);
+        QFETCH(QByteArray, heartbeat);
+        QFETCH(QString, mode);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        if (!startedFirst)
+            world.answerChecks(200, world.playerData(-1));
+        Task task(world);
+        task.startAndSettle();
+
+        Json request = statusRequest("check");
+        if (!heartbeat.isEmpty())
+            request["heartbeat"] = Json::parse(heartbeat.toStdString());
+        task.send(request);
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+
+        QCOMPARE(world.checkModes().last(), mode);
+    }
+
+    void aStatusCheckForAnotherMemberFails() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+
+        task.send(Json{{"requestId", "x"}, {"eosId", "someone-else"}});
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+        COMPARE_JSON(task.runner.replies()[0]["error"],
+                     "Bad state: Online session stopped or changed");
+    }
+
+    void aSecondStopSharesTheFirst() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        ScriptedHttpServer::Reply stall;
+        stall.stall = true;
+        world.http.reply(QStringLiteral("/ruvurav/updateeosid"), stall);
+
+        task.send(Json{{"requestId", "stop-1"}, {"command", "stop"}});
+        task.send(Json{{"requestId", "stop-2"}, {"command", "stop"}});
+        QTRY_COMPARE_WITH_TIMEOUT(world.ends(), 1, 5000);
+        QVERIFY(task.runner.replies().isEmpty());
+        world.http.answerStalled(QStringLiteral("/ruvurav/updateeosid"),
+                                 ScriptedHttpServer::json(200, R"({"code":200,"message":"ok"})"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 2, 5000);
+
+        QCOMPARE(world.ends(), 1);
+        COMPARE_JSON(task.runner.replies()[0], (Json{{"requestId", "stop-1"}, {"ok", true}}));
+        COMPARE_JSON(task.runner.replies()[1], (Json{{"requestId", "stop-2"}, {"ok", true}}));
+        QCOMPARE(task.runner.eventNames().count(QStringLiteral("stopped")), 1);
+        QVERIFY(task.handler().isStopped());
+        QCOMPARE(task.runner.stopServiceCalls, 0);
+
+        // A stopped handler runs nothing again.
+        const qsizetype checks = world.checks().size();
+        task.handler().onRepeatEvent();
+        task.send(statusRequest("after-stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 3, 5000);
+        COMPARE_JSON(task.runner.replies()[2]["error"],
+                     "Bad state: Online session stopped or changed");
+        QCOMPARE(world.checks().size(), checks);
+    }
+
+    void theOldestRequestIsForgottenPastSixtyFour() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        const qsizetype checksBefore = world.checks().size();
+
+        for (int i = 0; i < 65; ++i)
+            task.send(statusRequest("id-" + std::to_string(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 65, 10000);
+        const qsizetype checksAfter = world.checks().size();
+        QVERIFY(checksAfter > checksBefore);
+
+        // "id-1" is still known: its reply comes again without a new check.
+        task.send(statusRequest("id-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 66, 5000);
+        VirtualClock::drainEvents();
+        QCOMPARE(world.checks().size(), checksAfter);
+
+        // "id-0" was forgotten: it runs again.
+        task.send(statusRequest("id-0"));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 67, 5000);
+        QCOMPARE(world.checks().size(), checksAfter + 1);
+    }
+
+    void aRefusalIsForwardedAndStopsTheService_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("sign in again") << 401 << QByteArray("null") << "authRequired";
+        QTest::newRow("update required")
+            << 403 << QByteArray(R"({"isForceUpdate":true})") << "updateRequired";
+    }
+    void aRefusalIsForwardedAndStopsTheService() {
+        QFETCH(int, code);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, event);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        world.answerChecks(code, Json::parse(data.toStdString()));
+        Task task(world);
+        task.startAndSettle();
+
+        QCOMPARE(task.runner.eventNames(), QStringList{event});
+        COMPARE_JSON(task.runner.events()[0]["eosId"], BackgroundWorld::eosId);
+        COMPARE_JSON(task.runner.events()[0]["response"]["code"], code);
+        QCOMPARE(task.runner.stopServiceCalls, 1);
+        QVERIFY(task.handler().isStopped());
+        QVERIFY(task.runner.notifications.isEmpty());
+    }
+
+    void theNotificationFollowsTheSession_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("online") << "online" << AndroidOnlineTaskHandler::onlineText;
+        QTest::newRow("no session start") << "no start" << AndroidOnlineTaskHandler::checkingText;
+        QTest::newRow("in game") << "in game" << AndroidOnlineTaskHandler::inGameText;
+        QTest::newRow("socket down") << "socket down" << AndroidOnlineTaskHandler::disconnectedText;
+    }
+    void theNotificationFollowsTheSession() {
+        QFETCH(QString, situation);
+        QFETCH(QString, text);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        if (situation == u"no start")
+            world.answerChecks(200, world.playerData(-1));
+        Task task(world);
+        task.startAndSettle();
+
+        if (situation == u"in game") {
+            QVERIFY(world.socketServer.emitEvent(
+                QStringLiteral("kickplayer_online_status"),
+                Json::array(
+                    {Json{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}}})));
+            QTRY_COMPARE_WITH_TIMEOUT(task.runner.eventNames().last(), QStringLiteral("gameLogin"),
+                                      5000);
+        } else if (situation == u"socket down") {
+            // The link drops while a check is on its way; its status arrives after.
+            ScriptedHttpServer::Reply stall;
+            stall.stall = true;
+            world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+            const qsizetype checks = world.checks().size();
+            task.send(statusRequest("while-down"));
+            QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), checks + 1, 5000);
+            QVERIFY(world.socketServer.command({{"cmd", "drop"}}));
+            QVERIFY(world.socketServer.waitForReports(QStringLiteral("DISCONNECT"), 1));
+            QTest::qWait(200);
+            world.http.answerStalled(
+                QStringLiteral("/ruvurav/checkeosid"),
+                ScriptedHttpServer::json(200,
+                                         QByteArray::fromStdString(world.checkEnvelope.dump())));
+            QTRY_COMPARE_WITH_TIMEOUT(task.runner.replies().size(), 1, 5000);
+            QCOMPARE(task.runner.eventNames().last(), QStringLiteral("status"));
+        }
+        QVERIFY(!task.runner.notifications.isEmpty());
+        QCOMPARE(task.runner.notifications.last(), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(AndroidOnlineTaskHandlerTest)
+#include "android_online_task_handler_test.moc"

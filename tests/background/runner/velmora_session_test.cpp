@@ -1,0 +1,397 @@
+#include "auth_session.h"
+#include "credential_store.h"
+#include "preference_store.h"
+#include "reference_service.h"
+#include "run_task.h"
+#include "session_channel_client.h"
+#include "single_instance.h"
+#include "stored_keys.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+// A desktop's notification service on the test's session bus, noting what it was asked.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString application;
+        uint replacesId;
+        QString summary;
+        QString body;
+    };
+    QList<Shown> shown;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString& application, uint replacesId, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        shown.append({application, replacesId, summary, body});
+        return 42;
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
+
+namespace {
+
+const QString eosId = ReferenceService::somchaiEosId;
+
+struct Outcome {
+    int exitCode = -1;
+    QList<Json> lines;
+    QString errors;
+};
+
+// A session program that runs on, reading its output lines as they come.
+class Running {
+public:
+    Running(const QString& program, const QStringList& arguments) {
+        _process.setProgram(program);
+        _process.setArguments(arguments);
+        QObject::connect(&_process, &QProcess::readyReadStandardOutput, [this] {
+            _pending += _process.readAllStandardOutput();
+            qsizetype end;
+            while ((end = _pending.indexOf('\n')) >= 0) {
+                // The runner's own output is its log, not JSON.
+                const QByteArray line = _pending.left(end);
+                _pending.remove(0, end + 1);
+                if (line.startsWith('{'))
+                    lines.append(Json::parse(line.toStdString()));
+            }
+        });
+        _process.start();
+    }
+    ~Running() {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.terminate();
+            _process.waitForFinished(20000);
+        }
+    }
+
+    bool isRunning() const { return _process.state() != QProcess::NotRunning; }
+    int exitCode() const { return _process.exitCode(); }
+    QStringList events() const {
+        QStringList names;
+        for (const Json& line : lines)
+            names.append(QString::fromStdString(line.value("event", std::string())));
+        return names;
+    }
+
+    QList<Json> lines;
+
+private:
+    QProcess _process;
+    QByteArray _pending;
+};
+
+} // namespace
+
+class VelmoraSessionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _home;
+    QString _program;
+    std::unique_ptr<ReferenceService> _service;
+
+    QString runtimeFile(const QString& name) const { return _home.filePath("runtime/" + name); }
+
+    Outcome session(const QStringList& arguments, int timeoutMs = 90000) {
+        QProcess process;
+        process.start(_program, arguments);
+        process.waitForFinished(timeoutMs);
+        Outcome outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                outcome.lines.append(Json::parse(line.toStdString()));
+        outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
+    }
+
+    // The runner's process id as its lock records it; 0 when none runs.
+    qint64 runnerPid() const {
+        QFile lock(runtimeFile(QStringLiteral("velmora-session.lock")));
+        if (!lock.open(QIODevice::ReadOnly))
+            return 0;
+        const qint64 pid = lock.readLine().trimmed().toLongLong();
+        return SingleInstance::processName(pid) == u"velmora-session" ? pid : 0;
+    }
+
+    bool waitUntilNoRunner() {
+        for (int i = 0; i < 300 && runnerPid() != 0; ++i)
+            QTest::qWait(100);
+        return runnerPid() == 0;
+    }
+
+    Json cardSession(const QString& member = eosId) {
+        const Json state = _service->state();
+        for (const Json& row : state["sessions"])
+            if (row["eos_id"] == member.toStdString())
+                return row;
+        return Json();
+    }
+
+    qint64 points() {
+        const Json state = _service->state();
+        for (const Json& row : state["players"])
+            if (row["eos_id"] == eosId.toStdString())
+                return row["points"].get<qint64>();
+        return -1;
+    }
+
+    void signIn(const QString& discordId, const QString& member) {
+        const QString token = _service->issueToken(discordId);
+        runTask(AuthSession::save(token, Json{{"eos_id", member.toStdString()}}, true));
+        PreferenceStore& preferences = PreferenceStore::instance();
+        runTask(preferences.writeText(StoredKeys::eosId, member));
+        runTask(preferences.writeText(StoredKeys::playerName, QStringLiteral("สมชาย ใจดี")));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_home.isValid());
+        QVERIFY(QDir(_home.path()).mkpath(QStringLiteral("runtime")));
+        QVERIFY(QFile::setPermissions(_home.filePath(QStringLiteral("runtime")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", _home.filePath(QStringLiteral("runtime")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", _home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("VELMORA_SESSION_REPEAT_MS", "300");
+
+        _service = std::make_unique<ReferenceService>();
+        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        // The program beside its own data/app_assets/.env, as the built tree has it.
+        _program = _home.filePath(QStringLiteral("tree/velmora-session"));
+        QVERIFY(QDir(_home.path()).mkpath(QStringLiteral("tree/data/app_assets")));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_SESSION_PROGRAM), _program));
+        QFile env(_home.filePath(QStringLiteral("tree/data/app_assets/.env")));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write(_service->dotEnv());
+    }
+
+    void init() { signIn(ReferenceService::somchaiDiscordId, eosId); }
+
+    void cleanup() {
+        const Outcome stopped = session({QStringLiteral("stop")});
+        if (runnerPid() != 0)
+            qWarning() << "stop:" << stopped.exitCode << stopped.errors
+                       << QString::fromStdString(stopped.lines.value(0).dump());
+        QVERIFY(waitUntilNoRunner());
+        runTask(AuthSession::clear());
+    }
+
+    void startRunsTheSessionUntilStop() {
+        const Outcome started = session({QStringLiteral("start")});
+        QCOMPARE(started.exitCode, 0);
+        QCOMPARE(started.lines.size(), 1);
+        QVERIFY(started.lines[0]["event"] == "status");
+        QVERIFY(started.lines[0]["response"]["code"] == 200);
+        QVERIFY(started.lines[0]["eosId"] == eosId.toStdString());
+        QVERIFY2(started.lines[0].dump().find("eyJ") == std::string::npos, "a token was printed");
+        const qint64 runner = runnerPid();
+        QVERIFY(runner != 0);
+
+        // The record with the token is in the keychain, and in no file.
+        const std::optional<QString> record =
+            runTask(CredentialStore::instance().read(QStringLiteral("online_card_config")));
+        QVERIFY(record);
+        const Json config = Json::parse(record->toStdString());
+        const std::optional<QString> token = runTask(AuthSession::loadToken());
+        QVERIFY(token && config["token"] == token->toStdString());
+        QVERIFY(config["eosId"] == eosId.toStdString());
+        QDirIterator files(_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                QVERIFY2(!file.readAll().contains(token->toUtf8()), qPrintable(file.fileName()));
+        }
+
+        // Heartbeats keep the card session seen.
+        QVERIFY(!cardSession().is_null());
+        const qint64 firstSeen = cardSession()["last_seen"].get<qint64>();
+        QTRY_VERIFY_WITH_TIMEOUT(cardSession()["last_seen"].get<qint64>() >= firstSeen + 600,
+                                 10000);
+
+        const Outcome again = session({QStringLiteral("start")});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(again.lines[0]["event"] == "status");
+        QCOMPARE(runnerPid(), runner);
+
+        const Outcome status = session({QStringLiteral("status")});
+        QCOMPARE(status.exitCode, 0);
+        QVERIFY(status.lines[0]["ok"] == true);
+        QVERIFY(status.lines[0]["response"]["data"]["IsOnline"] == false);
+
+        const Outcome stopped = session({QStringLiteral("stop")});
+        QCOMPARE(stopped.exitCode, 0);
+        QVERIFY(stopped.lines[0]["ok"] == true);
+        QVERIFY(stopped.lines[0].contains("requestId"));
+        QCOMPARE(runnerPid(), 0);
+        QVERIFY(cardSession().is_null());
+    }
+
+    void theRunnerFollowsTheWorld() {
+        Running runner(_program, {QStringLiteral("run")});
+        const Outcome started = session({QStringLiteral("start")});
+        QCOMPARE(started.exitCode, 0);
+        Running events(_program, {QStringLiteral("events")});
+        QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("status")), 10000);
+
+        // In the game: no claim, even when one is due.
+        const qint64 before = points();
+        _service->admin(QStringLiteral("/game/enter"),
+                        {{"eosId", eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
+        QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("gameLogin")), 10000);
+        _service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
+        QTest::qWait(1500);
+        QVERIFY(!events.events().contains(QStringLiteral("claimed")));
+        QCOMPARE(points(), before);
+
+        // Out of the game: a fresh check follows at once.
+        _service->admin(QStringLiteral("/game/leave"), {{"eosId", eosId.toStdString()}});
+        QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("gameLogout")), 10000);
+        QVERIFY(events.lines.last()["response"]["data"]["IsOnline"] == false);
+
+        // A claim falls due: one claim is credited.
+        _service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
+        QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("claimed")), 10000);
+        QTest::qWait(1500);
+        QCOMPARE(events.events().count(QStringLiteral("claimed")), 1);
+        QCOMPARE(points(), before + 6);
+
+        // The token is refused: the session ends and the runner with it.
+        _service->admin(QStringLiteral("/tokens/revoke"),
+                        {{"discordId", ReferenceService::somchaiDiscordId.toStdString()},
+                         {"reason", "revoked"}});
+        QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("authRequired")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
+        QCOMPARE(runner.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isRunning(), 5000);
+        QCOMPARE(events.exitCode(), 0);
+    }
+
+    void theNotificationIsOneDesktopNotification() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        FakeNotifications notifications;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        Running runner(_program, {QStringLiteral("run")});
+        Running start(_program, {QStringLiteral("start")});
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.shown.size() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 5000);
+        QCOMPARE(start.exitCode(), 0);
+
+        QCOMPARE(notifications.shown[0].replacesId, 0u);
+        for (const auto& shown : std::as_const(notifications.shown)) {
+            QCOMPARE(shown.summary, QStringLiteral("Velmora"));
+            QCOMPARE(shown.body, QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง"));
+        }
+        // Replaced in place once the first answer named it.
+        QCOMPARE(notifications.shown.last().replacesId, 42u);
+
+        Running stop(_program, {QStringLiteral("stop")});
+        QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
+        QCOMPARE(runner.exitCode(), 0);
+        QCOMPARE(notifications.closed, QList<uint>{42});
+
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+
+    void startRefusesWithAReason_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no stored session") << "signed out"
+                                           << "No signed-in session is stored";
+        QTest::newRow("no EOS ID") << "no eos id"
+                                   << "No EOS ID is stored";
+        QTest::newRow("the window app runs") << "window"
+                                             << "The Velmora window is running";
+        QTest::newRow("a refused token") << "refused"
+                                         << "The service refused the stored session";
+    }
+    void startRefusesWithAReason() {
+        QFETCH(QString, situation);
+        QFETCH(QString, reason);
+        std::unique_ptr<QProcess> window;
+        if (situation == u"signed out") {
+            runTask(AuthSession::clear());
+        } else if (situation == u"no eos id") {
+            runTask(PreferenceStore::instance().remove(StoredKeys::eosId));
+        } else if (situation == u"window") {
+            // A process of the velmora program recorded in the window app's lock.
+            const QString stand_in = _home.filePath(QStringLiteral("velmora"));
+            QFile::remove(stand_in);
+            QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), stand_in));
+            window = std::make_unique<QProcess>();
+            window->start(stand_in, {QStringLiteral("30")});
+            QVERIFY(window->waitForStarted());
+            QFile lock(runtimeFile(QStringLiteral("velmora.lock")));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(window->processId()) + '\n');
+        } else {
+            signIn(ReferenceService::napatDiscordId, ReferenceService::napatEosId);
+            _service->admin(QStringLiteral("/tokens/revoke"),
+                            {{"discordId", ReferenceService::napatDiscordId.toStdString()},
+                             {"reason", "revoked"}});
+        }
+
+        const Outcome started = session({QStringLiteral("start")});
+
+        QCOMPARE(started.exitCode, 1);
+        QVERIFY2(started.errors.startsWith(reason), qPrintable(started.errors));
+        QCOMPARE(started.errors.count(QLatin1Char('\n')), 1);
+        if (situation == u"refused") {
+            QVERIFY(started.lines[0]["event"] == "authRequired");
+            // The runner ended by itself.
+            QVERIFY(waitUntilNoRunner());
+        } else {
+            QCOMPARE(runnerPid(), 0);
+        }
+        if (window) {
+            window->kill();
+            window->waitForFinished();
+            QFile::remove(runtimeFile(QStringLiteral("velmora.lock")));
+        }
+    }
+
+    void theWindowAppStopsARunningSessionFirst() {
+        QCOMPARE(session({QStringLiteral("start")}).exitCode, 0);
+        QVERIFY(!cardSession().is_null());
+
+        QVERIFY(runTask(SessionChannelClient::stopRunningSession(30s)));
+
+        // The session was released before the channel closed; the process ends right after.
+        QVERIFY(cardSession().is_null());
+        QVERIFY(waitUntilNoRunner());
+        QVERIFY(cardSession().is_null());
+        QVERIFY(!runTask(SessionChannelClient::stopRunningSession(30s)));
+    }
+
+    void commandsWithoutARunnerSaySo() {
+        const Outcome status = session({QStringLiteral("status")});
+        QCOMPARE(status.exitCode, 1);
+        QCOMPARE(status.errors, QStringLiteral("The background session is not running.\n"));
+        const Outcome stop = session({QStringLiteral("stop")});
+        QCOMPARE(stop.exitCode, 0);
+        QCOMPARE(session({QStringLiteral("events")}).exitCode, 1);
+        QCOMPARE(session({QStringLiteral("nonsense")}).exitCode, 2);
+    }
+
+    void cleanupTestCase() { _service.reset(); }
+};
+
+QTEST_GUILESS_MAIN(VelmoraSessionTest)
+#include "velmora_session_test.moc"
