@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Card
+import Velmora.Views.Components
+
+// One part of the play time sum.
+Rectangle {
+    id: root
+
+    property string symbol
+    property string label
+    property color accent
+    property string value
+    property bool bold: false
+
+    implicitHeight: column.implicitHeight + 8
+    radius: 8
+    color: Qt.rgba(accent.r, accent.g, accent.b, 0.08)
+    border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.3)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 4
+        spacing: 0
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 3
+            Label { text: root.symbol; color: root.accent; font.pixelSize: 10 }
+            Label { text: root.label; color: root.accent; font.pixelSize: 10 }
+        }
+        Label {
+            objectName: root.objectName + "Value"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: root.value
+            color: root.accent
+            font.pixelSize: 11
+            font.bold: root.bold
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velmora.Views.Components
+
+// The outlined change-account button; `pressAction` is the card screen's, none disables it.
+Button {
+    id: root
+    objectName: "stopOnlineButton2"
+    property var pressAction: null
+    enabled: pressAction !== null
+    text: "เปลี่ยนบัญชี Discord"
+    flat: true
+    font.capitalization: Font.MixedCase
+    background: Rectangle {
+        implicitHeight: 40
+        radius: 4
+        color: root.down ? Theme.skyPressed : "transparent"
+        border.color: Theme.sky600
+        border.width: 1.5
+    }
+    contentItem: Label {
+        text: "⟳  " + root.text
+        color: Theme.sky600
+        font.pixelSize: 15
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    onClicked: pressAction()
+}
