@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Velmora.Views.App
 import Velmora.Views.Card
 import Velmora.Views.Components

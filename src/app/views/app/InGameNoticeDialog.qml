@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmora.Views.App
 import Velmora.Views.Components
 
 // The modal in-game notice: closes on its button or a tap outside; `closed` tells the screen.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Card
 import Velmora.Views.Components
@@ -82,8 +81,9 @@ Item {
                 showsHistory: true
                 model: CardViewModels.pointsCard(root.screen, pointsCard)
                 onTapped: {
+                    // A made object is a plain QtObject to the linter; this one is a sheet.
                     if (header.hasEosId)
-                        historySheet.createObject(root, { eosId: root.screen.eosId }).open()
+                        historySheet.createObject(root, { eosId: root.screen.eosId }).open() // qmllint disable type
                 }
             }
             SessionStatCard {
@@ -108,7 +108,7 @@ Item {
         }
         StopOnlineButton {
             Layout.fillWidth: true
-            pressAction: () => root.screen.endOnlineSession(false)
+            onClicked: root.screen.endOnlineSession(false)
         }
     }
 }

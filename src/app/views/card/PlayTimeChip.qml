@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmora.Views.Card
-import Velmora.Views.Components
 
 // One part of the play time sum.
 Rectangle {

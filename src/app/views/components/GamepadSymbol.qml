@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Velmora.Views.Components
 
 // A game controller drawn as a shape, so that it has one colour on every platform (an emoji
 // would come in the system's own colours).

@@ -2,12 +2,10 @@ import QtQuick
 import QtQuick.Controls.Material
 import Velmora.Views.Components
 
-// The red stop button; `pressAction` is the card screen's, none disables it.
+// The red stop button; whoever shows it handles its click.
 Button {
     id: root
     objectName: "stopOnlineButton"
-    property var pressAction: null
-    enabled: pressAction !== null
     text: "หยุดออนไลน์"
     background: Rectangle {
         implicitHeight: 44
@@ -22,5 +20,4 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    onClicked: pressAction()
 }

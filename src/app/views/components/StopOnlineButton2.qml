@@ -2,12 +2,10 @@ import QtQuick
 import QtQuick.Controls.Material
 import Velmora.Views.Components
 
-// The outlined change-account button; `pressAction` is the card screen's, none disables it.
+// The outlined change-account button; whoever shows it handles its click.
 Button {
     id: root
     objectName: "stopOnlineButton2"
-    property var pressAction: null
-    enabled: pressAction !== null
     text: "เปลี่ยนบัญชี Discord"
     flat: true
     font.capitalization: Font.MixedCase
@@ -25,5 +23,4 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    onClicked: pressAction()
 }

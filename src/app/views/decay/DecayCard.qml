@@ -146,9 +146,10 @@ Rectangle {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: "ดูข้อมูลชนเผ่า"
+                // A made object is a plain QtObject to the linter; this one is a sheet.
                 onClicked: detailsSheet.createObject(root, {
                     details: DecayViewModels.decayDetails(root.model)
-                }).open()
+                }).open() // qmllint disable type
             }
         }
     }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Components
-import Velmora.Views.Decay
 
 // The tribe's details as they were when the sheet opened; it does not tick.
 BottomSheet {

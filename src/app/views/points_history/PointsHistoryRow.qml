@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Components
-import Velmora.Views.PointsHistory
 
 // One award: the points in their colour, why and when, and the total after it.
 Rectangle {

@@ -60,12 +60,12 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 240
         visible: EosIdStatusText.offersStop(root.code)
-        pressAction: root.stopRequested
+        onClicked: root.stopRequested()
     }
     StopOnlineButton2 {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 240
         visible: !EosIdStatusText.offersStop(root.code)
-        pressAction: root.changeAccountRequested
+        onClicked: root.changeAccountRequested()
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Velmora.Views.Components
-import Velmora.Views.Tabs
 
 // One tab button: filled blue when selected, white with a light border otherwise.
 AbstractButton {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Components
 import Velmora.Views.Tabs

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Components
-import Velmora.Views.Tabs
 
 // One online member, drawn in the accent colour of its position.
 Rectangle {

@@ -31,7 +31,8 @@ Flickable {
             state: ranks
         }
         Repeater {
-            model: ranks.tiles
+            // The tiles are a list of objects, which the linter's type files do not describe.
+            model: ranks.tiles // qmllint disable type
             PermissionTile {
                 required property PermissionTileState modelData
                 Layout.fillWidth: true
