@@ -8,7 +8,7 @@
 #include "socket_manager.h"
 #include "start_up.h"
 #include "url_launcher.h"
-#include "view_types.h"
+#include "view_modules.h"
 #include "window_manager.h"
 
 #include <QCoreApplication>
@@ -37,14 +37,12 @@ void exitProcess(int code) {
         runningContext->exit(code);
 }
 
-const QUrl rootViewUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml"));
-
 // Compiling the root view takes about as long as the start-up's waits for the keychain and the
 // realtime link, so it starts at once on the QML engine's loader thread and is used when the
 // start-up puts the root view in place.
 QQmlComponent* startCompilingRootView(AppContext& context) {
     auto* component = new QQmlComponent(&context.qmlEngine(), &context.qmlEngine());
-    component->loadUrl(rootViewUrl, QQmlComponent::Asynchronous);
+    component->loadUrl(viewUrl(QStringLiteral("App/RootView.qml")), QQmlComponent::Asynchronous);
     return component;
 }
 
@@ -134,6 +132,6 @@ extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     runningContext = context;
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerViewTypes();
+    useViewModules(context->qmlEngine());
     startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"));
 }

@@ -1,5 +1,5 @@
 #include "auth_session.h"
-#include "discord_login_card.h"
+#include "discord_login_card_controller.h"
 #include "dotenv.h"
 #include "fake_url_launcher.h"
 #include "offscreen_view.h"
@@ -43,7 +43,7 @@ class DiscordLoginCardViewTest : public QObject {
 private slots:
     void withoutAStoredSessionTheCardAsksToSignIn() {
         TestStores stores;
-        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
         OffscreenView view(
             "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
@@ -67,9 +67,10 @@ private slots:
         TestStores stores;
         runTask(AuthSession::save(usableToken(), Json{{"username", "Somchai"}, {"eos_id", "0002"}},
                                   true));
-        DiscordLoginCard card([](const QString&, const Json&) {},
-                              QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
-                                             "Keyring แล้วลองใหม่"));
+        DiscordLoginCardController card(
+            [](const QString&, const Json&) {},
+            QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
+                           "Keyring แล้วลองใหม่"));
         QTRY_VERIFY(card.hasUser());
         OffscreenView view(
             "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
@@ -103,7 +104,7 @@ private slots:
         DotEnv::instance().loadText("API_BASE_URL=" + service.url("/ruvurav").toEncoded() + "\n");
         FakeUrlLauncher noBrowser;
         noBrowser.answer = false;
-        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
         OffscreenView view(
             "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",

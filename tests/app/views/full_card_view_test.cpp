@@ -330,10 +330,10 @@ private slots:
         QCOMPARE(requests("unclaimed-boxes"), 0);
         QVERIFY(!find(*view, "ranksTab"));
         QQuickItem* first = find(*view, "onlineUserRow1");
-        QCOMPARE(first->property("accentColour").toString(), QString("#D97706"));
-        QCOMPARE(find(*view, "onlineUserRow2")->property("accentColour").toString(),
+        QCOMPARE(first->property("accentColor").toString(), QString("#D97706"));
+        QCOMPARE(find(*view, "onlineUserRow2")->property("accentColor").toString(),
                  QString("#64748B"));
-        QCOMPARE(find(*view, "onlineUserRow3")->property("accentColour").toString(),
+        QCOMPARE(find(*view, "onlineUserRow3")->property("accentColor").toString(),
                  QString("#0284C7"));
         QCOMPARE(find(*view, "onlineUserRow2")->property("name").toString(),
                  QString("GUEST PLAYER"));
