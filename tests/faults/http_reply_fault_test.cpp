@@ -142,24 +142,13 @@ private slots:
 
         _card.record["ArkShopPoints"]["Points"] = 12600;
         answerWell();
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
-                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        row.kept = watch.storedSessionKept();
-        _table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
-        QVERIFY2(*row.resumed,
-                 "The card session did not resume within 120 s of the API's recovery");
+        watch.recordResume(
+            _table, row,
+            [&] {
+                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
+            },
+            "The card session did not resume within 120 s of the API's recovery");
     }
 };
 

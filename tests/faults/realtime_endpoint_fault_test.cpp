@@ -64,25 +64,14 @@ private slots:
         // What the card shows from now on can only come from a check made after the fault.
         _card.record["ArkShopPoints"]["Points"] = 12600;
 
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
-                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
-                               watch.serviceSeesTheLink(*_card.service);
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        row.kept = watch.storedSessionKept();
-        _table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
-        QVERIFY2(*row.resumed,
-                 "The card session did not resume within 120 s of the endpoint's recovery");
+        watch.recordResume(
+            _table, row,
+            [&] {
+                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                       watch.serviceSeesTheLink(*_card.service);
+            },
+            "The card session did not resume within 120 s of the endpoint's recovery");
     }
 };
 
