@@ -1,6 +1,5 @@
 #include "card_fault_watch.h"
 #include "card_session_fixture.h"
-#include "dotenv.h"
 #include "fault_table.h"
 #include "realtime_fault_endpoint.h"
 #include "virtual_time_runner.h"
@@ -80,10 +79,7 @@ private slots:
                         {"IsOnline", false},
                         {"SessionStartTime", claimedAt.toStdString()},
                         {"LastClaimTime", claimedAt.toStdString()}};
-        _endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(_card.service->socketServerUrl()));
-        DotEnv::instance().loadText(
-            "API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
-            "\nSOCKET_SERVER_URL=" + _endpoint->url().toUtf8() + "\n");
+        _endpoint = RealtimeFaultEndpoint::inFrontOf(_card);
     }
 
     void cleanup() {
