@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "event_loop.h"
+#include "log.h"
 #include "socket_manager.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ MyApp::~MyApp() {
 }
 
 void MyApp::onWindowClose() {
-    startDetached(close(), QStringLiteral("Window close"));
+    startDetached(close(), QStringLiteral("Window close"), lcShell());
 }
 
 QCoro::Task<void> MyApp::close() {

@@ -41,8 +41,9 @@ void DesktopNotifier::show(const QString& text) {
                 if (reply.isValid() && !_closed)
                     _id = reply.value();
                 else if (reply.isError())
-                    Log::debug(QStringLiteral("⚠️ Warning showing the notification: ") +
-                               reply.error().message());
+                    Log::debug(lcBackground(),
+                               QStringLiteral("⚠️ Warning showing the notification: ") +
+                                   reply.error().message());
                 finished->deleteLater();
             });
 }
