@@ -109,6 +109,8 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
         co_await _worker->stop();
     } catch (...) {
         // The service is going away all the same; the worker already reported "stopped".
+        Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
+                                         describeFailure(std::current_exception()));
     }
 }
 

@@ -24,6 +24,12 @@ void Log::debug(const QLoggingCategory& category, const QString& line) {
     qCDebug(category).noquote() << line;
 }
 
+void Log::warning(const QLoggingCategory& category, const QString& line) {
+    if (activeCapture)
+        activeCapture->m_warnings.append(line);
+    qCWarning(category).noquote() << line;
+}
+
 void Log::debug(const QString& line) {
     debug(lcVelmora(), line);
 }
@@ -47,7 +53,7 @@ LogCapture::~LogCapture() {
 
 QStringList LogCapture::linesStartingWith(const QString& prefix) const {
     QStringList found;
-    for (const QStringList* sink : {&m_debug, &m_console})
+    for (const QStringList* sink : {&m_debug, &m_warnings, &m_console})
         for (const QString& line : *sink)
             if (line.startsWith(prefix))
                 found.append(line);

@@ -21,6 +21,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)      // velmora.shell: the root view and its
 // One line per event, to the debug log of a category or to the console (standard output).
 namespace Log {
 void debug(const QLoggingCategory& category, const QString& line);
+// A failure the app goes on after, as it should, but which nobody would see otherwise.
+void warning(const QLoggingCategory& category, const QString& line);
 // To the general category.
 void debug(const QString& line);
 void console(const QString& line);
@@ -35,15 +37,18 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const QStringList& debugLines() const { return m_debug; }
+    const QStringList& warningLines() const { return m_warnings; }
     const QStringList& consoleLines() const { return m_console; }
-    // Lines of both sinks that start with `prefix`.
+    // Lines of every sink that start with `prefix`.
     QStringList linesStartingWith(const QString& prefix) const;
 
 private:
     friend void Log::debug(const QLoggingCategory&, const QString&);
+    friend void Log::warning(const QLoggingCategory&, const QString&);
     friend void Log::console(const QString&);
 
     QStringList m_debug;
+    QStringList m_warnings;
     QStringList m_console;
     LogCapture* m_previous;
 };

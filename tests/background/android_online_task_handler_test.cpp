@@ -257,6 +257,23 @@ private slots:
         QCOMPARE(world.checks().size(), checks);
     }
 
+    // The service goes all the same; that the card session did not end shows in the log.
+    void aStopThatCannotEndTheCardSessionIsLogged() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        world.http.reply(QStringLiteral("/ruvurav/updateeosid"),
+                         ScriptedHttpServer::json(200, R"({"code":404,"message":"ไม่พบเซสชัน"})"));
+
+        runTask(task.handler().onDestroy());
+
+        QCOMPARE(world.ends(), 1);
+        QCOMPARE(world.log.warningLines(),
+                 QStringList{QStringLiteral(
+                     "Stopping: the card session did not end: Bad state: ไม่พบเซสชัน")});
+    }
+
     void theOldestRequestIsForgottenPastSixtyFour() {
         BackgroundWorld world;
         REQUIRE_WORLD(world);

@@ -404,6 +404,29 @@ private slots:
         world.worker->onGameLogin(Json::object());
         QCOMPARE(world.eventNames().last(), QStringLiteral("stopped"));
     }
+
+    // A stopped worker reports no error: what the check in flight met shows in the log.
+    void aCheckThatFailsWhileTheWorkerStopsIsLogged() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        world.makeWorker();
+        runTask(world.worker->tick());
+        ScriptedHttpServer::Reply stall;
+        stall.stall = true;
+        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+        TaskProbe<void> tick(world.worker->tick());
+        QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), 2, 5000);
+
+        TaskProbe<void> stop(world.worker->stop());
+        world.http.answerStalled(QStringLiteral("/ruvurav/checkeosid"),
+                                 ScriptedHttpServer::json(200, "<html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(stop.isDone() && tick.isDone(), 5000);
+
+        QVERIFY(!world.eventNames().contains(QStringLiteral("error")));
+        const QStringList logged =
+            world.log.linesStartingWith(QStringLiteral("Stopping after a failed check: "));
+        QCOMPARE(logged.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(OnlineCardWorkerTest)

@@ -93,6 +93,19 @@ private slots:
                  QStringList({QStringLiteral("socket line"), QStringLiteral("session line")}));
     }
 
+    void aWarningGoesToItsCategoryAtWarningLevel() {
+        MessageCollector collector;
+        LogCapture capture;
+        Log::warning(lcShell(), QStringLiteral("the window could not be hidden"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().category, QStringLiteral("velmora.shell"));
+        QCOMPARE(messages.first().type, QtWarningMsg);
+        QCOMPARE(capture.warningLines(),
+                 QStringList{QStringLiteral("the window could not be hidden")});
+        QVERIFY(capture.debugLines().isEmpty());
+        QCOMPARE(capture.linesStartingWith(QStringLiteral("the window")).size(), 1);
+    }
+
     // As the background session's command side does, so that only its own output shows.
     void oneRuleSilencesEveryArea() {
         MessageCollector collector;
