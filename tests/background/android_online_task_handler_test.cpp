@@ -228,9 +228,7 @@ private slots:
         REQUIRE_WORLD(world);
         Task task(world);
         task.startAndSettle();
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/updateeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/updateeosid"));
 
         task.send(Json{{"requestId", "stop-1"}, {"command", "stop"}});
         task.send(Json{{"requestId", "stop-2"}, {"command", "stop"}});
@@ -352,9 +350,7 @@ private slots:
                                       5000);
         } else if (situation == u"socket down") {
             // The link drops while a check is on its way; its status arrives after.
-            ScriptedHttpServer::Reply stall;
-            stall.stall = true;
-            world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+            world.stall(QStringLiteral("/ruvurav/checkeosid"));
             const qsizetype checks = world.checks().size();
             task.send(statusRequest("while-down"));
             QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), checks + 1, 5000);

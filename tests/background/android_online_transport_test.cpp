@@ -250,9 +250,7 @@ private slots:
 
     void aCheckThatNeverAnswersTimesOutAfterFifteenSeconds() {
         BackgroundWorld world;
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
         world.makeWorker();
 
         TaskProbe<Json> check(world.transport->check(true));
