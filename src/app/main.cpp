@@ -2,6 +2,7 @@
 #include "connectivity.h"
 #include "event_loop.h"
 #include "failure.h"
+#include "log.h"
 #include "my_app.h"
 #include "my_card_screen.h"
 #include "single_instance.h"
@@ -133,5 +134,6 @@ extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useViewModules(context->qmlEngine());
-    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"));
+    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"),
+                  lcStartup());
 }

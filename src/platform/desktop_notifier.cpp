@@ -79,8 +79,8 @@ void DesktopNotifier::sent(QDBusPendingCallWatcher* watcher) {
     if (reply.isValid())
         m_id = reply.value();
     else if (reply.isError())
-        Log::debug(QStringLiteral("⚠️ Warning showing the notification: ") +
-                   reply.error().message());
+        Log::debug(lcNotifications(), QStringLiteral("⚠️ Warning showing the notification: ") +
+                                          reply.error().message());
     watcher->deleteLater();
     m_sending = nullptr;
     if (!m_waiting)

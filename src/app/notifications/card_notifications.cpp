@@ -58,8 +58,9 @@ QCoro::Task<void> CardNotifications::showUnlessSilenced(QString text) {
         co_await preferences->reload();
         enabled = (co_await preferences->readFlag(enabledKey)).value_or(true);
     } catch (const StoreError& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning reading the notification setting: ") +
-                   failure.message());
+        Log::debug(lcNotifications(),
+                   QStringLiteral("⚠️ Warning reading the notification setting: ") +
+                       failure.message());
     }
     if (self && enabled && !isWindowInFront())
         m_notifier.show(text);

@@ -6,6 +6,7 @@
 #include "run_task.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
+#include "test_tokens.h"
 #include "virtual_clock.h"
 
 #include <QClipboard>
@@ -14,22 +15,22 @@
 #include <QTest>
 
 namespace {
-QByteArray base64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 // A token whose claims the app accepts for the next hour.
 QString usableToken() {
     const qint64 exp = QDateTime::currentSecsSinceEpoch() + 3600;
-    return QString::fromLatin1(
-        base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." +
-        base64Url(QByteArray(R"({"iss":"vel-mora-v2","aud":"velmora","exp":)") +
-                  QByteArray::number(exp) + "}") +
-        ".c2lnbmF0dXJl");
+    return TestTokens::withClaims(R"({"iss":"vel-mora-v2","aud":"velmora","exp":)" +
+                                  QByteArray::number(exp) + "}");
 }
 
 QUrl logo() {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
+}
+
+// The sign-in card that `card` drives, drawn on the app's backdrop.
+OffscreenView onBackdrop(DiscordLoginCardController& card) {
+    return OffscreenView(
+        "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
+        {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
 }
 
 QString textOf(const OffscreenView& view, const QString& name) {
@@ -45,9 +46,7 @@ private slots:
         TestStores stores;
         DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
         QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
         QVERIFY(view.item("rememberCheckBox")->isVisible());
@@ -72,9 +71,7 @@ private slots:
             QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
                            "Keyring แล้วลองใหม่"));
         QTRY_VERIFY(card.hasUser());
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
         QCOMPARE(textOf(view, "readyLine"), QString("พร้อมออนไลน์: Somchai"));
         QCOMPARE(textOf(view, "mainButton"), QString("เริ่มออนไลน์"));
@@ -106,9 +103,7 @@ private slots:
         noBrowser.answer = false;
         DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
 
         QVERIFY(view.click("mainButton"));
