@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const QList<Json> items = listItems(FuzzInput::reply(data, size));
         for (qsizetype i = 0; i < items.size(); ++i) {
-            (void)OnlineUserRow::from(items[i], int(i), now);
-            (void)UnclaimedBoxRow::from(items[i]);
+            (void)OnlineUserRow::from(OnlineSession::fromJson(items[i]), int(i), now);
+            (void)UnclaimedBoxRow::from(UnclaimedBox::fromJson(items[i]));
             (void)PointsHistoryRow::from(items[i]);
         }
     } catch (const Failure&) {

@@ -68,15 +68,18 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, since);
         QFETCH(QString, elapsed);
-        const OnlineUserRow row = OnlineUserRow::from(Json::parse(entry.toStdString()), 0, now);
+        const OnlineUserRow row =
+            OnlineUserRow::from(OnlineSession::fromJson(Json::parse(entry.toStdString())), 0, now);
         QCOMPARE(row.name, name);
         QCOMPARE(row.sinceLine, since);
         QCOMPARE(row.elapsed, elapsed);
     }
 
     void aStartAMillionYearsAgoStillCounts() {
-        const OnlineUserRow row = OnlineUserRow::from(
-            Json::parse(R"({"PlayerName":"A","StartTime":"-999999-01-01T00:00:00Z"})"), 0, now);
+        const OnlineUserRow row =
+            OnlineUserRow::from(OnlineSession::fromJson(Json::parse(
+                                    R"({"PlayerName":"A","StartTime":"-999999-01-01T00:00:00Z"})")),
+                                0, now);
         const qint64 seconds =
             QDateTime(QDate(-999999, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(now);
         QCOMPARE(row.elapsed, QStringLiteral("%1:%2:%3")
@@ -87,8 +90,9 @@ private slots:
 
     void aStartTimeThatDoesNotParseIsLogged() {
         LogCapture log;
-        const OnlineUserRow row =
-            OnlineUserRow::from(Json::parse(R"({"PlayerName":"A","StartTime":"soon"})"), 0, now);
+        const OnlineUserRow row = OnlineUserRow::from(
+            OnlineSession::fromJson(Json::parse(R"({"PlayerName":"A","StartTime":"soon"})")), 0,
+            now);
         QCOMPARE(row.sinceLine, QString("ออนตั้งแต่: ..."));
         QCOMPARE(row.elapsed, QString("00:00:00"));
         QCOMPARE(
@@ -107,8 +111,9 @@ private slots:
     void coloursRowsByPosition() {
         QFETCH(int, index);
         QFETCH(QString, colour);
-        const OnlineUserRow row =
-            OnlineUserRow::from(Json::parse(R"({"StartTime":"2026-12-22T01:00:00Z"})"), index, now);
+        const OnlineUserRow row = OnlineUserRow::from(
+            OnlineSession::fromJson(Json::parse(R"({"StartTime":"2026-12-22T01:00:00Z"})")), index,
+            now);
         QCOMPARE(row.accentColour, colour);
         QCOMPARE(row.number, index + 1);
     }
@@ -142,7 +147,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, code);
         QFETCH(QString, count);
-        const UnclaimedBoxRow row = UnclaimedBoxRow::from(Json::parse(entry.toStdString()));
+        const UnclaimedBoxRow row =
+            UnclaimedBoxRow::from(UnclaimedBox::fromJson(Json::parse(entry.toStdString())));
         QCOMPARE(row.name, name);
         QCOMPARE(row.codeLine, code);
         QCOMPARE(row.countText, count);

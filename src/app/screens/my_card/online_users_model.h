@@ -36,6 +36,6 @@ private:
     QList<OnlineUserRow> rowsNow() const;
 
     QPointer<MyCardScreen> _screen;
-    QList<Json> _entries;
+    QList<OnlineSession> _entries;
     QList<OnlineUserRow> _rows;
 };

@@ -34,6 +34,6 @@ private:
     void reload();
 
     QPointer<MyCardScreen> _screen;
-    QList<Json> _entries;
+    QList<UnclaimedBox> _entries;
     QList<UnclaimedBoxRow> _rows;
 };
