@@ -13,10 +13,10 @@
 #include <utility>
 
 // A coroutine that belongs to a QObject, its context: a member function of a QObject subclass
-// that returns ContextTask has its own object as context (a free function, the QObject its first
-// parameter points to). It starts at once and, at every co_await, goes on only while the context
-// lives. When the context is gone by then, the coroutine ends at that point: its locals are
-// destroyed, nothing after the co_await runs, and whoever awaits it resumes as if it had finished.
+// that returns ContextTask has its own object as context (no other function can return one). It
+// starts at once and, at every co_await, goes on only while the context lives. When the context
+// is gone by then, the coroutine ends at that point: its locals are destroyed, nothing after the
+// co_await runs, and whoever awaits it resumes as if it had finished.
 // A body cannot forget the check, for there is none to write; it can only await QCoro tasks and
 // other ContextTasks.
 //
@@ -87,14 +87,11 @@ private:
 
 class ContextTask::promise_type {
 public:
+    // The object of the member function comes first (GCC deduces `Owner` as a reference).
     template <typename Owner, typename... Parameters>
     requires std::derived_from<std::remove_cvref_t<Owner>, QObject>
     explicit promise_type(Owner& context, Parameters&...)
         : m_context(&context) {}
-    template <typename Owner, typename... Parameters>
-    requires std::derived_from<std::remove_cvref_t<Owner>, QObject>
-    explicit promise_type(Owner* context, Parameters&...)
-        : m_context(context) {}
 
     ContextTask get_return_object() { return ContextTask(m_state); }
     std::suspend_never initial_suspend() const noexcept { return {}; }
