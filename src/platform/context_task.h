@@ -21,9 +21,9 @@
 // other ContextTasks.
 //
 // The context counts as gone from the start of its QObject destructor: a member of the context
-// that completes an awaited call while it is destroyed (an HTTP client aborting its requests)
-// resumes a coroutine that the context still reaches. Such a member is a child object instead,
-// which the QObject destructor deletes after the context is gone.
+// that completes an awaited call synchronously while it is destroyed resumes a coroutine that the
+// context still reaches. Such a member is a child object instead, which the QObject destructor
+// deletes after the context is gone.
 //
 // Nobody needs to await a ContextTask: dropped, it runs on by itself; `startDetached` logs the
 // failure it ends with.

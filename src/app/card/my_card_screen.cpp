@@ -23,7 +23,7 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
                            DeviceInfoSource deviceInfo)
     : QObject(parent)
     , m_socketManager(socketManager)
-    , m_http(*new HttpClient(this))
+    , m_http(*new HttpClient)
     , m_session(socketManager, m_http, m_schedule, m_update, m_messages, std::move(deviceInfo))
     , m_claim(m_session, m_schedule, m_update, socketManager, m_http, m_messages)
     , m_presence(m_session, m_schedule, m_messages)
@@ -60,6 +60,10 @@ MyCardScreen::~MyCardScreen() {
     m_onlineStatusSubscription.cancel();
     m_authRequiredSubscription.cancel();
     m_presence.closeNotice();
+    // Aborted now, the requests in flight finish on the event loop's next pass, through the
+    // client: it goes after them.
+    m_http.close();
+    m_http.deleteLater();
 }
 
 void MyCardScreen::wireParts() {

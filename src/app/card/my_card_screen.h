@@ -26,8 +26,8 @@ class Timer;
 // The state object behind the card screen: it composes the card's parts (the session, the claim
 // schedule and its claim, the game presence, the update policy, the tabs, leaving and the update
 // links), wires them to the realtime link and the one-second ticker, and decides which view the
-// screen shows. Views read its state and call its actions; nothing else. Its HTTP client is a
-// child: the screen's end aborts the requests it has in flight.
+// screen shows. Views read its state and call its actions; nothing else. The screen's end aborts
+// the requests of its HTTP client.
 class MyCardScreen : public QObject {
     Q_OBJECT
     Q_PROPERTY(View view READ view NOTIFY statusChanged)
@@ -159,6 +159,7 @@ private:
     void refreshStatus();
 
     SocketManager& m_socketManager;
+    // Closed at the screen's end and deleted after the requests it aborts have finished.
     HttpClient& m_http;
     TransientMessages m_messages;
     UpdatePolicy m_update;
