@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const QList<Json> items = listItems(FuzzInput::reply(data, size));
         for (qsizetype i = 0; i < items.size(); ++i) {
-            (void)OnlineUserRowDisplay::from(items[i], int(i), now);
-            (void)UnclaimedBoxRowDisplay::from(items[i]);
+            (void)OnlineUserRowDisplay::from(OnlineSession::fromJson(items[i]), int(i), now);
+            (void)UnclaimedBoxRowDisplay::from(UnclaimedBox::fromJson(items[i]));
             (void)PointsHistoryRowDisplay::from(items[i]);
         }
     } catch (const Failure&) {

@@ -46,6 +46,12 @@ QCoro::Task<HttpResponse> HttpClient::post(const QUrl& url, const HttpHeaders& h
     return send("POST", url, headers, body);
 }
 
+HttpClient& HttpClient::alive(const QPointer<HttpClient>& client) {
+    if (!client)
+        throw TransportError(closedDescription);
+    return *client;
+}
+
 void HttpClient::close() {
     _closed = true;
     const auto replies = _inFlight;

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <chrono>
@@ -44,6 +45,10 @@ public:
 
     void close();
     bool isClosed() const { return _closed; }
+
+    // The client a call was given; once it is gone the call fails as one on a closed client.
+    // (A coroutine that outlives its caller holds a QPointer, never a reference.)
+    static HttpClient& alive(const QPointer<HttpClient>& client);
 
 private:
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body);

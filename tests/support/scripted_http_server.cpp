@@ -12,6 +12,7 @@ ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 _buffers.remove(socket);
                 socket->deleteLater();
+                emit connectionClosed();
             });
         }
     });

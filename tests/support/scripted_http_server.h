@@ -60,6 +60,8 @@ public:
 
 signals:
     void requestReceived();
+    // A client closed its connection, or the server closed it after its answer.
+    void connectionClosed();
 
 private:
     void readFrom(QTcpSocket* socket);

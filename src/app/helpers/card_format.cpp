@@ -4,6 +4,7 @@
 #include "service_date_time.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace std::chrono;
 
@@ -76,4 +77,12 @@ QString CardFormat::_formatDateTime(const QString& text) {
     } catch (const DecodeError&) {
         return text;
     }
+}
+
+QString CardFormat::_formatMapName(const std::optional<QString>& name) {
+    if (!name || name->isEmpty())
+        return {};
+    static const QRegularExpression suffix(QStringLiteral("(_WP|_P)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(*name).remove(suffix);
 }

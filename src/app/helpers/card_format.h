@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The card's text formats for times, spans and numbers. Digits are always Western.
 class CardFormat {
@@ -20,4 +21,6 @@ public:
     // A service date-time as local "dd/MM/yyyy HH:mm:ss"; empty stays empty, and a text that is
     // not a date-time is shown unchanged.
     static QString _formatDateTime(const QString& text);
+    // The map name as the member sees it: one trailing "_WP" or "_P" (any case) removed.
+    static QString _formatMapName(const std::optional<QString>& name);
 };

@@ -36,7 +36,8 @@ void raiseSessionGeneration() {
     ++currentGeneration;
 }
 
-QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
+QCoro::Task<Json> fetchPlayerInfo(QPointer<HttpClient> client, QString eosId, QString hwid,
+                                  QString version, bool heartbeat,
                                   std::optional<QString> playerName) {
     const QString token = co_await requireToken();
     QStringList parameters{
@@ -47,12 +48,19 @@ QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, 
     const QUrl url =
         ServiceRequest::apiUrl(QStringLiteral("checkeosid?") + parameters.join(QLatin1Char('&')));
 
-    HttpClient client;
-    const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+    const HttpResponse response =
+        co_await HttpClient::alive(client).get(url, ServiceRequest::headers(token));
     co_return CardReplies::checkEnvelope(response);
 }
 
-QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid) {
+QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
+                                  std::optional<QString> playerName) {
+    HttpClient client;
+    co_return co_await fetchPlayerInfo(&client, eosId, hwid, version, heartbeat, playerName);
+}
+
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client, QString eosId,
+                                                    QString hwid) {
     const std::optional<QString> token = co_await EosService::loadToken();
     if (!token || token->isEmpty())
         co_return QStringLiteral("ไม่พบ Token ยืนยันตัวตน กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
@@ -60,8 +68,8 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid)
     const QUrl url = ServiceRequest::apiUrl(QStringLiteral("onlinecheck?") + query("eosid", eosId) +
                                             QLatin1Char('&') + query("hwid", hwid));
     try {
-        HttpClient client;
-        const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+        const HttpResponse response =
+            co_await HttpClient::alive(client).get(url, ServiceRequest::headers(token));
         Log::console(QStringLiteral("🔵 autoOnlineCheck → ") + QString::number(response.status));
         co_return CardReplies::claimRefusal(response);
     } catch (const std::exception& failure) {
@@ -72,17 +80,27 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid)
     }
 }
 
-QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version) {
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid) {
+    HttpClient client;
+    co_return co_await autoOnlineCheck(&client, eosId, hwid);
+}
+
+QCoro::Task<Json> updateEosIdAndSession(QPointer<HttpClient> client, QString eosId, QString hwid,
+                                        QString version) {
     const QString token = co_await requireToken();
     const QUrl url = ServiceRequest::apiUrl(QStringLiteral("updateeosid"));
     const Json body{{"eosid", eosId.toStdString()},
                     {"hwid", hwid.toStdString()},
                     {"version", version.toStdString()}};
 
-    HttpClient client;
-    const HttpResponse response = co_await client.post(url, ServiceRequest::postHeaders(token),
-                                                       QByteArray::fromStdString(body.dump()));
+    const HttpResponse response = co_await HttpClient::alive(client).post(
+        url, ServiceRequest::postHeaders(token), QByteArray::fromStdString(body.dump()));
     co_return CardReplies::releaseReply(response);
+}
+
+QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version) {
+    HttpClient client;
+    co_return co_await updateEosIdAndSession(&client, eosId, hwid, version);
 }
 
 namespace CardReplies {

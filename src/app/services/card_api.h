@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_client.h"
 #include "http_response.h"
 
 #include <QCoroTask>
@@ -7,7 +8,8 @@
 #include <optional>
 
 // The card-session calls of one EOS ID on this device. Each call loads the token afresh and keeps
-// no state; nothing is retried here.
+// no state; nothing is retried here. A call goes through the caller's HTTP client, so that the
+// caller's end aborts it; without one it goes through a client of its own.
 
 // Raised whenever the member leaves the card session (sign-out, stop); a check that started
 // under an older generation must not store the token it brings back.
@@ -16,15 +18,22 @@ void raiseSessionGeneration();
 
 // GET /checkeosid: starts ("start") or keeps alive ("heartbeat") the card session. Result: the
 // reply envelope, whatever its code or HTTP status.
+QCoro::Task<Json> fetchPlayerInfo(QPointer<HttpClient> client, QString eosId, QString hwid,
+                                  QString version, bool heartbeat,
+                                  std::optional<QString> playerName);
 QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
                                   std::optional<QString> playerName);
 
 // GET /onlinecheck: claims the points due. None when the claim succeeded, else the Thai text to
 // show. Fails only when the configuration cannot be read.
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client, QString eosId,
+                                                    QString hwid);
 QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid);
 
 // POST /updateeosid: releases the card session of the EOS ID on this device. Result: the reply
 // object.
+QCoro::Task<Json> updateEosIdAndSession(QPointer<HttpClient> client, QString eosId, QString hwid,
+                                        QString version);
 QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version);
 
 // How the three calls read their replies; apart from the calls so that each reading can be

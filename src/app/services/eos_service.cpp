@@ -4,6 +4,7 @@
 #include "card_api.h"
 #include "device_info.h"
 #include "failure.h"
+#include "http_client.h"
 #include "json_reading.h"
 #include "preference_store.h"
 #include "socket_manager.h"
@@ -28,6 +29,12 @@ QCoro::Task<void> EosService::savePlayerName(QString name) {
 
 QCoro::Task<Json> EosService::checkEosIdAPI(QString eosId, std::optional<QString> playerName,
                                             bool heartbeat) {
+    HttpClient client;
+    co_return co_await checkEosIdAPI(&client, eosId, playerName, heartbeat);
+}
+
+QCoro::Task<Json> EosService::checkEosIdAPI(QPointer<HttpClient> client, QString eosId,
+                                            std::optional<QString> playerName, bool heartbeat) {
     const quint64 generation = sessionGeneration();
     const DeviceInfo device = co_await getDeviceInfo();
     if (device.deviceId.isEmpty() || device.version.isEmpty())
@@ -40,8 +47,8 @@ QCoro::Task<Json> EosService::checkEosIdAPI(QString eosId, std::optional<QString
 
     // A check is only sent while this device's realtime connection is up.
     co_await SocketManager::instance().connectAuthenticated(*token);
-    Json reply =
-        co_await fetchPlayerInfo(eosId, device.deviceId, device.version, heartbeat, playerName);
+    Json reply = co_await fetchPlayerInfo(client, eosId, device.deviceId, device.version, heartbeat,
+                                          playerName);
 
     const Json* code = JsonReading::member(reply, "code");
     const Json* data = JsonReading::member(reply, "data");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_client.h"
 #include "http_response.h"
 
 #include <QCoroTask>
@@ -20,6 +21,11 @@ public:
     // the realtime link is up. Result: the `/checkeosid` reply envelope whatever its code, or a
     // code-401 envelope without a request when no usable token is stored. A renewed token in
     // the reply is stored unless the member left the session meanwhile.
+    // The check goes through `client`, so that its owner's end aborts it; without one it goes
+    // through a client of its own.
+    static QCoro::Task<Json> checkEosIdAPI(QPointer<HttpClient> client, QString eosId,
+                                           std::optional<QString> playerName,
+                                           bool heartbeat = false);
     static QCoro::Task<Json> checkEosIdAPI(QString eosId, std::optional<QString> playerName,
                                            bool heartbeat = false);
 };

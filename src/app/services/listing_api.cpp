@@ -9,17 +9,23 @@
 
 namespace {
 
-QCoro::Task<QList<Json>> fetchList(QString pathAndQuery, QString errorPrefix) {
+QCoro::Task<QList<Json>> fetchList(QPointer<HttpClient> client, QString pathAndQuery,
+                                   QString errorPrefix) {
     const std::optional<QString> token = co_await EosService::loadToken();
     const QUrl url = ServiceRequest::apiUrl(pathAndQuery);
     try {
-        HttpClient client;
-        const HttpResponse response = co_await client.get(url, ServiceRequest::headers(token));
+        const HttpResponse response =
+            co_await HttpClient::alive(client).get(url, ServiceRequest::headers(token));
         co_return listItems(response);
     } catch (const std::exception& failure) {
         Log::console(errorPrefix + describeFailure(failure));
         co_return QList<Json>();
     }
+}
+
+QCoro::Task<QList<Json>> fetchList(QString pathAndQuery, QString errorPrefix) {
+    HttpClient client;
+    co_return co_await fetchList(&client, pathAndQuery, errorPrefix);
 }
 
 QString eosIdQuery(const QString& endpoint, const QString& eosId) {
@@ -46,9 +52,19 @@ QCoro::Task<QList<Json>> fetchPointsHistory(QString eosId) {
                      QStringLiteral("Error fetching points history: "));
 }
 
+QCoro::Task<QList<Json>> fetchUnclaimedBoxes(QPointer<HttpClient> client, QString eosId) {
+    return fetchList(client, eosIdQuery(QStringLiteral("unclaimed-boxes"), eosId),
+                     QStringLiteral("Error fetching unclaimed boxes: "));
+}
+
 QCoro::Task<QList<Json>> fetchUnclaimedBoxes(QString eosId) {
     return fetchList(eosIdQuery(QStringLiteral("unclaimed-boxes"), eosId),
                      QStringLiteral("Error fetching unclaimed boxes: "));
+}
+
+QCoro::Task<QList<Json>> fetchActiveSessions(QPointer<HttpClient> client) {
+    return fetchList(client, QStringLiteral("active-sessions"),
+                     QStringLiteral("Error fetching active sessions: "));
 }
 
 QCoro::Task<QList<Json>> fetchActiveSessions() {

@@ -1,14 +1,6 @@
 #include "profile_header_display.h"
 
-#include <QRegularExpression>
-
-QString ProfileHeaderDisplay::_formatMapName(const std::optional<QString>& name) {
-    if (!name || name->isEmpty())
-        return {};
-    static const QRegularExpression suffix(QStringLiteral("(_WP|_P)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return QString(*name).remove(suffix);
-}
+#include "card_format.h"
 
 QString ProfileHeaderDisplay::displayName(const std::optional<QString>& playerName) {
     return playerName.value_or(QStringLiteral("GUEST PLAYER"));
@@ -25,7 +17,8 @@ QString ProfileHeaderDisplay::statusText(const PlayerData& record, bool linkConn
         return QStringLiteral("ใช้งานได้");
     if (!record.mapName() || record.mapName()->isEmpty())
         return QStringLiteral("ออนในเกมอยู่");
-    return QStringLiteral("ออนในเกม (") + _formatMapName(record.mapName()) + QStringLiteral(")");
+    return QStringLiteral("ออนในเกม (") + CardFormat::_formatMapName(record.mapName()) +
+           QStringLiteral(")");
 }
 
 QString ProfileHeaderDisplay::statusColor(const PlayerData& record, bool linkConnected) {

@@ -12,8 +12,6 @@ public:
     static inline const QString availableColor = QStringLiteral("#10B981");
     static inline const QString reconnectingColor = QStringLiteral("#D97706");
 
-    // The map name as the member sees it: one trailing "_WP" or "_P" (any case) removed.
-    static QString _formatMapName(const std::optional<QString>& name);
     // The player name, or "GUEST PLAYER" when none is stored.
     static QString displayName(const std::optional<QString>& playerName);
     static QString eosIdLine(const std::optional<QString>& eosId);

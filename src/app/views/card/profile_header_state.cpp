@@ -17,7 +17,7 @@ void ProfileHeaderState::setScreen(MyCardScreen* screen) {
     if (!followScreen(this, _screen, screen))
         return;
     if (_screen)
-        connect(_screen, &MyCardScreen::changed, this, &ProfileHeaderState::refresh);
+        connect(_screen, &MyCardScreen::sessionChanged, this, &ProfileHeaderState::refresh);
     emit screenChanged();
     refresh();
 }

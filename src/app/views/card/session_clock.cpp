@@ -15,7 +15,7 @@ void SessionClock::setScreen(MyCardScreen* screen) {
     if (!followScreen(this, _screen, screen))
         return;
     if (_screen) {
-        connect(_screen, &MyCardScreen::changed, this, &SessionClock::refresh);
+        connect(_screen, &MyCardScreen::sessionChanged, this, &SessionClock::refresh);
         connect(_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
     }
     emit screenChanged();

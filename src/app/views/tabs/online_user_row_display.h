@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_response.h"
+#include "online_session.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,8 +18,8 @@ struct OnlineUserRowDisplay {
 public:
     static inline const QString onlineDotColor = QStringLiteral("#10B981");
 
-    // `entry` is an item of the online-users list; `index` its position, counted from 0.
-    static OnlineUserRowDisplay from(const Json& entry, int index, const QDateTime& now);
+    // `index` is the session's position in the list, counted from 0.
+    static OnlineUserRowDisplay from(const OnlineSession& session, int index, const QDateTime& now);
     // Amber for the first row, slate for the second, blue for every later one.
     static QString accentColorAt(int index);
 

@@ -12,7 +12,7 @@ void OnlineUsersModel::setScreen(MyCardScreen* screen) {
     if (!followScreen(this, _screen, screen))
         return;
     if (_screen) {
-        connect(_screen, &MyCardScreen::changed, this, &OnlineUsersModel::reload);
+        connect(_screen, &MyCardScreen::onlineSessionsChanged, this, &OnlineUsersModel::reload);
         connect(_screen, &MyCardScreen::ticked, this, &OnlineUsersModel::tick);
     }
     emit screenChanged();
@@ -60,7 +60,8 @@ QList<OnlineUserRowDisplay> OnlineUsersModel::rowsNow() const {
 }
 
 void OnlineUsersModel::reload() {
-    const QList<Json> entries = _screen ? _screen->activeSessions() : QList<Json>();
+    const QList<OnlineSession> entries =
+        _screen ? _screen->activeSessions() : QList<OnlineSession>();
     if (entries == _entries)
         return;
     const bool wasEmpty = isEmpty();

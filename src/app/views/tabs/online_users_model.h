@@ -38,6 +38,6 @@ private:
     QList<OnlineUserRowDisplay> rowsNow() const;
 
     QPointer<MyCardScreen> _screen;
-    QList<Json> _entries;
+    QList<OnlineSession> _entries;
     QList<OnlineUserRowDisplay> _rows;
 };

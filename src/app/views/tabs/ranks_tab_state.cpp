@@ -15,7 +15,7 @@ void RanksTabState::setScreen(MyCardScreen* screen) {
     if (!followScreen(this, _screen, screen))
         return;
     if (_screen)
-        connect(_screen, &MyCardScreen::changed, this, &RanksTabState::refresh);
+        connect(_screen, &MyCardScreen::sessionChanged, this, &RanksTabState::refresh);
     emit screenChanged();
     refresh();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_response.h"
+#include "unclaimed_box.h"
 
 #include <QObject>
 #include <QString>
@@ -12,9 +12,7 @@ struct UnclaimedBoxRowDisplay {
     Q_PROPERTY(QString codeLine MEMBER codeLine)
     Q_PROPERTY(QString countText MEMBER countText)
 public:
-    // `entry` is an item of the unclaimed-boxes list; a member that is absent or of another
-    // type takes its default.
-    static UnclaimedBoxRowDisplay from(const Json& entry);
+    static UnclaimedBoxRowDisplay from(const UnclaimedBox& box);
 
     QString name;
     QString codeLine;

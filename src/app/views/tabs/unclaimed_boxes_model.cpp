@@ -11,7 +11,7 @@ void UnclaimedBoxesModel::setScreen(MyCardScreen* screen) {
     if (!followScreen(this, _screen, screen))
         return;
     if (_screen)
-        connect(_screen, &MyCardScreen::changed, this, &UnclaimedBoxesModel::reload);
+        connect(_screen, &MyCardScreen::unclaimedBoxesChanged, this, &UnclaimedBoxesModel::reload);
     emit screenChanged();
     reload();
 }
@@ -41,14 +41,14 @@ QHash<int, QByteArray> UnclaimedBoxesModel::roleNames() const {
 }
 
 void UnclaimedBoxesModel::reload() {
-    const QList<Json> entries = _screen ? _screen->unclaimedBoxes() : QList<Json>();
+    const QList<UnclaimedBox> entries = _screen ? _screen->unclaimedBoxes() : QList<UnclaimedBox>();
     if (entries == _entries)
         return;
     const bool wasEmpty = isEmpty();
     beginResetModel();
     _entries = entries;
     _rows.clear();
-    for (const Json& entry : _entries)
+    for (const UnclaimedBox& entry : _entries)
         _rows << UnclaimedBoxRowDisplay::from(entry);
     endResetModel();
     if (wasEmpty != isEmpty())

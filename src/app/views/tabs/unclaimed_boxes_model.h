@@ -36,6 +36,6 @@ private:
     void reload();
 
     QPointer<MyCardScreen> _screen;
-    QList<Json> _entries;
+    QList<UnclaimedBox> _entries;
     QList<UnclaimedBoxRowDisplay> _rows;
 };

@@ -1,3 +1,4 @@
+#include "card_format.h"
 #include "profile_header_display.h"
 
 #include <QTest>
@@ -27,7 +28,7 @@ private slots:
     void removesOneMapSuffix() {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        QCOMPARE(ProfileHeaderDisplay::_formatMapName(name), shown);
+        QCOMPARE(CardFormat::_formatMapName(name), shown);
     }
 
     void showsWhereThePlayerIs_data() {

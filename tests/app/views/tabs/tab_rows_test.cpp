@@ -68,8 +68,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, since);
         QFETCH(QString, elapsed);
-        const OnlineUserRowDisplay row =
-            OnlineUserRowDisplay::from(Json::parse(entry.toStdString()), 0, now);
+        const OnlineUserRowDisplay row = OnlineUserRowDisplay::from(
+            OnlineSession::fromJson(Json::parse(entry.toStdString())), 0, now);
         QCOMPARE(row.name, name);
         QCOMPARE(row.sinceLine, since);
         QCOMPARE(row.elapsed, elapsed);
@@ -77,7 +77,9 @@ private slots:
 
     void aStartAMillionYearsAgoStillCounts() {
         const OnlineUserRowDisplay row = OnlineUserRowDisplay::from(
-            Json::parse(R"({"PlayerName":"A","StartTime":"-999999-01-01T00:00:00Z"})"), 0, now);
+            OnlineSession::fromJson(
+                Json::parse(R"({"PlayerName":"A","StartTime":"-999999-01-01T00:00:00Z"})")),
+            0, now);
         const qint64 seconds =
             QDateTime(QDate(-999999, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(now);
         QCOMPARE(row.elapsed, QStringLiteral("%1:%2:%3")
@@ -89,7 +91,8 @@ private slots:
     void aStartTimeThatDoesNotParseIsLogged() {
         LogCapture log;
         const OnlineUserRowDisplay row = OnlineUserRowDisplay::from(
-            Json::parse(R"({"PlayerName":"A","StartTime":"soon"})"), 0, now);
+            OnlineSession::fromJson(Json::parse(R"({"PlayerName":"A","StartTime":"soon"})")), 0,
+            now);
         QCOMPARE(row.sinceLine, QString("ออนตั้งแต่: ..."));
         QCOMPARE(row.elapsed, QString("00:00:00"));
         QCOMPARE(
@@ -109,7 +112,8 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, color);
         const OnlineUserRowDisplay row = OnlineUserRowDisplay::from(
-            Json::parse(R"({"StartTime":"2026-12-22T01:00:00Z"})"), index, now);
+            OnlineSession::fromJson(Json::parse(R"({"StartTime":"2026-12-22T01:00:00Z"})")), index,
+            now);
         QCOMPARE(row.accentColor, color);
         QCOMPARE(row.number, index + 1);
     }
@@ -144,7 +148,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, count);
         const UnclaimedBoxRowDisplay row =
-            UnclaimedBoxRowDisplay::from(Json::parse(entry.toStdString()));
+            UnclaimedBoxRowDisplay::from(UnclaimedBox::fromJson(Json::parse(entry.toStdString())));
         QCOMPARE(row.name, name);
         QCOMPARE(row.codeLine, code);
         QCOMPARE(row.countText, count);

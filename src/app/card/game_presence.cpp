@@ -1,0 +1,106 @@
+#include "game_presence.h"
+
+#include "app_lifecycle.h"
+#include "card_format.h"
+#include "card_reply.h"
+#include "card_session.h"
+#include "claim_schedule.h"
+#include "clock.h"
+#include "log.h"
+#include "preference_store.h"
+#include "transient_messages.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the game presence says.
+const QString loginText = QStringLiteral("พบการเข้าสู่ระบบเกม");
+const QString mapLinePrefix = QStringLiteral("\nเซิร์ฟเวอร์/แมพ: ");
+const QString pausedText =
+    QStringLiteral("\nระบบหยุดสะสมแต้มและรีเซ็ตเวลารอบนี้เป็น 00:00 ขณะอยู่ในเกม\n(เมื่อคุณออกจา"
+                   "กเกมแล้ว ระบบจะตรวจสอบและเริ่มนับเวลาใหม่จากศูนย์ให้อัตโนมัติ)");
+const QString logoutLine =
+    QStringLiteral("🎮 [InGame] Game logout detected! Auto-reconnecting card session...");
+const QString backText = QStringLiteral("🎉 ออกจากเกมแล้ว! ระบบเชื่อมต่อการ์ดออนไลน์และเริ่มนับเวลาสะสมใหม่"
+                                        "จากศูนย์เรียบร้อยแล้ว");
+const QString backColour = QStringLiteral("#10B981");
+constexpr auto backDuration = 5s;
+
+qint64 now() {
+    return Clock::instance().nowMilliseconds();
+}
+
+} // namespace
+
+GamePresence::GamePresence(CardSession& session, ClaimSchedule& schedule,
+                           TransientMessages& messages, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_schedule(schedule)
+    , m_messages(messages) {
+}
+
+bool GamePresence::concernsMember(const Json& event) const {
+    if (m_session.isBusy() || !m_session.eosId())
+        return false;
+    const auto other = CardReply::optionalText(event, "eosId");
+    return !other || other == m_session.eosId();
+}
+
+void GamePresence::onGameLogin(const Json& event) {
+    if (!concernsMember(event))
+        return;
+    const QString text = CardReply::optionalText(event, "message").value_or(loginText);
+    const std::optional<QString> map = CardReply::optionalText(event, "mapName");
+
+    m_schedule.enterGame(now());
+    m_session.markInGame(map);
+
+    if (m_noticeOpen || !AppLifecycle::instance().isResumed())
+        return;
+    m_noticeOpen = true;
+    const QString mapLine =
+        map && !map->isEmpty() ? mapLinePrefix + CardFormat::_formatMapName(map) : QString();
+    emit noticeRequested(text + mapLine + pausedText);
+}
+
+void GamePresence::noticeClosed() {
+    m_noticeOpen = false;
+}
+
+void GamePresence::closeNotice() {
+    if (m_noticeOpen)
+        emit noticeCloseRequested();
+    m_noticeOpen = false;
+}
+
+void GamePresence::onGameLogout(const Json& event, std::optional<PlayerData> record) {
+    startDetached(takeUpSession(event, std::move(record)),
+                  QStringLiteral("Error taking up the card session"));
+}
+
+ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> record) {
+    if (!concernsMember(event))
+        co_return;
+    const QString eosId = *m_session.eosId();
+    Log::console(logoutLine);
+    closeNotice();
+
+    if (record) {
+        const bool active = CardReply::hasActiveRank(*record);
+        if (active) {
+            co_await PreferenceStore::get();
+            if (!m_session.isStillOn(eosId))
+                co_return;
+        }
+        if (!m_session.isBusy() && m_session.eosId()) {
+            m_schedule.takeReturnFromGame(*record, now());
+            m_session.setRecord(std::move(*record));
+        }
+    } else {
+        co_await m_session.load();
+    }
+    m_messages.removeCurrent();
+    m_messages.show({backText, backColour, backDuration, true, true});
+}

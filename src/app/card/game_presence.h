@@ -1,0 +1,48 @@
+#pragma once
+
+#include "context_task.h"
+#include "http_response.h"
+#include "player_data.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class CardSession;
+class ClaimSchedule;
+class TransientMessages;
+
+// Follows the player into and out of the game: in the game the session stops counting and the
+// member is told so in a modal notice (only while the app is in the foreground, one at a time);
+// out of it the card session is taken up again and counts from zero.
+class GamePresence : public QObject {
+    Q_OBJECT
+public:
+    GamePresence(CardSession& session, ClaimSchedule& schedule, TransientMessages& messages,
+                 QObject* parent = nullptr);
+
+    // The realtime link's login event, or a heartbeat that found the player in the game.
+    void onGameLogin(const Json& event);
+    // The realtime link's logout event, or a heartbeat that found the player out of the game
+    // with `record`; without a record the card starts again.
+    void onGameLogout(const Json& event, std::optional<PlayerData> record = std::nullopt);
+    bool isNoticeOpen() const { return m_noticeOpen; }
+    // The view reports that the notice closed, in whatever way.
+    void noticeClosed();
+    // Closes the open notice (the screen ends).
+    void closeNotice();
+
+signals:
+    void noticeRequested(const QString& text);
+    void noticeCloseRequested();
+
+private:
+    ContextTask takeUpSession(Json event, std::optional<PlayerData> record);
+    // Whether `event` concerns the member of the session.
+    bool concernsMember(const Json& event) const;
+
+    CardSession& m_session;
+    ClaimSchedule& m_schedule;
+    TransientMessages& m_messages;
+    bool m_noticeOpen = false;
+};

@@ -1,0 +1,202 @@
+#include "my_card_screen.h"
+
+#include "clock.h"
+#include "event_loop.h"
+#include "http_client.h"
+#include "socket_manager.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<QDateTime> toDateTime(const std::optional<qint64>& milliseconds) {
+    if (!milliseconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds);
+}
+
+} // namespace
+
+MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
+                           DeviceInfoSource deviceInfo)
+    : QObject(parent)
+    , m_socketManager(socketManager)
+    , m_http(*new HttpClient)
+    , m_session(socketManager, m_http, m_schedule, m_update, m_messages, std::move(deviceInfo))
+    , m_claim(m_session, m_schedule, m_update, socketManager, m_http, m_messages)
+    , m_presence(m_session, m_schedule, m_messages)
+    , m_tabs(m_session, m_http)
+    , m_leave(m_session, m_claim, m_update, socketManager, m_http, m_messages)
+    , m_links(m_messages) {
+    wireParts();
+    m_shownView = view();
+    m_shownCode = code();
+    m_shownMessage = message();
+
+    QPointer<MyCardScreen> self(this);
+    m_authRequiredSubscription =
+        m_socketManager.authRequiredStream().listen([self](const QString& message) {
+            if (self)
+                self->m_leave.returnToLogin(message);
+        });
+    m_session.readDevice();
+    m_session.start();
+    m_schedule.restartCooldown(Clock::instance().nowMilliseconds());
+    subscribe();
+
+    m_ticker = Clock::instance().createTimer();
+    connect(m_ticker.get(), &Timer::timeout, this, &MyCardScreen::onTick);
+    m_tickerStartedAt = Clock::instance().monotonicMilliseconds();
+    m_ticker->start(1s);
+}
+
+MyCardScreen::~MyCardScreen() {
+    m_ticker->stop();
+    m_versionUpdateSubscription.cancel();
+    m_inGameLoginSubscription.cancel();
+    m_gameLogoutSubscription.cancel();
+    m_onlineStatusSubscription.cancel();
+    m_authRequiredSubscription.cancel();
+    m_presence.closeNotice();
+    // Aborted now, the requests in flight finish on the event loop's next pass, through the
+    // client: it goes after them.
+    m_http.close();
+    m_http.deleteLater();
+}
+
+void MyCardScreen::wireParts() {
+    connect(&m_session, &CardSession::changed, this, [this] {
+        emit sessionChanged();
+        refreshStatus();
+    });
+    connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::sessionChanged);
+    connect(&m_update, &UpdatePolicy::changed, this, [this] {
+        emit updateChanged();
+        refreshStatus();
+    });
+    connect(&m_tabs, &CardTabLists::selectionChanged, this, &MyCardScreen::tabsChanged);
+    connect(&m_tabs, &CardTabLists::onlineSessionsChanged, this,
+            &MyCardScreen::onlineSessionsChanged);
+    connect(&m_tabs, &CardTabLists::unclaimedBoxesChanged, this,
+            &MyCardScreen::unclaimedBoxesChanged);
+    connect(&m_presence, &GamePresence::noticeRequested, this,
+            &MyCardScreen::inGameNoticeRequested);
+    connect(&m_presence, &GamePresence::noticeCloseRequested, this,
+            &MyCardScreen::inGameNoticeCloseRequested);
+    connect(&m_session, &CardSession::sessionStoreAnsweredAgain, this,
+            &MyCardScreen::sessionStoreAnsweredAgain);
+    connect(&m_session, &CardSession::signInRefused, &m_leave, &CardLeave::returnToLogin);
+    connect(&m_session, &CardSession::gameEntered, &m_presence, &GamePresence::onGameLogin);
+    connect(&m_session, &CardSession::gameLeft, &m_presence,
+            [this](const Json& event, const PlayerData& record) {
+                m_presence.onGameLogout(event, record);
+            });
+    connect(&m_session, &CardSession::linkRestored, &m_tabs, &CardTabLists::onLinkRestored);
+}
+
+void MyCardScreen::subscribe() {
+    QPointer<MyCardScreen> self(this);
+    m_inGameLoginSubscription = m_socketManager.inGameLoginStream().listen([self](const Json& e) {
+        if (self)
+            self->m_presence.onGameLogin(e);
+    });
+    m_gameLogoutSubscription = m_socketManager.gameLogoutStream().listen([self](const Json& e) {
+        if (self)
+            self->m_presence.onGameLogout(e);
+    });
+    m_versionUpdateSubscription =
+        m_socketManager.versionUpdateStream().listen([self](const Json& e) {
+            if (self)
+                self->onVersionEvent(e);
+        });
+    startDetached(m_socketManager.checkAppVersionUpdate(),
+                  QStringLiteral("Error checking the version"));
+    m_onlineStatusSubscription =
+        m_socketManager.onlineStatusStream().listen([self](const bool& up) {
+            if (self)
+                self->m_session.onLinkStatus(up);
+        });
+}
+
+MyCardScreen::View MyCardScreen::view() const {
+    if (m_update.showsUpdateScreen())
+        return View::Update;
+    if (!m_session.hasEosId())
+        return View::SignedOut;
+    if (!m_session.playerData())
+        return View::Checking;
+    return View::Card;
+}
+
+std::optional<QDateTime> MyCardScreen::sessionStart() const {
+    return toDateTime(m_schedule.sessionStart());
+}
+
+std::optional<QDateTime> MyCardScreen::lastClaimAt() const {
+    return toDateTime(m_schedule.lastClaimAt());
+}
+
+void MyCardScreen::refreshStatus() {
+    const View shownView = view();
+    if (shownView == m_shownView && code() == m_shownCode && message() == m_shownMessage)
+        return;
+    m_shownView = shownView;
+    m_shownCode = code();
+    m_shownMessage = message();
+    emit statusChanged();
+}
+
+void MyCardScreen::onTick() {
+    // Rounded, so that a timer firing a little early still counts its period.
+    const qint64 n = (Clock::instance().monotonicMilliseconds() - m_tickerStartedAt + 500) / 1000;
+    if (m_session.isBusy())
+        return;
+    emit ticked();
+    const bool tenth = n % 10 == 0;
+    if (tenth)
+        m_session.beat();
+    m_claim.claimIfDue();
+    if (tenth)
+        m_tabs.reloadSelected();
+}
+
+void MyCardScreen::onVersionEvent(const Json& event) {
+    if (const std::optional<QString> text = m_update.applyVersionEvent(event))
+        m_session.setMessage(*text);
+}
+
+void MyCardScreen::onSignedIn(const QString& eosId, const Json& reply) {
+    m_session.onSignedIn(eosId, reply);
+}
+
+void MyCardScreen::selectTab(int tab) {
+    m_tabs.select(tab);
+}
+
+void MyCardScreen::togglePlayTime() {
+    m_tabs.togglePlayTime();
+}
+
+void MyCardScreen::endOnlineSession(bool signOut) {
+    m_leave.endOnlineSession(signOut);
+}
+
+void MyCardScreen::skipUpdate() {
+    m_update.skip(m_session.playerData().has_value());
+    if (m_session.hasEosId() && !m_session.playerData())
+        m_session.start();
+}
+
+void MyCardScreen::downloadUpdate(const QString& link) {
+    m_links.openDownload(link);
+}
+
+void MyCardScreen::openBannerUpdate(const QString& link) {
+    m_links.openBannerLink(link);
+}
+
+void MyCardScreen::inGameNoticeClosed() {
+    m_presence.noticeClosed();
+}

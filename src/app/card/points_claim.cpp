@@ -1,0 +1,88 @@
+#include "points_claim.h"
+
+#include "card_api.h"
+#include "card_session.h"
+#include "claim_schedule.h"
+#include "clock.h"
+#include "completion.h"
+#include "failure.h"
+#include "log.h"
+#include "socket_manager.h"
+#include "transient_messages.h"
+#include "update_policy.h"
+
+#include <QScopeGuard>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the claim says.
+const QString dueLine =
+    QStringLiteral("🔵 ครบ 30 นาที (ทั้ง Cooldown และ Session) → ส่ง API (autoOnlineCheck)");
+const QString claimedText = QStringLiteral("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว");
+const QString refusedPrefix =
+    QStringLiteral("⚠️ การสะสมแต้มขัดข้อง: ");
+constexpr auto noticeDuration = 4s;
+
+} // namespace
+
+PointsClaim::PointsClaim(CardSession& session, ClaimSchedule& schedule, UpdatePolicy& update,
+                         SocketManager& socketManager, HttpClient& http,
+                         TransientMessages& messages, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_schedule(schedule)
+    , m_update(update)
+    , m_socketManager(socketManager)
+    , m_http(http)
+    , m_messages(messages) {
+}
+
+void PointsClaim::claimIfDue() {
+    startDetached(claim(), QStringLiteral("Error claiming points"));
+}
+
+ContextTask PointsClaim::claim() {
+    // While the stored session cannot be read only the heartbeat asks the keychain again.
+    if (m_update.isForceUpdate() || m_session.isBusy() || m_inFlight ||
+        !m_socketManager.isConnected() || !m_session.eosId() || !m_session.deviceId() ||
+        m_session.isSessionStoreUnreachable())
+        co_return;
+    const qint64 at = Clock::instance().nowMilliseconds();
+    if (!m_schedule.isDueAt(at))
+        co_return;
+
+    Log::console(dueLine);
+    const QString eosId = *m_session.eosId();
+    auto claim = Completion::create();
+    m_inFlight = claim;
+    // Whoever waits for the claim is let go even when the card ends while it runs.
+    const auto release = qScopeGuard([claim] { claim->complete(); });
+
+    std::optional<QString> refusal;
+    std::exception_ptr failure;
+    try {
+        refusal = co_await autoOnlineCheck(&m_http, eosId, *m_session.deviceId());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    claim->complete();
+    if (m_inFlight == claim)
+        m_inFlight.reset();
+    if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId))
+        m_session.noteSessionStoreUnreachable();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!m_session.isStillOn(eosId))
+        co_return;
+
+    if (!refusal) {
+        m_schedule.noteClaimed(at);
+        m_messages.show({claimedText, TransientMessages::success, noticeDuration});
+        m_session.start();
+    } else {
+        m_schedule.noteRefused(at);
+        m_messages.show({refusedPrefix + *refusal, TransientMessages::failure, noticeDuration});
+    }
+}

@@ -1,0 +1,66 @@
+#include "card_session_fixture.h"
+#include "socket_manager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int networkWait = CardSessionFixture::networkWait;
+
+} // namespace
+
+// The card screen's end while one of its requests hangs on the service: the request is aborted
+// (the service sees its connection close) and nothing of the screen runs after its end.
+class CardTeardownTest : public QObject {
+    Q_OBJECT
+
+    CardSessionFixture _card;
+
+private slots:
+    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+    void init() {
+        _card.setUp();
+        _card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
+    }
+    void cleanup() { _card.tearDown(); }
+
+    void theScreensEndAbortsItsHangingRequest_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a heartbeat") << "/ruvurav/checkeosid";
+        QTest::newRow("the online users") << "/ruvurav/active-sessions";
+        QTest::newRow("the release of the session") << "/ruvurav/updateeosid";
+    }
+    void theScreensEndAbortsItsHangingRequest() {
+        QFETCH(QString, path);
+        auto screen = _card.openCard(QStringLiteral("สมชาย"));
+        QVERIFY(_card.waitForCard(*screen));
+
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        _card.api->reply(path, hold);
+        const qsizetype before = _card.api->requestsTo(path).size();
+        if (path.endsWith("checkeosid"))
+            _card.clock.advance(10s);
+        else if (path.endsWith("active-sessions"))
+            screen->selectTab(1);
+        else
+            screen->endOnlineSession();
+        QTRY_COMPARE_WITH_TIMEOUT(_card.api->requestsTo(path).size(), before + 1, networkWait);
+        VirtualClock::drainEvents();
+
+        QSignalSpy closed(_card.api.get(), &ScriptedHttpServer::connectionClosed);
+        screen.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), networkWait);
+        VirtualClock::drainEvents();
+        // Nothing is left to answer, and time moving on reaches nothing of the screen.
+        QCOMPARE(_card.api->answerStalled(path, jsonReply(cardReply(_card.record))), 0);
+        _card.clock.advance(30s);
+        VirtualClock::drainEvents();
+    }
+};
+
+QTEST_MAIN(CardTeardownTest)
+#include "card_teardown_test.moc"
