@@ -192,15 +192,28 @@ def process_tree(root_pid):
 
 def cpu_seconds(root_pid):
     """On-CPU time of every thread of the tree, in nanoseconds as the scheduler counts it (the
-    clock-tick counters of /proc/PID/stat are too coarse for a mostly idle program)."""
-    total = 0
+    clock-tick counters of /proc/PID/stat are too coarse for a mostly idle program), and the
+    same from those counters, which keep the time of threads that have ended."""
+    total, ticks = 0, 0
     for pid in process_tree(root_pid):
         for task in Path(f"/proc/{pid}/task").glob("*"):
             try:
                 total += int((task / "schedstat").read_text().split()[0])
             except (OSError, IndexError):
                 pass
-    return total / 1e9
+        try:
+            fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass
+    return total / 1e9, ticks / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_between(before, after):
+    """Seconds on CPU between two readings; when a thread ended in between, its time left the
+    fine sum, and the coarse one stands."""
+    fine = after[0] - before[0]
+    return fine if fine >= 0 else after[1] - before[1]
 
 
 def pss_mib(root_pid):
@@ -261,7 +274,7 @@ def long_run(program, display):
     sleep_until(started + COUNTING_FROM)
     before = cpu_seconds(proc.pid)
     sleep_until(started + CARD_SECONDS)
-    counting = (cpu_seconds(proc.pid) - before) * 60 / (CARD_SECONDS - COUNTING_FROM)
+    counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / (CARD_SECONDS - COUNTING_FROM)
     memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
     background = None
     if display and program.qt and proc.poll() is None:
@@ -277,7 +290,7 @@ def long_run(program, display):
             time.sleep(1)
             before = cpu_seconds(proc.pid)
             time.sleep(BACKGROUND_SECONDS)
-            background = (cpu_seconds(proc.pid) - before) * 60 / BACKGROUND_SECONDS
+            background = cpu_between(before, cpu_seconds(proc.pid)) * 60 / BACKGROUND_SECONDS
     alive = proc.poll() is None
     stop(proc)
     if not alive:

@@ -1,5 +1,7 @@
 #include "scene_graph_backend.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -31,6 +33,20 @@ bool defaultsToOpenGL() {
 #endif
 }
 
+bool hasGraphicsDevice() {
+#if defined(Q_OS_WIN) || defined(Q_OS_APPLE)
+    return true;
+#else
+    // Mesa's render nodes, NVIDIA's own driver, and the GPU a WSL guest is lent. Without any,
+    // OpenGL can only rasterise in software.
+    const QStringList renderNodes =
+        QDir(QStringLiteral("/dev/dri")).entryList({"renderD*"}, QDir::System);
+    const QStringList nvidia =
+        QDir(QStringLiteral("/dev")).entryList({"nvidia[0-9]*"}, QDir::System);
+    return !renderNodes.isEmpty() || !nvidia.isEmpty() || QFile::exists(QStringLiteral("/dev/dxg"));
+#endif
+}
+
 QString openGLRenderer() {
     QOpenGLContext context;
     if (!context.create())
@@ -55,6 +71,8 @@ SceneGraphBackend::Choice SceneGraphBackend::choose(const QProcessEnvironment& e
     }
     if (!machine.defaultsToOpenGL())
         return Choice::QtDefault;
+    if (!machine.hasGraphicsDevice())
+        return Choice::Software;
     return isSoftwareRasteriser(machine.openGLRenderer()) ? Choice::Software : Choice::QtDefault;
 }
 
@@ -67,7 +85,7 @@ bool SceneGraphBackend::isSoftwareRasteriser(const QString& renderer) {
 }
 
 SceneGraphBackend::Machine SceneGraphBackend::thisMachine() {
-    return {defaultsToOpenGL, openGLRenderer};
+    return {defaultsToOpenGL, hasGraphicsDevice, openGLRenderer};
 }
 
 SceneGraphBackend::Choice SceneGraphBackend::applyForThisProcess() {

@@ -17,6 +17,9 @@ public:
     struct Machine {
         // Whether Qt Quick draws with OpenGL by default on this platform.
         std::function<bool()> defaultsToOpenGL;
+        // Whether the system shows a graphics device an OpenGL driver could draw on. Cheap, where
+        // the renderer's name costs a context: loading the driver takes about 100 ms of the start.
+        std::function<bool()> hasGraphicsDevice;
         // The OpenGL renderer's name; empty when no context could be made.
         std::function<QString()> openGLRenderer;
     };
