@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Measures Velmora, the floor (bench/baseline) and the browser (Chromium showing bench/card.html)
-and prints one table of medians with the ratios of the same run.
+"""Measures Velmora, the floor (bench/baseline), the floor with the waits (the same window shown
+after the keychain read, the realtime connection and the card session's start) and the browser
+(Chromium showing bench/card.html), prints one table of medians with the ratios of the same run,
+then Velmora's memory over a long counting card and what its running parts allocate per tick.
 
-Usage: measure.py APP_TREE BASELINE_PROGRAM RUNS
+Usage: measure.py APP_TREE BASELINE_FOLDER RUNS
 Runs inside a private D-Bus session whose keyring is unlocked; HOME and the XDG folders point at
 throw-away folders (bench/run sets all of that up).
 """
@@ -28,6 +30,10 @@ CARD_SECONDS = 30        # memory is read this long after the start
 COUNTING_FROM = 10       # the counting window runs from here to CARD_SECONDS
 BACKGROUND_SECONDS = 10  # the background window, after the window was unmapped
 START_TIMEOUT = 20
+# The long counting card: resident memory is read at both marks of one run.
+GROWTH_MARKS = [int(m) for m in os.environ.get("BENCH_GROWTH_MINUTES", "2,12").split(",")]
+# The allocation count is the difference between two runs on the card of these lengths.
+ALLOCATION_SECONDS = (35, 65)
 # The scene graph's timing log writes one of these after every frame, in both render loops.
 FRAME_LINE = "frame rendered"
 # The full card's view says so when it has been made (off unless the log rules enable it).
@@ -108,10 +114,10 @@ def chromium_command(profile):
 
 
 class Program:
-    """One of the three measured programs, started in one display path."""
+    """One of the measured programs, started in one display path."""
 
-    def __init__(self, name, command, qt=True):
-        self.name, self.command, self.qt = name, command, qt
+    def __init__(self, name, command, qt=True, env=None):
+        self.name, self.command, self.qt, self.env = name, command, qt, env or {}
 
     def spawn(self, display, extra_env=None):
         env = dict(os.environ)
@@ -120,6 +126,7 @@ class Program:
             env["QT_QPA_PLATFORM"] = "xcb" if display else "offscreen"
         if display:
             env["DISPLAY"] = display
+        env.update(self.env)
         env.update(extra_env or {})
         profile = Path(tempfile.mkdtemp(prefix="bench-profile-"))
         command = self.command(profile) if callable(self.command) else self.command
@@ -185,15 +192,28 @@ def process_tree(root_pid):
 
 def cpu_seconds(root_pid):
     """On-CPU time of every thread of the tree, in nanoseconds as the scheduler counts it (the
-    clock-tick counters of /proc/PID/stat are too coarse for a mostly idle program)."""
-    total = 0
+    clock-tick counters of /proc/PID/stat are too coarse for a mostly idle program), and the
+    same from those counters, which keep the time of threads that have ended."""
+    total, ticks = 0, 0
     for pid in process_tree(root_pid):
         for task in Path(f"/proc/{pid}/task").glob("*"):
             try:
                 total += int((task / "schedstat").read_text().split()[0])
             except (OSError, IndexError):
                 pass
-    return total / 1e9
+        try:
+            fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass
+    return total / 1e9, ticks / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_between(before, after):
+    """Seconds on CPU between two readings; when a thread ended in between, its time left the
+    fine sum, and the coarse one stands."""
+    fine = after[0] - before[0]
+    return fine if fine >= 0 else after[1] - before[1]
 
 
 def pss_mib(root_pid):
@@ -228,9 +248,9 @@ def start_run(program, display):
     env = {"QSG_INFO": "1", "QT_LOGGING_RULES": rules}
     started = time.monotonic()
     proc = program.spawn(display, env)
-    wanted = FRAME_LINE if program.name == "velmora" else "first frame presented"
-    seen, lines, done = watch_lines(proc, started, [wanted],
-                                    CARD_LINE if program.name == "velmora" else None)
+    card = program.name.startswith("velmora")
+    wanted = FRAME_LINE if card else "first frame presented"
+    seen, lines, done = watch_lines(proc, started, [wanted], CARD_LINE if card else None)
     done.wait(START_TIMEOUT)
     time.sleep(0.5)
     stop(proc)
@@ -254,7 +274,7 @@ def long_run(program, display):
     sleep_until(started + COUNTING_FROM)
     before = cpu_seconds(proc.pid)
     sleep_until(started + CARD_SECONDS)
-    counting = (cpu_seconds(proc.pid) - before) * 60 / (CARD_SECONDS - COUNTING_FROM)
+    counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / (CARD_SECONDS - COUNTING_FROM)
     memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
     background = None
     if display and program.qt and proc.poll() is None:
@@ -270,13 +290,94 @@ def long_run(program, display):
             time.sleep(1)
             before = cpu_seconds(proc.pid)
             time.sleep(BACKGROUND_SECONDS)
-            background = (cpu_seconds(proc.pid) - before) * 60 / BACKGROUND_SECONDS
+            background = cpu_between(before, cpu_seconds(proc.pid)) * 60 / BACKGROUND_SECONDS
     alive = proc.poll() is None
     stop(proc)
     if not alive:
         print(f"  {program.name} ended before its run was over", file=sys.stderr)
         return (None, None), None, None
     return memory, counting, background
+
+
+def resident_mib(pid):
+    status = Path(f"/proc/{pid}/status").read_text()
+    return int(re.search(r"VmRSS:\s+(\d+)", status).group(1)) / 1024
+
+
+def growth_run(program):
+    """Resident memory of one run on the counting card at each of GROWTH_MARKS (minutes)."""
+    started = time.monotonic()
+    proc = program.spawn(None)
+    threading.Thread(target=proc.stdout.read, daemon=True).start()
+    figures = []
+    for minutes in GROWTH_MARKS:
+        sleep_until(started + minutes * 60)
+        if proc.poll() is not None:
+            break
+        figures.append(resident_mib(proc.pid))
+    stop(proc)
+    return figures + [None] * (len(GROWTH_MARKS) - len(figures))
+
+
+# The running parts whose ticks are counted, each known by the code every one of its ticks
+# passes through: the session clock's one-second refresh (the session timer and the play time
+# chips), the shared motion beat (the session dot's glow, the waiting ring) and the decay
+# countdowns.
+TICKING_PARTS = {"session clock": ("SessionClock::",),
+                 "motion beat (pulse, ring)": ("MotionStep::",),
+                 "countdowns": ("DecayCard::", "DecayDetails::")}
+
+
+def allocations_by_part(program, seconds, into):
+    """Allocations of one offscreen run of `seconds` on the card under heaptrack, summed per
+    ticking part over the allocation stacks, plus the whole process's."""
+    data = into / f"heaptrack-{seconds}"
+    started = time.monotonic()
+    proc = subprocess.Popen(["heaptrack", "-o", str(data)] + program.command,
+                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", **program.env),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    proc.profile = Path(tempfile.mkdtemp(prefix="bench-profile-"))
+    sleep_until(started + seconds)
+    # Only the app is ended: heaptrack then finishes its record and exits on its own.
+    for pid in process_tree(proc.pid):
+        try:
+            if Path(f"/proc/{pid}/comm").read_text().strip() == Path(program.command[0]).name:
+                os.kill(pid, signal.SIGTERM)
+        except (OSError, ProcessLookupError):
+            pass
+    try:
+        proc.wait(30)
+    except subprocess.TimeoutExpired:
+        stop(proc)
+    recorded = next(into.glob(f"heaptrack-{seconds}*"), None)
+    if recorded is None:
+        return None
+    stacks = into / f"stacks-{seconds}.txt"
+    subprocess.run(["heaptrack_print", "-f", str(recorded), "--flamegraph-cost-type",
+                    "allocations", "-F", str(stacks)], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    counts = dict.fromkeys(TICKING_PARTS, 0)
+    counts["whole process"] = 0
+    for line in stacks.read_text(errors="replace").splitlines():
+        frames, _, count = line.rpartition(" ")
+        if not count.isdigit():
+            continue
+        counts["whole process"] += int(count)
+        for part, marks in TICKING_PARTS.items():
+            if any(mark in frames for mark in marks):
+                counts[part] += int(count)
+    return counts
+
+
+def allocation_rates(program, work):
+    """Allocations per second on the running card: the difference of a long and a short run, so
+    that the start-up's allocations cancel out."""
+    short, long = (allocations_by_part(program, s, work) for s in ALLOCATION_SECONDS)
+    if short is None or long is None:
+        return None
+    span = ALLOCATION_SECONDS[1] - ALLOCATION_SECONDS[0]
+    return {part: (long[part] - short[part]) / span for part in long}
 
 
 def median(values):
@@ -303,16 +404,55 @@ def render_path(lines):
     return "; ".join(dict.fromkeys(found)) or "not reported"
 
 
+NAMES = ("velmora", "floor", "waits", "browser")
+
+
+def print_table(results, runs, growth, probe_start):
+    rows = [("start to first frame (ms)", "start", 1000, 0),
+            ("peak resident memory after 30 s (MiB)", "memory", 1, 1),
+            ("proportional set size at 30 s (MiB)", "pss", 1, 1),
+            ("CPU on the card, session counting (ms/min)", "counting", 1000, 0),
+            ("CPU in the background, window unmapped (ms/min)", "background", 1000, 0)]
+    print(f"Medians of {runs} runs; ratios are Velmora's figure over the reference's.\n")
+    print("| display path | figure | Velmora | floor | floor with the waits | browser | "
+          "Velmora / floor | Velmora / floor with the waits | Velmora / browser |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    for path in ("offscreen", "xcb (Xvfb)"):
+        for label, key, scale, digits in rows:
+            values = [results[path, name][key] for name in NAMES]
+            values = [None if v is None else v * scale for v in values]
+            if all(v is None for v in values):
+                continue
+            print(f"| {path} | {label} | " + " | ".join(show(v, digits) for v in values) + " | "
+                  f"{ratio(values[0], values[1])} | {ratio(values[0], values[2])} | "
+                  f"{ratio(values[0], values[3])} |")
+        if path == "xcb (Xvfb)":
+            value = None if probe_start is None else probe_start * 1000
+            print(f"| {path} | start to first frame, QT_QUICK_BACKEND=software set (ms) | "
+                  f"{show(value)} | — | — | — | — | — | — |")
+    for minutes, value in zip(GROWTH_MARKS, growth):
+        print(f"| offscreen | resident memory after {minutes} min on the counting card (MiB), "
+              f"one run | {show(value, 1)} | — | — | — | — | — | — |")
+    print()
+
+
 def main():
-    build, baseline, runs = Path(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+    build, baselines, runs = Path(sys.argv[1]), Path(sys.argv[2]), int(sys.argv[3])
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
     service, info = start_service(work / "service-data")
     xvfb = None
     try:
         seed_session(issue_token(info))
         velmora = copy_tree(build, info, work)
-        programs = [Program("velmora", [str(velmora)]), Program("floor", [baseline]),
+        waits = [str(baselines / "baseline_with_waits"), info["API_BASE_URL"],
+                 info["SOCKET_SERVER_URL"], MEMBER["eosId"], MEMBER["global_name"]]
+        programs = [Program("velmora", [str(velmora)]),
+                    Program("floor", [str(baselines / "baseline")]),
+                    Program("waits", waits),
                     Program("browser", chromium_command, qt=False)]
+        # The same app with the backend named by the user: what the renderer probe costs.
+        named = Program("velmora, backend named", [str(velmora)],
+                        env={"QT_QUICK_BACKEND": "software"})
         display = ":%d" % (90 + os.getpid() % 100)
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
                                  "tcp"], stderr=subprocess.DEVNULL)
@@ -336,35 +476,36 @@ def main():
                     "background": median(r[2] for r in longs)}
                 if program.qt:
                     paths[path, program.name] = render_path(starts[-1][1])
+        print("xcb (Xvfb): velmora, backend named …", file=sys.stderr, flush=True)
+        start_run(named, display)
+        probe_start = median(start_run(named, display)[0] for _ in range(runs))
+        print("offscreen: velmora, allocations per tick …", file=sys.stderr, flush=True)
+        rates = allocation_rates(programs[0], work)
+        print(f"offscreen: velmora, {GROWTH_MARKS[-1]} min on the card …", file=sys.stderr,
+              flush=True)
+        growth = growth_run(programs[0])
     finally:
         if xvfb:
             xvfb.terminate()
         service.terminate()
         shutil.rmtree(work, ignore_errors=True)
 
-    rows = [("start to first frame (ms)", "start", 1000, 0),
-            ("peak resident memory after 30 s (MiB)", "memory", 1, 1),
-            ("proportional set size at 30 s (MiB)", "pss", 1, 1),
-            ("CPU on the card, session counting (ms/min)", "counting", 1000, 0),
-            ("CPU in the background, window unmapped (ms/min)", "background", 1000, 0)]
-    print(f"Medians of {runs} runs; ratios are Velmora's figure over the reference's.\n")
-    print("| display path | figure | Velmora | floor | browser | Velmora / floor | Velmora / browser |")
-    print("|---|---|---:|---:|---:|---:|---:|")
-    for path in ("offscreen", "xcb (Xvfb)"):
-        for label, key, scale, digits in rows:
-            values = [results[path, name][key] for name in ("velmora", "floor", "browser")]
-            values = [None if v is None else v * scale for v in values]
-            if all(v is None for v in values):
-                continue
-            print(f"| {path} | {label} | {show(values[0], digits)} | {show(values[1], digits)} | "
-                  f"{show(values[2], digits)} | {ratio(values[0], values[1])} | "
-                  f"{ratio(values[0], values[2])} |")
-    print()
+    print_table(results, runs, growth, probe_start)
     for path in ("offscreen", "xcb (Xvfb)"):
         card = results[path, "velmora"]["counting"]
         share = "—" if card is None else f"{card / 60 * 100:.2f} %"
         print(f"- {path}: Velmora on the card uses {share} of one core; Qt rendered with: "
               f"Velmora {paths[path, 'velmora']} / floor {paths[path, 'floor']}.")
+    if growth[0] is not None and growth[-1] is not None:
+        print(f"- Resident memory from {GROWTH_MARKS[0]} to {GROWTH_MARKS[-1]} min on the counting "
+              f"card: {growth[-1] - growth[0]:+.2f} MiB.")
+    if rates is None:
+        print("- Allocations per tick: heaptrack recorded nothing.")
+    else:
+        print("- Allocations per second on the running card (heaptrack, offscreen, the "
+              f"difference of a {ALLOCATION_SECONDS[1]} s and a {ALLOCATION_SECONDS[0]} s run): " +
+              "; ".join(f"{part} {rate:.1f}" for part, rate in rates.items()) +
+              ". The clock and the countdowns tick once a second, the motion beat five times.")
     print("- The browser is headless in both paths (it draws offscreen on its own); its figures "
           "are the sums over its processes, measured once.")
 

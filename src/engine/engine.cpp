@@ -36,6 +36,7 @@ Engine::Engine(const VelmoraEngineProject& project)
     : _argv{programName, nullptr}
     , _ownedApplication(
           QCoreApplication::instance() ? nullptr : std::make_unique<QGuiApplication>(_argc, _argv))
+    , _sceneGraphBackend(SceneGraphBackend::applyForThisProcess())
     , _assetDirectory(besideProgram(project.assets_path))
     , _entryArguments(entryArgumentsOf(project))
     , _module(AppModule::load(besideProgram(project.module_path), fromUtf8(project.entry_point)))

@@ -4,6 +4,7 @@
 #include "app_module.h"
 #include "engine_view.h"
 #include "next_frame_callback.h"
+#include "scene_graph_backend.h"
 #include "service_map.h"
 #include "top_level_message_hook.h"
 #include "velmora_engine.h"
@@ -46,6 +47,8 @@ private:
     int _argc = 1;
     char* _argv[2];
     std::unique_ptr<QGuiApplication> _ownedApplication;
+    // Chosen once the application exists and before the view's window is made.
+    SceneGraphBackend::Choice _sceneGraphBackend;
 
     QString _assetDirectory;
     QStringList _entryArguments;

@@ -31,10 +31,12 @@ private:
     Beat()
         : _timer(Clock::instance().createTimer()) {
         QObject::connect(_timer.get(), &Timer::timeout, [this] {
-            // A follower may stop, and so leave, while the step is handed out.
-            const std::vector<MotionStep*> followers = _followers;
-            for (MotionStep* follower : followers)
-                if (std::ranges::find(_followers, follower) != _followers.end())
+            // A follower may stop, and so leave, while the step is handed out; the last to leave
+            // ends this beat. The copy outlives the beat and reuses its storage, so that a
+            // running beat allocates nothing.
+            _handedOut.assign(_followers.begin(), _followers.end());
+            for (MotionStep* follower : _handedOut)
+                if (_current == this && std::ranges::find(_followers, follower) != _followers.end())
                     follower->setStep((follower->_step + 1) % follower->_steps);
         });
     }
@@ -42,6 +44,7 @@ private:
     static inline Beat* _current = nullptr;
     std::unique_ptr<Timer> _timer;
     std::vector<MotionStep*> _followers;
+    static inline std::vector<MotionStep*> _handedOut;
 };
 
 MotionStep::MotionStep(QObject* parent)
