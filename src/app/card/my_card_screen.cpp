@@ -35,12 +35,8 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     m_shownCode = code();
     m_shownMessage = message();
 
-    QPointer<MyCardScreen> self(this);
-    m_authRequiredSubscription =
-        m_socketManager.authRequiredStream().listen([self](const QString& message) {
-            if (self)
-                self->m_leave.returnToLogin(message);
-        });
+    m_socketManager.authRequiredStream().listen(
+        this, [this](const QString& message) { m_leave.returnToLogin(message); });
     m_session.readDevice();
     m_session.start();
     m_schedule.restartCooldown(Clock::instance().nowMilliseconds());
@@ -54,11 +50,6 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
 
 MyCardScreen::~MyCardScreen() {
     m_ticker->stop();
-    m_versionUpdateSubscription.cancel();
-    m_inGameLoginSubscription.cancel();
-    m_gameLogoutSubscription.cancel();
-    m_onlineStatusSubscription.cancel();
-    m_authRequiredSubscription.cancel();
     m_presence.closeNotice();
     // Aborted now, the requests in flight finish on the event loop's next pass, through the
     // client: it goes after them.
@@ -97,27 +88,17 @@ void MyCardScreen::wireParts() {
 }
 
 void MyCardScreen::subscribe() {
-    QPointer<MyCardScreen> self(this);
-    m_inGameLoginSubscription = m_socketManager.inGameLoginStream().listen([self](const Json& e) {
-        if (self)
-            self->m_presence.onGameLogin(e);
-    });
-    m_gameLogoutSubscription = m_socketManager.gameLogoutStream().listen([self](const Json& e) {
-        if (self)
-            self->m_presence.onGameLogout(e);
-    });
-    m_versionUpdateSubscription =
-        m_socketManager.versionUpdateStream().listen([self](const Json& e) {
-            if (self)
-                self->onVersionEvent(e);
-        });
+    // The screen is each listener's context: its tear-down ends them.
+    m_socketManager.inGameLoginStream().listen(
+        this, [this](const Json& e) { m_presence.onGameLogin(e); });
+    m_socketManager.gameLogoutStream().listen(
+        this, [this](const Json& e) { m_presence.onGameLogout(e); });
+    m_socketManager.versionUpdateStream().listen(this,
+                                                 [this](const Json& e) { onVersionEvent(e); });
     startDetached(m_socketManager.checkAppVersionUpdate(),
                   QStringLiteral("Error checking the version"));
-    m_onlineStatusSubscription =
-        m_socketManager.onlineStatusStream().listen([self](const bool& up) {
-            if (self)
-                self->m_session.onLinkStatus(up);
-        });
+    m_socketManager.onlineStatusStream().listen(
+        this, [this](const bool& up) { m_session.onLinkStatus(up); });
 }
 
 MyCardScreen::View MyCardScreen::view() const {

@@ -177,9 +177,4 @@ private:
     int m_shownCode = 0;
     QString m_shownMessage;
 
-    Broadcast<QString>::Subscription m_authRequiredSubscription;
-    Broadcast<Json>::Subscription m_inGameLoginSubscription;
-    Broadcast<Json>::Subscription m_gameLogoutSubscription;
-    Broadcast<Json>::Subscription m_versionUpdateSubscription;
-    Broadcast<bool>::Subscription m_onlineStatusSubscription;
 };

@@ -7,11 +7,11 @@ StatStreamState::StatStreamState(Broadcast<int>& stream, std::optional<qint64> s
                                  Digits digits, QObject* parent)
     : QObject(parent)
     , _value(startingValue)
-    , _digits(digits)
-    , _subscription(stream.listen([this](int value) {
+    , _digits(digits) {
+    stream.listen(this, [this](int value) {
         _value = value;
         emit valueChanged();
-    })) {
+    });
 }
 
 std::optional<qint64> StatStreamState::startingPoints(const PlayerData& record) {

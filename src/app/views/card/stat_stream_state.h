@@ -35,5 +35,4 @@ signals:
 private:
     std::optional<qint64> _value;
     Digits _digits;
-    Broadcast<int>::Subscription _subscription;
 };

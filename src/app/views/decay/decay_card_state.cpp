@@ -76,11 +76,7 @@ void DecayCardState::reload() {
 }
 
 void DecayCardState::followLink(Broadcast<bool>& connected) {
-    const QPointer<DecayCardState> self(this);
-    _linkSubscription = connected.listen([self](const bool& up) {
-        if (self)
-            self->onLinkStatus(up);
-    });
+    connected.listen(this, [this](const bool& up) { onLinkStatus(up); });
 }
 
 void DecayCardState::onLinkStatus(bool connected) {

@@ -88,7 +88,6 @@ private:
     qint64 _fetchedAt = 0;
     std::unique_ptr<Timer> _ticker;
     std::unique_ptr<Timer> _reloadTimer;
-    Broadcast<bool>::Subscription _linkSubscription;
     // None until the link's first report.
     std::optional<bool> _linkConnected;
     // The link came back while a load ran: if that load fails, it is tried once more.
