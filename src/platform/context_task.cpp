@@ -10,6 +10,6 @@ QCoro::Task<void> awaitTask(ContextTask task) {
 
 } // namespace
 
-void startDetached(ContextTask task, QString label) {
-    startDetached(awaitTask(std::move(task)), std::move(label));
+void startDetached(ContextTask task, QString label, const QLoggingCategory& category) {
+    startDetached(awaitTask(std::move(task)), std::move(label), category);
 }

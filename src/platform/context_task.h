@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -185,5 +186,6 @@ private:
     Outcome m_outcome;
 };
 
-// Runs `task` on without anyone waiting for it; a failure it ends with is logged with `label`.
-void startDetached(ContextTask task, QString label);
+// Runs `task` on without anyone waiting for it; a failure it ends with is logged with `label` to
+// `category`.
+void startDetached(ContextTask task, QString label, const QLoggingCategory& category);

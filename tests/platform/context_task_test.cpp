@@ -113,9 +113,9 @@ private slots:
         auto steps = std::make_shared<QStringList>();
         auto gate = Completion::create();
         Owner owner(steps);
-        startDetached(owner.noteFailure(gate), QStringLiteral("noting"));
+        startDetached(owner.noteFailure(gate), QStringLiteral("noting"), lcVelmora());
         LogCapture log;
-        startDetached(owner.failAfter(gate), QStringLiteral("Failing"));
+        startDetached(owner.failAfter(gate), QStringLiteral("Failing"), lcVelmora());
         gate->complete();
         VirtualClock::drainEvents();
         QCOMPARE(*steps, QStringList{"refused"});

@@ -40,11 +40,11 @@ CardLeave::CardLeave(CardSession& session, PointsClaim& claim, UpdatePolicy& upd
 }
 
 void CardLeave::endOnlineSession(bool signOut) {
-    startDetached(leave(signOut), QStringLiteral("Error ending the card session"));
+    startDetached(leave(signOut), QStringLiteral("Error ending the card session"), lcSession());
 }
 
 void CardLeave::returnToLogin(const QString& message) {
-    startDetached(signInAgain(message), QStringLiteral("Error returning to sign-in"));
+    startDetached(signInAgain(message), QStringLiteral("Error returning to sign-in"), lcSession());
 }
 
 ContextTask CardLeave::leave(bool signOut) {

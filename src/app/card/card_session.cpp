@@ -57,7 +57,8 @@ std::optional<QDateTime> CardSession::sessionKnownUntil() const {
 }
 
 void CardSession::readDevice() {
-    startDetached(readDeviceInfo(), QStringLiteral("Error reading the device identity"));
+    startDetached(readDeviceInfo(), QStringLiteral("Error reading the device identity"),
+                  lcSession());
 }
 
 ContextTask CardSession::readDeviceInfo() {
@@ -68,12 +69,12 @@ ContextTask CardSession::readDeviceInfo() {
 }
 
 void CardSession::start() {
-    startDetached(load(), QStringLiteral("Error loading EOS ID"));
+    startDetached(load(), QStringLiteral("Error loading EOS ID"), lcSession());
 }
 
 void CardSession::beat() {
     if (m_eosId)
-        startDetached(heartbeat(), QStringLiteral("Error in the heartbeat"));
+        startDetached(heartbeat(), QStringLiteral("Error in the heartbeat"), lcSession());
     // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
     else if (m_sessionStoreUnreachable)
         start();
@@ -248,7 +249,7 @@ void CardSession::onSignedIn(const QString& eosId, const Json& reply) {
         m_messages.show(
             {SessionStoreNotices::notRemembered, TransientMessages::neutral, storeNoticeDuration});
     // The hand-over carries no name: it shows once the store has answered.
-    startDetached(readName(eosId), QStringLiteral("Error reading the player name"));
+    startDetached(readName(eosId), QStringLiteral("Error reading the player name"), lcSession());
 }
 
 ContextTask CardSession::readName(QString eosId) {
@@ -317,8 +318,8 @@ ContextTask CardSession::heartbeat() {
             }
         } catch (const std::exception& unreadable) {
             // An unreadable heartbeat reply changes nothing; the next beat asks again.
-            Log::debug(QStringLiteral("Heartbeat: the reply does not read: ") +
-                       describeFailure(unreadable));
+            Log::debug(lcSession(), QStringLiteral("Heartbeat: the reply does not read: ") +
+                                        describeFailure(unreadable));
         }
     }
     finishCheck();

@@ -42,11 +42,13 @@ void CardTabLists::onLinkRestored() {
 }
 
 void CardTabLists::loadOnlineSessions() {
-    startDetached(refreshOnlineSessions(), QStringLiteral("Error loading active sessions"));
+    startDetached(refreshOnlineSessions(), QStringLiteral("Error loading active sessions"),
+                  lcSession());
 }
 
 void CardTabLists::loadUnclaimedBoxes() {
-    startDetached(refreshUnclaimedBoxes(), QStringLiteral("Error loading unclaimed boxes"));
+    startDetached(refreshUnclaimedBoxes(), QStringLiteral("Error loading unclaimed boxes"),
+                  lcSession());
 }
 
 ContextTask CardTabLists::refreshOnlineSessions() {

@@ -77,7 +77,7 @@ void GamePresence::closeNotice() {
 
 void GamePresence::onGameLogout(const Json& event, std::optional<PlayerData> record) {
     startDetached(takeUpSession(event, std::move(record)),
-                  QStringLiteral("Error taking up the card session"));
+                  QStringLiteral("Error taking up the card session"), lcSession());
 }
 
 ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> record) {

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "event_loop.h"
 #include "http_client.h"
+#include "log.h"
 #include "socket_manager.h"
 
 #include <QPointer>
@@ -96,7 +97,7 @@ void MyCardScreen::subscribe() {
     m_socketManager.versionUpdateStream().listen(this,
                                                  [this](const Json& e) { onVersionEvent(e); });
     startDetached(m_socketManager.checkAppVersionUpdate(),
-                  QStringLiteral("Error checking the version"));
+                  QStringLiteral("Error checking the version"), lcSession());
     m_socketManager.onlineStatusStream().listen(
         this, [this](const bool& up) { m_session.onLinkStatus(up); });
 }

@@ -40,7 +40,7 @@ PointsClaim::PointsClaim(CardSession& session, ClaimSchedule& schedule, UpdatePo
 }
 
 void PointsClaim::claimIfDue() {
-    startDetached(claim(), QStringLiteral("Error claiming points"));
+    startDetached(claim(), QStringLiteral("Error claiming points"), lcSession());
 }
 
 ContextTask PointsClaim::claim() {

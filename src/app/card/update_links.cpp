@@ -30,11 +30,11 @@ UpdateLinks::UpdateLinks(TransientMessages& messages, QObject* parent)
 }
 
 void UpdateLinks::openDownload(const QString& link) {
-    startDetached(launchDownload(link), QStringLiteral("Error launching URL"));
+    startDetached(launchDownload(link), QStringLiteral("Error launching URL"), lcSession());
 }
 
 void UpdateLinks::openBannerLink(const QString& link) {
-    startDetached(launchBannerLink(link), QStringLiteral("Error opening update url"));
+    startDetached(launchBannerLink(link), QStringLiteral("Error opening update url"), lcSession());
 }
 
 ContextTask UpdateLinks::launchDownload(QString link) {
@@ -52,7 +52,7 @@ ContextTask UpdateLinks::launchDownload(QString link) {
     }
     if (!failure)
         co_return;
-    Log::debug(QStringLiteral("Error launching URL: ") + describeFailure(failure));
+    Log::debug(lcSession(), QStringLiteral("Error launching URL: ") + describeFailure(failure));
     m_messages.show(
         {notOpenedPrefix + describeFailure(failure), TransientMessages::failure, noticeDuration});
 }
@@ -63,6 +63,7 @@ ContextTask UpdateLinks::launchBannerLink(QString link) {
     try {
         co_await UrlLauncher::instance().launch(QUrl(link));
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("Error opening update url: ") + describeFailure(failure));
+        Log::debug(lcSession(),
+                   QStringLiteral("Error opening update url: ") + describeFailure(failure));
     }
 }

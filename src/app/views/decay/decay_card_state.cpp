@@ -72,7 +72,7 @@ void DecayCardState::toggleExpanded() {
 }
 
 void DecayCardState::reload() {
-    startDetached(_load(), QStringLiteral("DecayCardState._load"));
+    startDetached(_load(), QStringLiteral("DecayCardState._load"), lcView());
 }
 
 void DecayCardState::followLink(Broadcast<bool>& connected) {
@@ -103,8 +103,8 @@ QCoro::Task<void> DecayCardState::_load() {
         info = co_await _fetch();
         loaded = true;
     } catch (...) {
-        Log::debug(QStringLiteral("Error loading decay info: ") +
-                   describeFailure(std::current_exception()));
+        Log::debug(lcView(), QStringLiteral("Error loading decay info: ") +
+                                 describeFailure(std::current_exception()));
     }
     if (!self)
         co_return;

@@ -10,8 +10,8 @@
 PointsHistoryState::PointsHistoryState(QString eosId, Fetch fetch, QObject* parent)
     : QObject(parent)
     , _fetch(std::move(fetch)) {
-    startDetached(_loadHistory(std::move(eosId)),
-                  QStringLiteral("PointsHistoryState._loadHistory"));
+    startDetached(_loadHistory(std::move(eosId)), QStringLiteral("PointsHistoryState._loadHistory"),
+                  lcView());
 }
 
 PointsHistoryState::~PointsHistoryState() = default;
@@ -39,8 +39,8 @@ QCoro::Task<void> PointsHistoryState::_loadHistory(QString eosId) {
         for (const Json& entry : entries)
             rows.append(PointsHistoryRowDisplay::from(entry));
     } catch (...) {
-        Log::debug(QStringLiteral("Error loading points history: ") +
-                   describeFailure(std::current_exception()));
+        Log::debug(lcView(), QStringLiteral("Error loading points history: ") +
+                                 describeFailure(std::current_exception()));
     }
     if (!self)
         co_return;

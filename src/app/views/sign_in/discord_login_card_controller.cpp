@@ -69,7 +69,8 @@ DiscordLoginCardController::DiscordLoginCardController(SignedInHandler onSignedI
     , _onSignedIn(std::move(onSignedIn))
     , _initialMessage(std::move(initialMessage))
     , _statusText(_initialMessage) {
-    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"));
+    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
+                  lcSignIn());
 }
 
 DiscordLoginCardController::~DiscordLoginCardController() {
@@ -112,7 +113,8 @@ void DiscordLoginCardController::setInitialMessage(const QString& initialMessage
 void DiscordLoginCardController::reloadUser() {
     if (_busy)
         return;
-    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"));
+    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
+                  lcSignIn());
 }
 
 void DiscordLoginCardController::setRemember(const QVariant& remember) {
@@ -129,7 +131,7 @@ void DiscordLoginCardController::_login() {
     _statusText = QStringLiteral("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
     emit changed();
     startDetached(_runAttempt(QPointer(this), std::move(attempt)),
-                  QStringLiteral("DiscordLoginCardController login"));
+                  QStringLiteral("DiscordLoginCardController login"), lcSignIn());
 }
 
 void DiscordLoginCardController::_cancel() {
@@ -146,11 +148,12 @@ void DiscordLoginCardController::_cancel() {
 
 void DiscordLoginCardController::_signOut() {
     startDetached(_signOutSteps(QPointer(this)),
-                  QStringLiteral("DiscordLoginCardController signOut"));
+                  QStringLiteral("DiscordLoginCardController signOut"), lcSignIn());
 }
 
 void DiscordLoginCardController::openProfilePage() {
-    startDetached(_openProfilePage(), QStringLiteral("DiscordLoginCardController openProfilePage"));
+    startDetached(_openProfilePage(), QStringLiteral("DiscordLoginCardController openProfilePage"),
+                  lcSignIn());
 }
 
 bool DiscordLoginCardController::_isCurrent(const QPointer<DiscordLoginCardController>& card,
@@ -284,8 +287,9 @@ DiscordLoginCardController::_showFailure(QPointer<DiscordLoginCardController> ca
                                          std::exception_ptr failure) {
     QString text = displayTextOf(failure);
     if (isFailureOf<StoreError>(failure))
-        Log::debug(QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
-                   describeFailure(failure));
+        Log::debug(lcSignIn(),
+                   QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
+                       describeFailure(failure));
     if (text.contains(signInAgain)) {
         co_await _clearSession();
         // A superseded attempt leaves the card as it is.

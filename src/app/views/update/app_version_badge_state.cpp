@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "device_info.h"
 #include "event_loop.h"
+#include "log.h"
 
 #include <QPointer>
 
@@ -27,7 +28,8 @@ AppVersionBadgeState::AppVersionBadgeState(VersionSource source, QObject* parent
         _opacity = 1;
         emit changed();
     });
-    startDetached(readVersion(std::move(source)), QStringLiteral("Reading the app version"));
+    startDetached(readVersion(std::move(source)), QStringLiteral("Reading the app version"),
+                  lcView());
 }
 
 AppVersionBadgeState::~AppVersionBadgeState() = default;
