@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)CardFormat::clockTime(dateTime);
     } catch (const DecodeError&) {
     }
-    (void)CardFormat::_formatDateTime(text);
+    (void)CardFormat::formatDateTime(text);
     return 0;
 }

@@ -33,8 +33,8 @@ QCoro::Task<void> updateNotification(TaskRunner* runner, QString text) {
 } // namespace
 
 AndroidOnlineTaskHandler::AndroidOnlineTaskHandler(TaskRunner& runner)
-    : _runner(runner)
-    , _ready(Completion::create()) {
+    : m_runner(runner)
+    , m_ready(Completion::create()) {
 }
 
 AndroidOnlineTaskHandler::~AndroidOnlineTaskHandler() = default;
@@ -47,19 +47,19 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onStart() {
     } catch (...) {
         failure = std::current_exception();
     }
-    _ready->complete();
+    m_ready->complete();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> AndroidOnlineTaskHandler::initialize() {
-    const std::optional<QString> stored = co_await _runner.readData(configKey);
-    if (!stored || _stopped)
+    const std::optional<QString> stored = co_await m_runner.readData(configKey);
+    if (!stored || m_stopped)
         co_return;
     const Json decoded = parseJson(stored->toUtf8());
     if (!decoded.is_object())
         throw DecodeError(QStringLiteral("The stored session configuration is not a JSON object"));
-    _config = std::make_shared<Json>(decoded);
+    m_config = std::make_shared<Json>(decoded);
     createWorker();
     startTick();
 }
@@ -67,23 +67,24 @@ QCoro::Task<void> AndroidOnlineTaskHandler::initialize() {
 // Not a coroutine: GCC 12 destroys a coroutine's lambdas that own memory twice.
 void AndroidOnlineTaskHandler::createWorker() {
     const std::weak_ptr<AndroidOnlineTaskHandler> weak = weak_from_this();
-    _transport = std::make_shared<AndroidOnlineTransport>(
-        _config,
+    m_transport = std::make_shared<AndroidOnlineTransport>(
+        m_config,
         [weak] {
-            if (const auto handler = weak.lock(); handler && !handler->_stopped && handler->_worker)
+            if (const auto handler = weak.lock();
+                handler && !handler->m_stopped && handler->m_worker)
                 handler->startTick();
         },
         [weak](const Json& event) {
-            if (const auto handler = weak.lock(); handler && handler->_worker)
-                handler->_worker->onGameLogin(event);
+            if (const auto handler = weak.lock(); handler && handler->m_worker)
+                handler->m_worker->onGameLogin(event);
         },
         [weak](const Json& event) {
-            if (const auto handler = weak.lock(); handler && handler->_worker)
-                startDetached(handler->_worker->onGameLogout(event),
+            if (const auto handler = weak.lock(); handler && handler->m_worker)
+                startDetached(handler->m_worker->onGameLogout(event),
                               QStringLiteral("Background game logout"), lcBackground());
         });
-    _worker = std::make_shared<OnlineCardWorker>(
-        _transport,
+    m_worker = std::make_shared<OnlineCardWorker>(
+        m_transport,
         [weak](const Json& event) {
             if (const auto handler = weak.lock())
                 handler->publish(event);
@@ -92,21 +93,21 @@ void AndroidOnlineTaskHandler::createWorker() {
 }
 
 void AndroidOnlineTaskHandler::startTick() {
-    startDetached(_worker->tick(), QStringLiteral("Background tick"), lcBackground());
+    startDetached(m_worker->tick(), QStringLiteral("Background tick"), lcBackground());
 }
 
 void AndroidOnlineTaskHandler::onRepeatEvent() {
-    if (!_stopped && _worker)
+    if (!m_stopped && m_worker)
         startTick();
 }
 
 QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
     const auto self = shared_from_this();
-    _stopped = true;
-    if (!_worker)
+    m_stopped = true;
+    if (!m_worker)
         co_return;
     try {
-        co_await _worker->stop();
+        co_await m_worker->stop();
     } catch (...) {
         // The service is going away all the same; the worker already reported "stopped".
         Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
@@ -119,14 +120,14 @@ void AndroidOnlineTaskHandler::onReceiveData(const Json& data) {
     if (!requestId || !requestId->is_string())
         return;
     const QString id = QString::fromStdString(requestId->get<std::string>());
-    const auto known = std::find_if(_requests.begin(), _requests.end(),
+    const auto known = std::find_if(m_requests.begin(), m_requests.end(),
                                     [&id](const auto& entry) { return entry.first == id; });
     SharedTask<Json> result;
-    if (known != _requests.end()) {
+    if (known != m_requests.end()) {
         result = known->second;
     } else {
         result = SharedTask<Json>(execute(data));
-        _requests.emplace_back(id, result);
+        m_requests.emplace_back(id, result);
     }
     startDetached(reply(id, result), QStringLiteral("Background reply"), lcBackground());
 }
@@ -137,30 +138,30 @@ QCoro::Task<void> AndroidOnlineTaskHandler::reply(QString id, SharedTask<Json> r
     Json message{{"requestId", id.toStdString()}};
     for (const auto& [key, value] : outcome.items())
         message[key] = value;
-    _runner.sendDataToMain(message);
-    while (_requests.size() > size_t(maxRequests))
-        _requests.erase(_requests.begin());
+    m_runner.sendDataToMain(message);
+    while (m_requests.size() > size_t(maxRequests))
+        m_requests.erase(m_requests.begin());
 }
 
 QCoro::Task<Json> AndroidOnlineTaskHandler::execute(Json request) {
     const auto self = shared_from_this();
     std::exception_ptr failure;
     try {
-        co_await _ready->wait(readyTimeout);
-        if (!_worker)
+        co_await m_ready->wait(readyTimeout);
+        if (!m_worker)
             throw StateError(unavailableMessage);
         const Json* command = member(request, "command");
         if (command && *command == "stop") {
-            _stopped = true;
-            co_await _worker->stop();
+            m_stopped = true;
+            co_await m_worker->stop();
             co_return Json{{"ok", true}};
         }
         const Json* eosId = member(request, "eosId");
-        const Json* configured = _config ? member(*_config, "eosId") : nullptr;
-        if (!_stopped && eosId && configured && *eosId == *configured) {
+        const Json* configured = m_config ? member(*m_config, "eosId") : nullptr;
+        if (!m_stopped && eosId && configured && *eosId == *configured) {
             const Json* heartbeat = member(request, "heartbeat");
             const bool wantsHeartbeat = !(heartbeat && *heartbeat == false);
-            const Json response = co_await _worker->check(wantsHeartbeat);
+            const Json response = co_await m_worker->check(wantsHeartbeat);
             co_return Json{{"ok", true}, {"response", response}};
         }
         throw StateError(stoppedOrChangedMessage);
@@ -172,29 +173,29 @@ QCoro::Task<Json> AndroidOnlineTaskHandler::execute(Json request) {
 
 void AndroidOnlineTaskHandler::publish(const Json& event) {
     Json sent = event;
-    const Json* eosId = _config ? member(*_config, "eosId") : nullptr;
+    const Json* eosId = m_config ? member(*m_config, "eosId") : nullptr;
     sent["eosId"] = eosId ? *eosId : Json();
-    _runner.sendDataToMain(sent);
+    m_runner.sendDataToMain(sent);
 
     const Json* name = member(event, "event");
     if (name && (*name == "authRequired" || *name == "updateRequired")) {
-        _stopped = true;
-        _runner.stopService();
+        m_stopped = true;
+        m_runner.stopService();
         return;
     }
-    if (!_worker || _worker->isStopped())
+    if (!m_worker || m_worker->isStopped())
         return;
-    startDetached(updateNotification(&_runner, notificationText()),
+    startDetached(updateNotification(&m_runner, notificationText()),
                   QStringLiteral("Background notification"), lcBackground());
 }
 
 QString AndroidOnlineTaskHandler::notificationText() const {
-    const AndroidOnlineTransport& transport = _worker->transport();
+    const AndroidOnlineTransport& transport = m_worker->transport();
     if (transport.isClosed() || !transport.isSocketConnected())
         return disconnectedText;
-    if (_worker->isInGame())
+    if (m_worker->isInGame())
         return inGameText;
-    if (!_worker->sessionStart())
+    if (!m_worker->sessionStart())
         return checkingText;
     return onlineText;
 }

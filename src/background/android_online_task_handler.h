@@ -38,8 +38,8 @@ public:
     QCoro::Task<void> onDestroy() override;
     void onReceiveData(const Json& data) override;
 
-    bool isStopped() const { return _stopped; }
-    bool hasWorker() const { return bool(_worker); }
+    bool isStopped() const { return m_stopped; }
+    bool hasWorker() const { return bool(m_worker); }
 
 private:
     QCoro::Task<void> initialize();
@@ -50,11 +50,11 @@ private:
     void startTick();
     QString notificationText() const;
 
-    TaskRunner& _runner;
-    std::shared_ptr<AndroidOnlineTransport> _transport;
-    std::shared_ptr<OnlineCardWorker> _worker;
-    std::shared_ptr<Json> _config;
-    bool _stopped = false;
-    std::vector<std::pair<QString, SharedTask<Json>>> _requests;
-    std::shared_ptr<Completion> _ready;
+    TaskRunner& m_runner;
+    std::shared_ptr<AndroidOnlineTransport> m_transport;
+    std::shared_ptr<OnlineCardWorker> m_worker;
+    std::shared_ptr<Json> m_config;
+    bool m_stopped = false;
+    std::vector<std::pair<QString, SharedTask<Json>>> m_requests;
+    std::shared_ptr<Completion> m_ready;
 };

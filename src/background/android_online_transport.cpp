@@ -39,18 +39,18 @@ AndroidOnlineTransport::AndroidOnlineTransport(std::shared_ptr<Json> config,
                                                ConnectedCallback onConnected,
                                                PresenceCallback onGameLogin,
                                                PresenceCallback onGameLogout)
-    : _config(std::move(config))
-    , _onConnected(std::move(onConnected))
-    , _onGameLogin(std::move(onGameLogin))
-    , _onGameLogout(std::move(onGameLogout))
-    , _client(std::make_unique<HttpClient>())
-    , _socket(nullptr, disposeSocket) {
+    : m_config(std::move(config))
+    , m_onConnected(std::move(onConnected))
+    , m_onGameLogin(std::move(onGameLogin))
+    , m_onGameLogout(std::move(onGameLogout))
+    , m_client(std::make_unique<HttpClient>())
+    , m_socket(nullptr, disposeSocket) {
 }
 
 AndroidOnlineTransport::~AndroidOnlineTransport() = default;
 
 QString AndroidOnlineTransport::configText(const char* key) const {
-    const Json* value = memberOf(*_config, key);
+    const Json* value = memberOf(*m_config, key);
     if (!value || !value->is_string())
         throw StateError(
             QStringLiteral("The session configuration has no text \"%1\"").arg(QLatin1String(key)));
@@ -84,33 +84,33 @@ QCoro::Task<Json> AndroidOnlineTransport::decode(QCoro::Task<HttpResponse> pendi
 }
 
 std::optional<QString> AndroidOnlineTransport::sessionToken() const {
-    const Json* token = memberOf(*_config, "token");
+    const Json* token = memberOf(*m_config, "token");
     if (!token || !token->is_string())
         return std::nullopt;
     return QString::fromStdString(token->get<std::string>());
 }
 
 bool AndroidOnlineTransport::isSocketConnected() const {
-    return _socket && _socket->isConnected();
+    return m_socket && m_socket->isConnected();
 }
 
 QCoro::Task<void> AndroidOnlineTransport::connect() {
     const auto self = shared_from_this();
-    if (_closed)
+    if (m_closed)
         throw StateError(stoppedMessage);
     if (isSocketConnected())
         co_return;
-    if (!_connecting)
-        _connecting = Completion::create();
-    const std::shared_ptr<Completion> connecting = _connecting;
-    if (!_socket) {
+    if (!m_connecting)
+        m_connecting = Completion::create();
+    const std::shared_ptr<Completion> connecting = m_connecting;
+    if (!m_socket) {
         createSocket();
-        _socket->open();
-    } else if (!_socket->isActive()) {
-        _socket->open();
+        m_socket->open();
+    } else if (!m_socket->isActive()) {
+        m_socket->open();
     }
     co_await connecting->wait(connectTimeout);
-    if (_closed || !isSocketConnected())
+    if (m_closed || !isSocketConnected())
         throw StateError(cannotConnectMessage);
 }
 
@@ -121,9 +121,9 @@ void AndroidOnlineTransport::createSocket() {
     options.reconnectionAttempts = 999999;
     options.auth = Json{{"token", configText("token").toStdString()}};
     options.query = {{QStringLiteral("hwid"), configText("hwid")}};
-    _socket.reset(new SocketIoClient(QUrl(configText("socketUrl")), std::move(options)));
+    m_socket.reset(new SocketIoClient(QUrl(configText("socketUrl")), std::move(options)));
 
-    SocketIoClient* socket = _socket.get();
+    SocketIoClient* socket = m_socket.get();
     QObject::connect(socket, &SocketIoClient::connected, socket, [this] { onSocketConnected(); });
     QObject::connect(socket, &SocketIoClient::connectError, socket,
                      [this](const QString& error) { onConnectError(error); });
@@ -132,49 +132,49 @@ void AndroidOnlineTransport::createSocket() {
     const QString suffix = QLatin1Char('_') + configText("hwid");
     for (const QString& name : {QStringLiteral("kickplayer_online_status"),
                                 QStringLiteral("kickplayer_online_status") + suffix})
-        socket->on(name, [this](const Json& data) { onPresence(data, _onGameLogin); });
+        socket->on(name, [this](const Json& data) { onPresence(data, m_onGameLogin); });
     for (const QString& name :
          {QStringLiteral("player_game_offline"), QStringLiteral("player_game_offline") + suffix})
-        socket->on(name, [this](const Json& data) { onPresence(data, _onGameLogout); });
+        socket->on(name, [this](const Json& data) { onPresence(data, m_onGameLogout); });
 }
 
 void AndroidOnlineTransport::onSocketConnected() {
-    if (_closed)
+    if (m_closed)
         return;
-    const std::shared_ptr<Completion> connecting = std::exchange(_connecting, nullptr);
+    const std::shared_ptr<Completion> connecting = std::exchange(m_connecting, nullptr);
     if (connecting)
         connecting->complete();
-    if (_onConnected)
-        _onConnected();
+    if (m_onConnected)
+        m_onConnected();
 }
 
 void AndroidOnlineTransport::onConnectError(const QString& error) {
     // Other errors are the socket's own reconnection's to deal with.
     if (!error.contains(QLatin1String("Unauthorized")))
         return;
-    const std::shared_ptr<Completion> connecting = std::exchange(_connecting, nullptr);
+    const std::shared_ptr<Completion> connecting = std::exchange(m_connecting, nullptr);
     if (connecting)
         connecting->fail(std::make_exception_ptr(OnlineAuthenticationRequired()));
 }
 
 void AndroidOnlineTransport::onPresence(const Json& data, const PresenceCallback& callback) const {
-    if (_closed || !data.is_object())
+    if (m_closed || !data.is_object())
         return;
     const Json event = data;
     const Json* eosId = memberOf(event, "eosId");
     // An event about another member of this device.
     if (eosId && !eosId->is_null() &&
-        (!memberOf(*_config, "eosId") || *eosId != (*_config)["eosId"]))
+        (!memberOf(*m_config, "eosId") || *eosId != (*m_config)["eosId"]))
         return;
     if (callback)
         callback(event);
 }
 
 void AndroidOnlineTransport::disconnect() {
-    _closed = true;
-    _socket.reset();
+    m_closed = true;
+    m_socket.reset();
     // A connect still waiting can only fail now: it need not wait out its 20 seconds.
-    if (const std::shared_ptr<Completion> connecting = std::exchange(_connecting, nullptr))
+    if (const std::shared_ptr<Completion> connecting = std::exchange(m_connecting, nullptr))
         connecting->complete();
 }
 
@@ -184,7 +184,7 @@ QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
     query.append({QStringLiteral("version"), configText("version")});
     query.append({QStringLiteral("mode"),
                   heartbeat ? QStringLiteral("heartbeat") : QStringLiteral("start")});
-    const Json* playerName = memberOf(*_config, "playerName");
+    const Json* playerName = memberOf(*m_config, "playerName");
     if (playerName && !playerName->is_null()) {
         if (!playerName->is_string())
             throw StateError(
@@ -193,7 +193,7 @@ QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
             {QStringLiteral("name"), QString::fromStdString(playerName->get<std::string>())});
     }
     Json envelope =
-        co_await decode(_client->get(url(QStringLiteral("checkeosid"), query), headers()));
+        co_await decode(m_client->get(url(QStringLiteral("checkeosid"), query), headers()));
 
     const Json* data = memberOf(envelope, "data");
     const Json* token = data ? memberOf(*data, "token") : nullptr;
@@ -201,9 +201,9 @@ QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
     if (memberOf(envelope, "code") && envelope["code"] == 200 && token && token->is_string() &&
         !token->get<std::string>().empty()) {
         const Json renewed = *token;
-        (*_config)["token"] = renewed;
-        if (_socket)
-            _socket->setAuth(Json{{"token", renewed}});
+        (*m_config)["token"] = renewed;
+        if (m_socket)
+            m_socket->setAuth(Json{{"token", renewed}});
         co_await AuthSession::updateToken(QString::fromStdString(renewed.get<std::string>()));
     }
     co_return envelope;
@@ -216,7 +216,7 @@ QCoro::Task<Json> AndroidOnlineTransport::claim(QString token) {
         if (name == "Authorization")
             value = "Bearer " + token.toUtf8();
     Json envelope =
-        co_await decode(_client->get(url(QStringLiteral("onlinecheck"), query()), headers));
+        co_await decode(m_client->get(url(QStringLiteral("onlinecheck"), query()), headers));
     co_return envelope;
 }
 
@@ -232,8 +232,8 @@ QCoro::Task<void> AndroidOnlineTransport::close() {
         headers.append(
             qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=UTF-8")));
         const Json envelope =
-            co_await decode(_client->post(url(QStringLiteral("updateeosid"), {}), headers,
-                                          QByteArray::fromStdString(body.dump())));
+            co_await decode(m_client->post(url(QStringLiteral("updateeosid"), {}), headers,
+                                           QByteArray::fromStdString(body.dump())));
         const Json* code = memberOf(envelope, "code");
         if (!code || *code != 200) {
             const Json* message = memberOf(envelope, "message");
@@ -244,7 +244,7 @@ QCoro::Task<void> AndroidOnlineTransport::close() {
     } catch (...) {
         failure = std::current_exception();
     }
-    _client->close();
+    m_client->close();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -41,7 +41,7 @@ public:
     // Closes the transport for good and drops the socket; requests can still be sent.
     void disconnect();
 
-    bool isClosed() const { return _closed; }
+    bool isClosed() const { return m_closed; }
     bool isSocketConnected() const;
     // The configuration's token: the one the session signed in with, or its latest renewal.
     std::optional<QString> sessionToken() const;
@@ -60,12 +60,12 @@ private:
     void onConnectError(const QString& error);
     void onPresence(const Json& data, const PresenceCallback& callback) const;
 
-    std::shared_ptr<Json> _config;
-    ConnectedCallback _onConnected;
-    PresenceCallback _onGameLogin;
-    PresenceCallback _onGameLogout;
-    std::unique_ptr<HttpClient> _client;
-    std::unique_ptr<SocketIoClient, void (*)(SocketIoClient*)> _socket;
-    std::shared_ptr<Completion> _connecting;
-    bool _closed = false;
+    std::shared_ptr<Json> m_config;
+    ConnectedCallback m_onConnected;
+    PresenceCallback m_onGameLogin;
+    PresenceCallback m_onGameLogout;
+    std::unique_ptr<HttpClient> m_client;
+    std::unique_ptr<SocketIoClient, void (*)(SocketIoClient*)> m_socket;
+    std::shared_ptr<Completion> m_connecting;
+    bool m_closed = false;
 };

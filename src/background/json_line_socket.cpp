@@ -7,46 +7,46 @@
 
 JsonLineSocket::JsonLineSocket(QLocalSocket* socket, QObject* parent)
     : QObject(parent)
-    , _socket(socket) {
-    _socket->setParent(this);
-    connect(_socket, &QLocalSocket::readyRead, this, &JsonLineSocket::readLines);
-    connect(_socket, &QLocalSocket::disconnected, this, &JsonLineSocket::closed);
+    , m_socket(socket) {
+    m_socket->setParent(this);
+    connect(m_socket, &QLocalSocket::readyRead, this, &JsonLineSocket::readLines);
+    connect(m_socket, &QLocalSocket::disconnected, this, &JsonLineSocket::closed);
 }
 
 bool JsonLineSocket::isConnected() const {
-    return _socket->state() == QLocalSocket::ConnectedState;
+    return m_socket->state() == QLocalSocket::ConnectedState;
 }
 
 void JsonLineSocket::send(const Json& message) {
     if (!isConnected())
         return;
-    _socket->write(QByteArray::fromStdString(message.dump()) + '\n');
+    m_socket->write(QByteArray::fromStdString(message.dump()) + '\n');
 }
 
 void JsonLineSocket::close() {
-    _socket->flush();
-    _socket->disconnectFromServer();
+    m_socket->flush();
+    m_socket->disconnectFromServer();
 }
 
 void JsonLineSocket::readLines() {
     QPointer<JsonLineSocket> self(this);
-    _pending += _socket->readAll();
+    m_pending += m_socket->readAll();
     for (;;) {
-        const qsizetype end = _pending.indexOf('\n');
+        const qsizetype end = m_pending.indexOf('\n');
         if (end < 0) {
-            if (_pending.size() > maxLineBytes)
-                _socket->abort();
+            if (m_pending.size() > maxLineBytes)
+                m_socket->abort();
             return;
         }
-        const QByteArray line = _pending.left(end);
-        _pending.remove(0, end + 1);
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
         if (line.trimmed().isEmpty())
             continue;
         Json message;
         try {
             message = parseJson(line);
         } catch (const DecodeError&) {
-            _socket->abort();
+            m_socket->abort();
             return;
         }
         emit received(message);

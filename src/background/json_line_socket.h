@@ -30,6 +30,6 @@ signals:
 private:
     void readLines();
 
-    QLocalSocket* _socket;
-    QByteArray _pending;
+    QLocalSocket* m_socket;
+    QByteArray m_pending;
 };

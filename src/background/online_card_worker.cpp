@@ -72,9 +72,9 @@ qint64 secondsBetween(const QDateTime& from, const QDateTime& to) {
 
 OnlineCardWorker::OnlineCardWorker(std::shared_ptr<AndroidOnlineTransport> transport,
                                    EventSink sink, WallClock clock)
-    : _transport(std::move(transport))
-    , _emit(std::move(sink))
-    , _clock(std::move(clock)) {
+    : m_transport(std::move(transport))
+    , m_emit(std::move(sink))
+    , m_clock(std::move(clock)) {
 }
 
 Json OnlineCardWorker::refusalEnvelope() {
@@ -84,19 +84,19 @@ Json OnlineCardWorker::refusalEnvelope() {
 }
 
 std::optional<QDateTime> OnlineCardWorker::sessionStart() const {
-    if (_inGame || _stopped || !_response)
+    if (m_inGame || m_stopped || !m_response)
         return std::nullopt;
-    const Json* data = dataMap(*_response);
+    const Json* data = dataMap(*m_response);
     return data ? dateTime(member(*data, "SessionStartTime")) : std::nullopt;
 }
 
 QCoro::Task<Json> OnlineCardWorker::check(bool heartbeat) {
     const auto self = shared_from_this();
-    if (_stopped)
+    if (m_stopped)
         throw StateError(stoppedMessage);
-    if (!_checkInFlight.isValid() || _checkInFlight.isDone())
-        _checkInFlight = SharedTask<Json>(runCheck(heartbeat));
-    const SharedTask<Json> running = _checkInFlight;
+    if (!m_checkInFlight.isValid() || m_checkInFlight.isDone())
+        m_checkInFlight = SharedTask<Json>(runCheck(heartbeat));
+    const SharedTask<Json> running = m_checkInFlight;
     Json result = co_await running.wait();
     co_return result;
 }
@@ -105,83 +105,84 @@ QCoro::Task<Json> OnlineCardWorker::runCheck(bool heartbeat) {
     const auto self = shared_from_this();
     bool refused = false;
     try {
-        co_await _transport->connect();
+        co_await m_transport->connect();
     } catch (const OnlineAuthenticationRequired&) {
         refused = true;
     }
-    if (_stopped)
+    if (m_stopped)
         throw StateError(stoppedMessage);
     if (refused) {
         const Json envelope = refusalEnvelope();
-        _response = envelope;
-        _stopped = true;
-        _sessionStarted = false;
-        _transport->disconnect();
-        _emit(Json{{"event", "authRequired"}, {"response", envelope}});
+        m_response = envelope;
+        m_stopped = true;
+        m_sessionStarted = false;
+        m_transport->disconnect();
+        m_emit(Json{{"event", "authRequired"}, {"response", envelope}});
         co_return envelope;
     }
 
-    const int generation = _presenceGeneration;
-    Json envelope = co_await _transport->check(heartbeat && _sessionStarted);
-    if (!_stopped) {
+    const int generation = m_presenceGeneration;
+    Json envelope = co_await m_transport->check(heartbeat && m_sessionStarted);
+    if (!m_stopped) {
         const Json* data = dataMap(envelope);
         if (data && isTrue(member(*data, "needsReconnect"))) {
-            _sessionStarted = false;
-            envelope = co_await _transport->check(false);
+            m_sessionStarted = false;
+            envelope = co_await m_transport->check(false);
         }
     }
-    if (_stopped)
+    if (m_stopped)
         throw StateError(stoppedMessage);
     if (handleAccessFailure(envelope))
         co_return envelope;
 
-    if (_presenceGeneration != generation) {
+    if (m_presenceGeneration != generation) {
         // The player entered or left the game meanwhile: this answer no longer says where they are.
-        if (!_response && dataMap(envelope)) {
+        if (!m_response && dataMap(envelope)) {
             Json kept = envelope;
-            kept["data"]["IsOnline"] = _inGame;
+            kept["data"]["IsOnline"] = m_inGame;
             kept["data"]["SessionStartTime"] = nullptr;
-            _response = kept;
+            m_response = kept;
         }
-        Json given = _response ? *_response : envelope;
+        Json given = m_response ? *m_response : envelope;
         co_return given;
     }
 
-    _response = envelope;
+    m_response = envelope;
     if (hasCode(envelope, 200)) {
         if (const Json* data = dataMap(envelope)) {
-            _inGame = isTrue(member(*data, "IsOnline"));
+            m_inGame = isTrue(member(*data, "IsOnline"));
             const Json* start = member(*data, "SessionStartTime");
-            _sessionStarted = _inGame || (start && !start->is_null());
-            if (_inGame)
-                (*_response)["data"]["SessionStartTime"] = nullptr;
+            m_sessionStarted = m_inGame || (start && !start->is_null());
+            if (m_inGame)
+                (*m_response)["data"]["SessionStartTime"] = nullptr;
         }
     }
-    _emit(Json{{"event", "status"}, {"response", *_response}});
+    m_emit(Json{{"event", "status"}, {"response", *m_response}});
     co_return envelope;
 }
 
 bool OnlineCardWorker::handleAccessFailure(const Json& envelope) {
     if (!hasCode(envelope, 401) && !hasCode(envelope, 403))
         return false;
-    _response = envelope;
-    _stopped = true;
-    _sessionStarted = false;
-    _transport->disconnect();
+    m_response = envelope;
+    m_stopped = true;
+    m_sessionStarted = false;
+    m_transport->disconnect();
     const Json* data = dataMap(envelope);
     const bool forceUpdate = data && isTrue(member(*data, "isForceUpdate"));
-    _emit(Json{{"event", forceUpdate ? "updateRequired" : "authRequired"}, {"response", envelope}});
+    m_emit(
+        Json{{"event", forceUpdate ? "updateRequired" : "authRequired"}, {"response", envelope}});
     return true;
 }
 
 void OnlineCardWorker::emitError(const std::exception_ptr& failure) {
-    if (!_stopped)
-        _emit(Json{{"event", "error"}, {"message", describeFailure(failure).toStdString()}});
+    if (!m_stopped)
+        m_emit(Json{{"event", "error"}, {"message", describeFailure(failure).toStdString()}});
 }
 
 QCoro::Task<void> OnlineCardWorker::tick() {
     const auto self = shared_from_this();
-    if (_stopped)
+    if (m_stopped)
         co_return;
     std::exception_ptr failure;
     try {
@@ -195,93 +196,93 @@ QCoro::Task<void> OnlineCardWorker::tick() {
 }
 
 QCoro::Task<void> OnlineCardWorker::claimIfDue() {
-    if (_stopped || _transport->isClosed() || !_transport->isSocketConnected() || _inGame ||
-        !_response || !hasCode(*_response, 200) || !dataMap(*_response))
+    if (m_stopped || m_transport->isClosed() || !m_transport->isSocketConnected() || m_inGame ||
+        !m_response || !hasCode(*m_response, 200) || !dataMap(*m_response))
         co_return;
-    const Json data = *dataMap(*_response);
+    const Json data = *dataMap(*m_response);
     const std::optional<QDateTime> start = sessionStart();
     // The status carries a token only when the service renewed it; otherwise the session's own
     // token (the configuration's, renewals included) is the claim's bearer.
     std::optional<QString> token = text(member(data, "token"));
     if (!token || token->isEmpty())
-        token = _transport->sessionToken();
+        token = m_transport->sessionToken();
     if (!start || !token || token->isEmpty() || !hasActiveRank(member(data, "TimedPermissions")))
         co_return;
 
-    const QDateTime now = _clock();
+    const QDateTime now = m_clock();
     std::optional<QDateTime> last = dateTime(member(data, "LastClaimTime"));
-    if (_lastClaimTime && (!last || *last < *_lastClaimTime))
-        last = _lastClaimTime;
+    if (m_lastClaimTime && (!last || *last < *m_lastClaimTime))
+        last = m_lastClaimTime;
     if (secondsBetween(*start, now) < claimPeriodSeconds)
         co_return;
     if (last && secondsBetween(*last, now) < claimPeriodSeconds)
         co_return;
-    if (_lastClaimAttempt && secondsBetween(*_lastClaimAttempt, now) < claimAttemptSpacingSeconds)
+    if (m_lastClaimAttempt && secondsBetween(*m_lastClaimAttempt, now) < claimAttemptSpacingSeconds)
         co_return;
-    if (_claimInFlight.isValid() && !_claimInFlight.isDone())
+    if (m_claimInFlight.isValid() && !m_claimInFlight.isDone())
         co_return;
 
-    _lastClaimAttempt = now;
-    _claimInFlight = SharedTask<void>(runClaim(*token, now));
-    const SharedTask<void> running = _claimInFlight;
+    m_lastClaimAttempt = now;
+    m_claimInFlight = SharedTask<void>(runClaim(*token, now));
+    const SharedTask<void> running = m_claimInFlight;
     co_await running.wait();
 }
 
 QCoro::Task<void> OnlineCardWorker::runClaim(QString token, QDateTime time) {
     const auto self = shared_from_this();
-    const Json envelope = co_await _transport->claim(token);
-    if (_stopped || handleAccessFailure(envelope) || _inGame)
+    const Json envelope = co_await m_transport->claim(token);
+    if (m_stopped || handleAccessFailure(envelope) || m_inGame)
         co_return;
     if (hasCode(envelope, 200)) {
-        _lastClaimTime = time;
-        if (_response && dataMap(*_response))
-            (*_response)["data"]["LastClaimTime"] =
+        m_lastClaimTime = time;
+        if (m_response && dataMap(*m_response))
+            (*m_response)["data"]["LastClaimTime"] =
                 time.toUTC().toString(Qt::ISODateWithMs).toStdString();
-        _emit(Json{{"event", "claimed"}, {"response", envelope}});
+        m_emit(Json{{"event", "claimed"}, {"response", envelope}});
         co_return;
     }
     const std::optional<QString> message = text(member(envelope, "message"));
-    _emit(
+    m_emit(
         Json{{"event", "error"}, {"message", message.value_or(claimFailedMessage).toStdString()}});
 }
 
 void OnlineCardWorker::onGameLogin(const Json& payload) {
-    if (_stopped)
+    if (m_stopped)
         return;
-    ++_presenceGeneration;
-    _inGame = true;
-    if (_response && dataMap(*_response)) {
-        Json marked = *_response;
+    ++m_presenceGeneration;
+    m_inGame = true;
+    if (m_response && dataMap(*m_response)) {
+        Json marked = *m_response;
         const Json* mapName = member(payload, "mapName");
         marked["data"]["IsOnline"] = true;
         marked["data"]["SessionStartTime"] = nullptr;
         marked["data"]["MapName"] = mapName ? *mapName : Json();
-        _response = marked;
+        m_response = marked;
     }
-    _emit(Json{{"event", "gameLogin"},
-               {"payload", payload},
-               {"response", _response ? *_response : Json()}});
+    m_emit(Json{{"event", "gameLogin"},
+                {"payload", payload},
+                {"response", m_response ? *m_response : Json()}});
 }
 
 QCoro::Task<void> OnlineCardWorker::onGameLogout(Json payload) {
     const auto self = shared_from_this();
-    if (_stopped)
+    if (m_stopped)
         co_return;
-    ++_presenceGeneration;
-    if (_response && dataMap(*_response))
-        (*_response)["data"]["SessionStartTime"] = nullptr;
+    ++m_presenceGeneration;
+    if (m_response && dataMap(*m_response))
+        (*m_response)["data"]["SessionStartTime"] = nullptr;
     std::exception_ptr failure;
     try {
-        if (_checkInFlight.isValid() && !_checkInFlight.isDone()) {
-            const SharedTask<Json> running = _checkInFlight;
+        if (m_checkInFlight.isValid() && !m_checkInFlight.isDone()) {
+            const SharedTask<Json> running = m_checkInFlight;
             co_await running.wait();
         }
-        if (!_stopped) {
+        if (!m_stopped) {
             co_await check();
-            if (!_stopped && !_inGame)
-                _emit(Json{{"event", "gameLogout"},
-                           {"payload", payload},
-                           {"response", _response ? *_response : Json()}});
+            if (!m_stopped && !m_inGame)
+                m_emit(Json{{"event", "gameLogout"},
+                            {"payload", payload},
+                            {"response", m_response ? *m_response : Json()}});
         }
     } catch (...) {
         failure = std::current_exception();
@@ -292,20 +293,20 @@ QCoro::Task<void> OnlineCardWorker::onGameLogout(Json payload) {
 
 QCoro::Task<void> OnlineCardWorker::stop() {
     const auto self = shared_from_this();
-    _stopped = true;
-    ++_presenceGeneration;
-    _transport->disconnect();
-    if (!_stopInFlight.isValid())
-        _stopInFlight = SharedTask<void>(runStop());
-    const SharedTask<void> stopping = _stopInFlight;
+    m_stopped = true;
+    ++m_presenceGeneration;
+    m_transport->disconnect();
+    if (!m_stopInFlight.isValid())
+        m_stopInFlight = SharedTask<void>(runStop());
+    const SharedTask<void> stopping = m_stopInFlight;
     co_await stopping.wait();
 }
 
 QCoro::Task<void> OnlineCardWorker::runStop() {
     const auto self = shared_from_this();
-    if (_checkInFlight.isValid()) {
+    if (m_checkInFlight.isValid()) {
         try {
-            const SharedTask<Json> running = _checkInFlight;
+            const SharedTask<Json> running = m_checkInFlight;
             co_await running.wait();
         } catch (...) {
             // The stop only waits for the check's end: a stopped session reports no failure.
@@ -313,9 +314,9 @@ QCoro::Task<void> OnlineCardWorker::runStop() {
                                            describeFailure(std::current_exception()));
         }
     }
-    if (_claimInFlight.isValid()) {
+    if (m_claimInFlight.isValid()) {
         try {
-            const SharedTask<void> running = _claimInFlight;
+            const SharedTask<void> running = m_claimInFlight;
             co_await running.wait();
         } catch (...) {
             Log::debug(lcBackground(), QStringLiteral("Stopping after a failed claim: ") +
@@ -324,12 +325,12 @@ QCoro::Task<void> OnlineCardWorker::runStop() {
     }
     std::exception_ptr failure;
     try {
-        co_await _transport->close();
+        co_await m_transport->close();
     } catch (...) {
         failure = std::current_exception();
     }
-    _transport->disconnect();
-    _emit(Json{{"event", "stopped"}});
+    m_transport->disconnect();
+    m_emit(Json{{"event", "stopped"}});
     if (failure)
         std::rethrow_exception(failure);
 }

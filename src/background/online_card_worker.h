@@ -42,9 +42,9 @@ public:
 
     // The session's start time; absent in the game, once stopped, or while none is known.
     std::optional<QDateTime> sessionStart() const;
-    bool isStopped() const { return _stopped; }
-    bool isInGame() const { return _inGame; }
-    const AndroidOnlineTransport& transport() const { return *_transport; }
+    bool isStopped() const { return m_stopped; }
+    bool isInGame() const { return m_inGame; }
+    const AndroidOnlineTransport& transport() const { return *m_transport; }
 
     // The envelope made when the realtime link refuses the token.
     static Json refusalEnvelope();
@@ -57,17 +57,17 @@ private:
     QCoro::Task<void> claimIfDue();
     void emitError(const std::exception_ptr& failure);
 
-    std::shared_ptr<AndroidOnlineTransport> _transport;
-    EventSink _emit;
-    WallClock _clock;
-    std::optional<Json> _response;
-    SharedTask<Json> _checkInFlight;
-    SharedTask<void> _claimInFlight;
-    SharedTask<void> _stopInFlight;
-    bool _stopped = false;
-    bool _sessionStarted = false;
-    bool _inGame = false;
-    int _presenceGeneration = 0;
-    std::optional<QDateTime> _lastClaimAttempt;
-    std::optional<QDateTime> _lastClaimTime;
+    std::shared_ptr<AndroidOnlineTransport> m_transport;
+    EventSink m_emit;
+    WallClock m_clock;
+    std::optional<Json> m_response;
+    SharedTask<Json> m_checkInFlight;
+    SharedTask<void> m_claimInFlight;
+    SharedTask<void> m_stopInFlight;
+    bool m_stopped = false;
+    bool m_sessionStarted = false;
+    bool m_inGame = false;
+    int m_presenceGeneration = 0;
+    std::optional<QDateTime> m_lastClaimAttempt;
+    std::optional<QDateTime> m_lastClaimTime;
 };

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 SessionChannelClient::SessionChannelClient(QObject* parent)
     : QObject(parent)
-    , _changed(Completion::create()) {
+    , m_changed(Completion::create()) {
 }
 
 SessionChannelClient::~SessionChannelClient() = default;
@@ -31,13 +31,13 @@ QString SessionChannelClient::serverName() {
 }
 
 bool SessionChannelClient::isConnected() const {
-    return _channel && !_closed && _channel->isConnected();
+    return m_channel && !m_closed && m_channel->isConnected();
 }
 
 void SessionChannelClient::wake() {
     // Waiters resume from the event loop, not inside the socket's own signal: a waiter may end
     // and take this client and its socket with it.
-    const std::shared_ptr<Completion> changed = std::exchange(_changed, Completion::create());
+    const std::shared_ptr<Completion> changed = std::exchange(m_changed, Completion::create());
     QMetaObject::invokeMethod(
         changed.get(), [changed] { changed->complete(); }, Qt::QueuedConnection);
 }
@@ -68,16 +68,16 @@ QCoro::Task<bool> SessionChannelClient::connectToRunner(std::chrono::millisecond
         socket->deleteLater();
         co_return false;
     }
-    _closed = false;
+    m_closed = false;
     adopt(socket);
     co_return true;
 }
 
 void SessionChannelClient::adopt(QLocalSocket* socket) {
-    _channel = new JsonLineSocket(socket, this);
-    connect(_channel, &JsonLineSocket::received, this, &SessionChannelClient::onReceived);
-    connect(_channel, &JsonLineSocket::closed, this, [this] {
-        _closed = true;
+    m_channel = new JsonLineSocket(socket, this);
+    connect(m_channel, &JsonLineSocket::received, this, &SessionChannelClient::onReceived);
+    connect(m_channel, &JsonLineSocket::closed, this, [this] {
+        m_closed = true;
         wake();
     });
 }
@@ -86,20 +86,20 @@ void SessionChannelClient::onReceived(const Json& message) {
     if (!message.is_object())
         return;
     if (message.contains("requestId"))
-        _replies.append(message);
+        m_replies.append(message);
     else if (message.contains("event"))
-        _events.append(message);
+        m_events.append(message);
     wake();
 }
 
 QCoro::Task<bool> SessionChannelClient::waitFor(std::function<bool()> ready,
                                                 std::chrono::milliseconds timeout) {
     const qint64 deadline = Clock::instance().monotonicMilliseconds() + timeout.count();
-    while (!ready() && !_closed) {
+    while (!ready() && !m_closed) {
         const qint64 left = deadline - Clock::instance().monotonicMilliseconds();
         if (left <= 0)
             break;
-        const std::shared_ptr<Completion> changed = _changed;
+        const std::shared_ptr<Completion> changed = m_changed;
         try {
             co_await changed->wait(std::chrono::milliseconds(left));
         } catch (const TimeoutError&) {
@@ -110,8 +110,8 @@ QCoro::Task<bool> SessionChannelClient::waitFor(std::function<bool()> ready,
 }
 
 qsizetype SessionChannelClient::replyIndex(const std::string& id) const {
-    for (qsizetype i = 0; i < _replies.size(); ++i)
-        if (_replies[i].value("requestId", std::string()) == id)
+    for (qsizetype i = 0; i < m_replies.size(); ++i)
+        if (m_replies[i].value("requestId", std::string()) == id)
             return i;
     return -1;
 }
@@ -124,7 +124,7 @@ std::string SessionChannelClient::post(const Json& command) {
     for (const auto& [key, value] : command.items())
         if (key != "requestId")
             sent[key] = value;
-    _channel->send(sent);
+    m_channel->send(sent);
     return id;
 }
 
@@ -132,18 +132,18 @@ std::optional<Json> SessionChannelClient::takeReply(const std::string& id) {
     const qsizetype index = replyIndex(id);
     if (index < 0)
         return std::nullopt;
-    return _replies.takeAt(index);
+    return m_replies.takeAt(index);
 }
 
 std::optional<Json> SessionChannelClient::takeEvent() {
-    if (_events.isEmpty())
+    if (m_events.isEmpty())
         return std::nullopt;
-    return _events.takeFirst();
+    return m_events.takeFirst();
 }
 
 QCoro::Task<void> SessionChannelClient::waitForMessage(std::chrono::milliseconds timeout) {
-    const std::shared_ptr<Completion> changed = _changed;
-    if (_closed)
+    const std::shared_ptr<Completion> changed = m_changed;
+    if (m_closed)
         co_return;
     try {
         co_await changed->wait(timeout);
@@ -157,30 +157,30 @@ QCoro::Task<Json> SessionChannelClient::request(Json command, std::chrono::milli
     // coroutine local twice.
     const bool answered = co_await waitFor([this, &id] { return replyIndex(id) >= 0; }, timeout);
     if (!answered) {
-        if (_closed)
+        if (m_closed)
             throw StateError(QStringLiteral("The background session ended before it replied"));
         throw TimeoutError(QStringLiteral("The background session did not reply within %1 s")
                                .arg(timeout.count() / 1000));
     }
-    Json reply = _replies.takeAt(replyIndex(id));
+    Json reply = m_replies.takeAt(replyIndex(id));
     co_return reply;
 }
 
 QCoro::Task<std::optional<Json>>
 SessionChannelClient::nextEvent(std::chrono::milliseconds timeout) {
-    if (!co_await waitFor([this] { return !_events.isEmpty(); }, timeout))
+    if (!co_await waitFor([this] { return !m_events.isEmpty(); }, timeout))
         co_return std::nullopt;
-    co_return _events.takeFirst();
+    co_return m_events.takeFirst();
 }
 
 void SessionChannelClient::sendStopService() {
     if (isConnected())
-        _channel->send(Json{{runnerCommandKey, stopServiceCommand}});
+        m_channel->send(Json{{runnerCommandKey, stopServiceCommand}});
 }
 
 QCoro::Task<bool> SessionChannelClient::waitUntilClosed(std::chrono::milliseconds timeout) {
-    co_await waitFor([this] { return _closed; }, timeout);
-    co_return _closed;
+    co_await waitFor([this] { return m_closed; }, timeout);
+    co_return m_closed;
 }
 
 QCoro::Task<bool> SessionChannelClient::stopRunningSession(std::chrono::milliseconds timeout) {

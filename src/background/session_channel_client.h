@@ -62,9 +62,9 @@ private:
     void wake();
     QCoro::Task<bool> waitFor(std::function<bool()> ready, std::chrono::milliseconds timeout);
 
-    JsonLineSocket* _channel = nullptr;
-    QList<Json> _events;
-    QList<Json> _replies;
-    bool _closed = false;
-    std::shared_ptr<Completion> _changed;
+    JsonLineSocket* m_channel = nullptr;
+    QList<Json> m_events;
+    QList<Json> m_replies;
+    bool m_closed = false;
+    std::shared_ptr<Completion> m_changed;
 };

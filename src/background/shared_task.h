@@ -14,13 +14,13 @@ template <typename T> class SharedTask {
 public:
     SharedTask() = default;
     explicit SharedTask(QCoro::Task<T> task)
-        : _state(std::make_shared<State>()) {
-        run(_state, std::move(task));
+        : m_state(std::make_shared<State>()) {
+        run(m_state, std::move(task));
     }
 
-    bool isValid() const { return bool(_state); }
-    bool isDone() const { return _state && _state->completion->isComplete(); }
-    QCoro::Task<T> wait() const { return waitOn(_state); }
+    bool isValid() const { return bool(m_state); }
+    bool isDone() const { return m_state && m_state->completion->isComplete(); }
+    QCoro::Task<T> wait() const { return waitOn(m_state); }
 
 private:
     struct State {
@@ -51,5 +51,5 @@ private:
         }
     }
 
-    std::shared_ptr<State> _state;
+    std::shared_ptr<State> m_state;
 };

@@ -19,11 +19,11 @@ public:
     // means the default entry.
     static AppModule load(const QString& path, const QString& entryName);
 
-    void runEntry(AppContext& context) const { _entry(&context); }
+    void runEntry(AppContext& context) const { m_entry(&context); }
 
 private:
     explicit AppModule(AppEntry entry)
-        : _entry(entry) {}
+        : m_entry(entry) {}
 
-    AppEntry _entry;
+    AppEntry m_entry;
 };

@@ -33,37 +33,38 @@ QStringList entryArgumentsOf(const VelmoraEngineProject& project) {
 } // namespace
 
 Engine::Engine(const VelmoraEngineProject& project)
-    : _argv{programName, nullptr}
-    , _ownedApplication(
-          QCoreApplication::instance() ? nullptr : std::make_unique<QGuiApplication>(_argc, _argv))
-    , _sceneGraphBackend(SceneGraphBackend::applyForThisProcess())
-    , _assetDirectory(besideProgram(project.assets_path))
-    , _entryArguments(entryArgumentsOf(project))
-    , _module(AppModule::load(besideProgram(project.module_path), fromUtf8(project.entry_point)))
-    , _qmlEngine(std::make_unique<QQmlEngine>())
-    , _view(std::make_unique<EngineView>())
-    , _nextFrame(std::make_unique<NextFrameCallback>(*_view)) {
+    : m_argv{programName, nullptr}
+    , m_ownedApplication(QCoreApplication::instance()
+                             ? nullptr
+                             : std::make_unique<QGuiApplication>(m_argc, m_argv))
+    , m_sceneGraphBackend(SceneGraphBackend::applyForThisProcess())
+    , m_assetDirectory(besideProgram(project.assets_path))
+    , m_entryArguments(entryArgumentsOf(project))
+    , m_module(AppModule::load(besideProgram(project.module_path), fromUtf8(project.entry_point)))
+    , m_qmlEngine(std::make_unique<QQmlEngine>())
+    , m_view(std::make_unique<EngineView>())
+    , m_nextFrame(std::make_unique<NextFrameCallback>(*m_view)) {
     // The end of the run is the view's to decide (see closed), not Qt's last-window rule.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(_view.get(), &EngineView::closed, _view.get(), [this] { quit(0); });
+    QObject::connect(m_view.get(), &EngineView::closed, m_view.get(), [this] { quit(0); });
 }
 
 Engine::~Engine() {
     // The root's controllers still talk to the plug-ins' services when they go, so the root goes
     // first. A host that runs its own loop never ends a Qt loop that would have dropped it.
-    _view->setRootView(nullptr);
+    m_view->setRootView(nullptr);
 }
 
 PluginRegistrar& Engine::registrarFor(const std::string& pluginName) {
-    auto& registrar = _registrars[pluginName];
+    auto& registrar = m_registrars[pluginName];
     if (!registrar)
-        registrar = std::make_unique<EnginePluginRegistrar>(*_view, _services, _hook);
+        registrar = std::make_unique<EnginePluginRegistrar>(*m_view, m_services, m_hook);
     return *registrar;
 }
 
 void Engine::start() {
     try {
-        _module.runEntry(*this);
+        m_module.runEntry(*this);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "The application module's entry failed: %s\n", failure.what());
         std::fflush(stderr);
@@ -72,15 +73,15 @@ void Engine::start() {
 }
 
 int Engine::run() {
-    _running = true;
+    m_running = true;
     const int exitCode = QCoreApplication::exec();
-    _running = false;
+    m_running = false;
     return exitCode;
 }
 
 void Engine::quit(int exitCode) {
     // Exiting outside run() would end loops that belong to someone else (a test's, say).
-    if (_running) {
+    if (m_running) {
         QCoreApplication::exit(exitCode);
         return;
     }

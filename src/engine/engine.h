@@ -24,9 +24,9 @@ public:
     explicit Engine(const VelmoraEngineProject& project);
     ~Engine() override;
 
-    EngineView& view() { return *_view; }
-    NextFrameCallback& nextFrame() { return *_nextFrame; }
-    const TopLevelMessageHook& topLevelMessageHook() const { return _hook; }
+    EngineView& view() { return *m_view; }
+    NextFrameCallback& nextFrame() { return *m_nextFrame; }
+    const TopLevelMessageHook& topLevelMessageHook() const { return m_hook; }
     PluginRegistrar& registrarFor(const std::string& pluginName);
 
     // Calls the module's entry; a failure of the entry ends a running loop with code 1.
@@ -35,32 +35,32 @@ public:
     void quit(int exitCode);
     void reloadSystemFonts();
 
-    QQmlEngine& qmlEngine() override { return *_qmlEngine; }
-    void setRootView(QQuickItem* root) override { _view->setRootView(root); }
-    QString assetDirectory() const override { return _assetDirectory; }
-    QStringList entryArguments() const override { return _entryArguments; }
-    const ServiceRegistry& services() const override { return _services; }
+    QQmlEngine& qmlEngine() override { return *m_qmlEngine; }
+    void setRootView(QQuickItem* root) override { m_view->setRootView(root); }
+    QString assetDirectory() const override { return m_assetDirectory; }
+    QStringList entryArguments() const override { return m_entryArguments; }
+    const ServiceRegistry& services() const override { return m_services; }
     void exit(int exitCode) override { quit(exitCode); }
 
 private:
     // Qt keeps a reference to these for the application's life.
-    int _argc = 1;
-    char* _argv[2];
-    std::unique_ptr<QGuiApplication> _ownedApplication;
+    int m_argc = 1;
+    char* m_argv[2];
+    std::unique_ptr<QGuiApplication> m_ownedApplication;
     // Chosen once the application exists and before the view's window is made.
-    SceneGraphBackend::Choice _sceneGraphBackend;
+    SceneGraphBackend::Choice m_sceneGraphBackend;
 
-    QString _assetDirectory;
-    QStringList _entryArguments;
-    AppModule _module;
-    bool _running = false;
+    QString m_assetDirectory;
+    QStringList m_entryArguments;
+    AppModule m_module;
+    bool m_running = false;
 
     // Declared in the order they depend on each other: plug-in services may refer to the view,
     // the view's items to the QML engine.
-    std::unique_ptr<QQmlEngine> _qmlEngine;
-    std::unique_ptr<EngineView> _view;
-    std::unique_ptr<NextFrameCallback> _nextFrame;
-    TopLevelMessageHook _hook;
-    ServiceMap _services;
-    std::map<std::string, std::unique_ptr<EnginePluginRegistrar>> _registrars;
+    std::unique_ptr<QQmlEngine> m_qmlEngine;
+    std::unique_ptr<EngineView> m_view;
+    std::unique_ptr<NextFrameCallback> m_nextFrame;
+    TopLevelMessageHook m_hook;
+    ServiceMap m_services;
+    std::map<std::string, std::unique_ptr<EnginePluginRegistrar>> m_registrars;
 };

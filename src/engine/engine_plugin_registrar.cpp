@@ -4,11 +4,11 @@
 
 EnginePluginRegistrar::EnginePluginRegistrar(QQuickWindow& view, ServiceRegistry& services,
                                              TopLevelMessageHook& hook)
-    : _view(view)
-    , _services(services)
-    , _hook(hook) {
+    : m_view(view)
+    , m_services(services)
+    , m_hook(hook) {
 }
 
 void EnginePluginRegistrar::addTopLevelMessageDelegate(TopLevelMessageDelegate delegate) {
-    _hook.add(std::move(delegate));
+    m_hook.add(std::move(delegate));
 }

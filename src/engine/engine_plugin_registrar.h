@@ -9,12 +9,12 @@ class EnginePluginRegistrar : public PluginRegistrar {
 public:
     EnginePluginRegistrar(QQuickWindow& view, ServiceRegistry& services, TopLevelMessageHook& hook);
 
-    QQuickWindow& view() override { return _view; }
-    ServiceRegistry& services() override { return _services; }
+    QQuickWindow& view() override { return m_view; }
+    ServiceRegistry& services() override { return m_services; }
     void addTopLevelMessageDelegate(TopLevelMessageDelegate delegate) override;
 
 private:
-    QQuickWindow& _view;
-    ServiceRegistry& _services;
-    TopLevelMessageHook& _hook;
+    QQuickWindow& m_view;
+    ServiceRegistry& m_services;
+    TopLevelMessageHook& m_hook;
 };

@@ -7,8 +7,8 @@
 #endif
 
 void EngineView::setRootView(QQuickItem* root) {
-    delete _root;
-    _root = root;
+    delete m_root;
+    m_root = root;
     if (root) {
         QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
         root->setParent(this);
@@ -22,8 +22,8 @@ void EngineView::setRootView(QQuickItem* root) {
 }
 
 void EngineView::fitRootView() {
-    if (_root)
-        _root->setSize(size());
+    if (m_root)
+        m_root->setSize(size());
 }
 
 bool EngineView::event(QEvent* event) {

@@ -13,7 +13,7 @@ public:
 
     // Takes `root` over, drops the former root and keeps `root` the size of the view.
     void setRootView(QQuickItem* root);
-    bool hasRootView() const { return !_root.isNull(); }
+    bool hasRootView() const { return !m_root.isNull(); }
     // The native window a host shows the view in. On Windows it becomes a child window for the
     // host's own top-level window, shown inside it: it is drawn once the host shows that one.
     WId nativeWindowForHost();
@@ -29,5 +29,5 @@ protected:
 private:
     void fitRootView();
 
-    QPointer<QQuickItem> _root;
+    QPointer<QQuickItem> m_root;
 };

@@ -3,37 +3,37 @@
 #include "engine_view.h"
 
 NextFrameCallback::NextFrameCallback(EngineView& view)
-    : _view(view) {
+    : m_view(view) {
     // frameSwapped comes from the render thread; the context object brings it to this thread.
     connect(&view, &QQuickWindow::frameSwapped, this, &NextFrameCallback::framePresented);
     connect(&view, &EngineView::rootViewChanged, this, [this] {
-        if (_hiddenFrameRequested)
+        if (m_hiddenFrameRequested)
             presentHiddenFrame();
     });
 }
 
 void NextFrameCallback::set(VelmoraFrameCallback callback, void* userData) {
-    _callback = callback;
-    _userData = userData;
+    m_callback = callback;
+    m_userData = userData;
 }
 
 void NextFrameCallback::requestFrame() {
-    if (_view.isExposed()) {
-        _view.update();
+    if (m_view.isExposed()) {
+        m_view.update();
         return;
     }
-    _hiddenFrameRequested = true;
-    if (_view.hasRootView())
+    m_hiddenFrameRequested = true;
+    if (m_view.hasRootView())
         presentHiddenFrame();
 }
 
 void NextFrameCallback::presentHiddenFrame() {
-    _hiddenFrameRequested = false;
+    m_hiddenFrameRequested = false;
     QMetaObject::invokeMethod(this, &NextFrameCallback::framePresented, Qt::QueuedConnection);
 }
 
 void NextFrameCallback::framePresented() {
-    const auto callback = std::exchange(_callback, nullptr);
+    const auto callback = std::exchange(m_callback, nullptr);
     if (callback)
-        callback(std::exchange(_userData, nullptr));
+        callback(std::exchange(m_userData, nullptr));
 }

@@ -24,8 +24,8 @@ private:
     void presentHiddenFrame();
     void framePresented();
 
-    EngineView& _view;
-    VelmoraFrameCallback _callback = nullptr;
-    void* _userData = nullptr;
-    bool _hiddenFrameRequested = false;
+    EngineView& m_view;
+    VelmoraFrameCallback m_callback = nullptr;
+    void* m_userData = nullptr;
+    bool m_hiddenFrameRequested = false;
 };

@@ -1,10 +1,10 @@
 #include "service_map.h"
 
 void ServiceMap::addService(const std::type_info& type, std::shared_ptr<void> service) {
-    _services[std::type_index(type)] = std::move(service);
+    m_services[std::type_index(type)] = std::move(service);
 }
 
 std::shared_ptr<void> ServiceMap::findService(const std::type_info& type) const {
-    const auto found = _services.find(std::type_index(type));
-    return found == _services.end() ? nullptr : found->second;
+    const auto found = m_services.find(std::type_index(type));
+    return found == m_services.end() ? nullptr : found->second;
 }

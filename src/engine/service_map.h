@@ -12,5 +12,5 @@ protected:
     std::shared_ptr<void> findService(const std::type_info& type) const override;
 
 private:
-    std::map<std::type_index, std::shared_ptr<void>> _services;
+    std::map<std::type_index, std::shared_ptr<void>> m_services;
 };

@@ -12,5 +12,5 @@ public:
     std::optional<intptr_t> offer(const VelmoraTopLevelMessage& message) const;
 
 private:
-    std::vector<PluginRegistrar::TopLevelMessageDelegate> _delegates;
+    std::vector<PluginRegistrar::TopLevelMessageDelegate> m_delegates;
 };

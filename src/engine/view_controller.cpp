@@ -3,7 +3,7 @@
 #include <QTimer>
 
 ViewController::ViewController(int width, int height, std::unique_ptr<Engine> engine)
-    : _engine(std::move(engine)) {
-    _engine->view().resize(width, height);
-    QTimer::singleShot(0, &_engine->view(), [this] { _engine->start(); });
+    : m_engine(std::move(engine)) {
+    m_engine->view().resize(width, height);
+    QTimer::singleShot(0, &m_engine->view(), [this] { m_engine->start(); });
 }

@@ -11,8 +11,8 @@ public:
     // registered its plug-ins before the module asks for them.
     ViewController(int width, int height, std::unique_ptr<Engine> engine);
 
-    Engine& engine() { return *_engine; }
+    Engine& engine() { return *m_engine; }
 
 private:
-    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Engine> m_engine;
 };

@@ -6,8 +6,8 @@ AppLifecycle& AppLifecycle::instance() {
 }
 
 void AppLifecycle::setResumed(bool resumed) {
-    if (_resumed == resumed)
+    if (m_resumed == resumed)
         return;
-    _resumed = resumed;
+    m_resumed = resumed;
     emit resumedChanged(resumed);
 }

@@ -10,12 +10,12 @@ class AppLifecycle : public QObject {
 public:
     static AppLifecycle& instance();
 
-    bool isResumed() const { return _resumed; }
+    bool isResumed() const { return m_resumed; }
     void setResumed(bool resumed);
 
 signals:
     void resumedChanged(bool resumed);
 
 private:
-    bool _resumed = true;
+    bool m_resumed = true;
 };

@@ -27,31 +27,31 @@ public:
     public:
         Subscription() = default;
         explicit Subscription(std::shared_ptr<Listener> listener)
-            : _listener(std::move(listener)) {}
+            : m_listener(std::move(listener)) {}
         Subscription(Subscription&&) noexcept = default;
         Subscription& operator=(Subscription&& other) noexcept {
             cancel();
-            _listener = std::move(other._listener);
+            m_listener = std::move(other.m_listener);
             return *this;
         }
         ~Subscription() { cancel(); }
 
         void cancel() {
-            if (_listener)
-                _listener->active = false;
-            _listener.reset();
+            if (m_listener)
+                m_listener->active = false;
+            m_listener.reset();
         }
-        bool isActive() const { return _listener && _listener->active; }
+        bool isActive() const { return m_listener && m_listener->active; }
 
     private:
-        std::shared_ptr<Listener> _listener;
+        std::shared_ptr<Listener> m_listener;
     };
 
     // When set, every new listener first receives this current value.
-    void replayCurrentWith(std::function<T()> current) { _current = std::move(current); }
+    void replayCurrentWith(std::function<T()> current) { m_current = std::move(current); }
     // From now on, every new listener first receives the last value published, if any: for
     // streams whose source speaks only on a change, so that a late listener is not left waiting.
-    void replayLatest() { _replaysLatest = true; }
+    void replayLatest() { m_replaysLatest = true; }
 
     [[nodiscard]] Subscription listen(std::function<void(const T&)> onEvent) {
         auto listener = std::make_shared<Listener>(Listener{std::move(onEvent), true, false, {}});
@@ -67,39 +67,39 @@ public:
     }
 
     void publish(const T& value) {
-        if (_closed)
+        if (m_closed)
             return;
-        if (_replaysLatest)
-            _latest = value;
+        if (m_replaysLatest)
+            m_latest = value;
         dropEnded();
-        for (const auto& listener : _listeners)
+        for (const auto& listener : m_listeners)
             deliver(listener, value);
     }
 
     void close() {
-        _closed = true;
-        for (const auto& listener : _listeners)
+        m_closed = true;
+        for (const auto& listener : m_listeners)
             listener->active = false;
-        _listeners.clear();
+        m_listeners.clear();
     }
-    bool isClosed() const { return _closed; }
+    bool isClosed() const { return m_closed; }
 
 private:
     void add(const std::shared_ptr<Listener>& listener) {
-        if (_closed || !listener->isListening()) {
+        if (m_closed || !listener->isListening()) {
             listener->active = false;
             return;
         }
         dropEnded();
-        _listeners.push_back(listener);
-        if (_current)
-            deliver(listener, _current());
-        else if (_latest)
-            deliver(listener, *_latest);
+        m_listeners.push_back(listener);
+        if (m_current)
+            deliver(listener, m_current());
+        else if (m_latest)
+            deliver(listener, *m_latest);
     }
 
     void dropEnded() {
-        std::erase_if(_listeners, [](const auto& l) { return !l->isListening(); });
+        std::erase_if(m_listeners, [](const auto& l) { return !l->isListening(); });
     }
 
     static void deliver(const std::shared_ptr<Listener>& listener, T value) {
@@ -114,9 +114,9 @@ private:
         });
     }
 
-    std::vector<std::shared_ptr<Listener>> _listeners;
-    std::function<T()> _current;
-    bool _replaysLatest = false;
-    std::optional<T> _latest;
-    bool _closed = false;
+    std::vector<std::shared_ptr<Listener>> m_listeners;
+    std::function<T()> m_current;
+    bool m_replaysLatest = false;
+    std::optional<T> m_latest;
+    bool m_closed = false;
 };

@@ -17,32 +17,32 @@ signals:
 } // namespace
 
 void Completion::complete() {
-    if (_complete)
+    if (m_complete)
         return;
-    _complete = true;
+    m_complete = true;
     emit settled();
 }
 
 void Completion::fail(std::exception_ptr failure) {
-    if (_complete)
+    if (m_complete)
         return;
-    _failure = std::move(failure);
+    m_failure = std::move(failure);
     complete();
 }
 
 void Completion::rethrowFailure() const {
-    if (_failure)
-        std::rethrow_exception(_failure);
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 }
 
 QCoro::Task<void> Completion::wait() {
-    if (!_complete)
+    if (!m_complete)
         co_await qCoro(this, &Completion::settled);
     rethrowFailure();
 }
 
 QCoro::Task<void> Completion::wait(std::chrono::milliseconds timeout) {
-    if (!_complete) {
+    if (!m_complete) {
         auto timer = Clock::instance().createTimer();
         timer->setSingleShot(true);
         Wakeup wakeup;
@@ -50,7 +50,7 @@ QCoro::Task<void> Completion::wait(std::chrono::milliseconds timeout) {
         connect(timer.get(), &Timer::timeout, &wakeup, &Wakeup::fired);
         timer->start(timeout);
         co_await qCoro(&wakeup, &Wakeup::fired);
-        if (!_complete)
+        if (!m_complete)
             throw TimeoutError(QStringLiteral("Timed out after %1 ms").arg(timeout.count()));
     }
     rethrowFailure();

@@ -14,7 +14,7 @@ class Completion : public QObject {
 public:
     static std::shared_ptr<Completion> create() { return std::make_shared<Completion>(); }
 
-    bool isComplete() const { return _complete; }
+    bool isComplete() const { return m_complete; }
     // Both are no-ops once the handle is complete.
     void complete();
     void fail(std::exception_ptr failure);
@@ -30,6 +30,6 @@ signals:
 private:
     void rethrowFailure() const;
 
-    bool _complete = false;
-    std::exception_ptr _failure;
+    bool m_complete = false;
+    std::exception_ptr m_failure;
 };

@@ -11,9 +11,9 @@ DotEnv& DotEnv::instance() {
 }
 
 void DotEnv::reset() {
-    _initialized = false;
-    _values.clear();
-    _source.clear();
+    m_initialized = false;
+    m_values.clear();
+    m_source.clear();
 }
 
 void DotEnv::load(const QString& path) {
@@ -27,7 +27,7 @@ void DotEnv::load(const QString& path) {
     if (text.trimmed().isEmpty())
         throw StoreError(QStringLiteral("The .env file %1 is empty").arg(path));
     loadText(text);
-    _source = path;
+    m_source = path;
 }
 
 void DotEnv::loadText(const QByteArray& text) {
@@ -56,13 +56,13 @@ void DotEnv::loadText(const QByteArray& text) {
             value = value.mid(1, value.size() - 2);
         values.insert(key, value);
     }
-    _values = std::move(values);
-    _initialized = true;
+    m_values = std::move(values);
+    m_initialized = true;
 }
 
 QString DotEnv::value(const QString& key, const QString& fallback) const {
-    if (!_initialized)
+    if (!m_initialized)
         throw NotInitializedError(
             QStringLiteral("NotInitializedError: the .env configuration was not loaded"));
-    return _values.value(key, fallback);
+    return m_values.value(key, fallback);
 }

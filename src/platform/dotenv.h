@@ -14,15 +14,15 @@ public:
     void loadText(const QByteArray& text);
     void reset();
 
-    bool isInitialized() const { return _initialized; }
+    bool isInitialized() const { return m_initialized; }
     // The file last given to load(), for messages; empty when the text came from loadText().
-    const QString& source() const { return _source; }
+    const QString& source() const { return m_source; }
     // The key's value, or `fallback` when the loaded file does not have it. Throws
     // NotInitializedError when nothing was loaded.
     QString value(const QString& key, const QString& fallback) const;
 
 private:
-    bool _initialized = false;
-    QString _source;
-    QHash<QString, QString> _values;
+    bool m_initialized = false;
+    QString m_source;
+    QHash<QString, QString> m_values;
 };

@@ -43,8 +43,8 @@ bool seekToStart(HANDLE file) {
 } // namespace
 
 ExclusiveFileLock::ExclusiveFileLock(QString path, Handle handle)
-    : _path(std::move(path))
-    , _handle(handle) {
+    : m_path(std::move(path))
+    , m_handle(handle) {
 }
 
 std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::tryAcquire(const QString& path) {
@@ -89,10 +89,10 @@ ExclusiveFileLock::~ExclusiveFileLock() {
 #if defined(Q_OS_WIN)
     // Closing alone releases the lock too, but possibly some time later.
     OVERLAPPED position = lockedByte();
-    UnlockFileEx(handleOf(_handle), 0, 1, 0, &position);
-    CloseHandle(handleOf(_handle));
+    UnlockFileEx(handleOf(m_handle), 0, 1, 0, &position);
+    CloseHandle(handleOf(m_handle));
 #else
-    ::close(int(_handle));
+    ::close(int(m_handle));
 #endif
 }
 
@@ -100,14 +100,14 @@ QByteArray ExclusiveFileLock::read() const {
     QByteArray content(maxContentBytes, Qt::Uninitialized);
     qint64 size = 0;
 #if defined(Q_OS_WIN)
-    const HANDLE file = handleOf(_handle);
+    const HANDLE file = handleOf(m_handle);
     DWORD count = 0;
     if (seekToStart(file) && ReadFile(file, content.data(), DWORD(content.size()), &count, nullptr))
         size = count;
 #else
     while (size < content.size()) {
         const ssize_t count =
-            ::pread(int(_handle), content.data() + size, size_t(content.size() - size), size);
+            ::pread(int(m_handle), content.data() + size, size_t(content.size() - size), size);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -122,7 +122,7 @@ QByteArray ExclusiveFileLock::read() const {
 void ExclusiveFileLock::replace(const QByteArray& content) {
     bool written = false;
 #if defined(Q_OS_WIN)
-    const HANDLE file = handleOf(_handle);
+    const HANDLE file = handleOf(m_handle);
     DWORD count = 0;
     written = seekToStart(file) &&
               WriteFile(file, content.constData(), DWORD(content.size()), &count, nullptr) &&
@@ -132,17 +132,17 @@ void ExclusiveFileLock::replace(const QByteArray& content) {
     // Written over the old content before it is cut to length: a reader never finds it empty.
     qint64 size = 0;
     while (size < content.size()) {
-        const ssize_t count =
-            ::pwrite(int(_handle), content.constData() + size, size_t(content.size() - size), size);
+        const ssize_t count = ::pwrite(int(m_handle), content.constData() + size,
+                                       size_t(content.size() - size), size);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             break;
         size += count;
     }
-    written = size == content.size() && ::ftruncate(int(_handle), size) == 0;
+    written = size == content.size() && ::ftruncate(int(m_handle), size) == 0;
     const int error = written ? 0 : errno;
 #endif
     if (!written)
-        throw StoreError(cannotWrite(_path, qt_error_string(error)));
+        throw StoreError(cannotWrite(m_path, qt_error_string(error)));
 }

@@ -30,6 +30,6 @@ private:
     using Handle = qintptr;
     ExclusiveFileLock(QString path, Handle handle);
 
-    QString _path;
-    Handle _handle;
+    QString m_path;
+    Handle m_handle;
 };

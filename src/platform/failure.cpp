@@ -1,13 +1,13 @@
 #include "failure.h"
 
 Failure::Failure(QString message)
-    : _message(std::move(message)) {
+    : m_message(std::move(message)) {
 }
 
 const char* Failure::what() const noexcept {
-    if (_what.isEmpty())
-        _what = description().toUtf8();
-    return _what.constData();
+    if (m_what.isEmpty())
+        m_what = description().toUtf8();
+    return m_what.constData();
 }
 
 QString describeFailure(const std::exception& failure) {

@@ -10,13 +10,13 @@ class Failure : public std::exception {
 public:
     explicit Failure(QString message);
 
-    const QString& message() const { return _message; }
-    virtual QString description() const { return _message; }
+    const QString& message() const { return m_message; }
+    virtual QString description() const { return m_message; }
     const char* what() const noexcept override;
 
 private:
-    QString _message;
-    mutable QByteArray _what;
+    QString m_message;
+    mutable QByteArray m_what;
 };
 
 // A failure of the app's own state rules ("Bad state: " + message).

@@ -22,7 +22,7 @@ struct DeleteLater {
 
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent)
-    , _timeout(configuredDefaultTimeout) {
+    , m_timeout(configuredDefaultTimeout) {
 }
 
 HttpClient::~HttpClient() {
@@ -53,24 +53,24 @@ HttpClient& HttpClient::alive(const QPointer<HttpClient>& client) {
 }
 
 void HttpClient::close() {
-    _closed = true;
-    const auto replies = _inFlight;
+    m_closed = true;
+    const auto replies = m_inFlight;
     for (QNetworkReply* reply : replies)
         reply->abort();
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
                                            QByteArray body) {
-    if (_closed)
+    if (m_closed)
         throw TransportError(closedDescription);
 
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(verb == "POST" ? _network.post(request, body)
-                                                                     : _network.get(request));
-    _inFlight.insert(reply.get());
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(verb == "POST" ? m_network.post(request, body)
+                                                                     : m_network.get(request));
+    m_inFlight.insert(reply.get());
 
     bool tooLarge = false;
     connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
@@ -88,17 +88,17 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         timedOut = true;
         reply->abort();
     });
-    timer->start(_timeout);
+    timer->start(m_timeout);
 
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer->stop();
-    _inFlight.remove(reply.get());
+    m_inFlight.remove(reply.get());
 
     if (timedOut)
         throw TimeoutError(
             QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
-                .arg(url.toString(QUrl::RemoveQuery), QString::number(_timeout.count())));
+                .arg(url.toString(QUrl::RemoveQuery), QString::number(m_timeout.count())));
     if (tooLarge)
         throw DecodeError(
             QStringLiteral("FormatException: the reply from %1 is larger than %2 bytes")

@@ -36,15 +36,15 @@ public:
     static std::chrono::milliseconds defaultTimeout();
     static void setDefaultTimeout(std::chrono::milliseconds timeout);
 
-    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
-    std::chrono::milliseconds timeout() const { return _timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
 
     QCoro::Task<HttpResponse> get(const QUrl& url, const HttpHeaders& headers = {});
     QCoro::Task<HttpResponse> post(const QUrl& url, const HttpHeaders& headers,
                                    const QByteArray& body);
 
     void close();
-    bool isClosed() const { return _closed; }
+    bool isClosed() const { return m_closed; }
 
     // The client a call was given; once it is gone the call fails as one on a closed client.
     // (A coroutine that outlives its caller holds a QPointer, never a reference.)
@@ -53,8 +53,8 @@ public:
 private:
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body);
 
-    QNetworkAccessManager _network;
-    QSet<QNetworkReply*> _inFlight;
-    std::chrono::milliseconds _timeout;
-    bool _closed = false;
+    QNetworkAccessManager m_network;
+    QSet<QNetworkReply*> m_inFlight;
+    std::chrono::milliseconds m_timeout;
+    bool m_closed = false;
 };

@@ -75,17 +75,17 @@ QCoro::Task<void> removeSecret(QString service, QString key) {
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QString service)
-    : _service(std::move(service)) {
+    : m_service(std::move(service)) {
 }
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(const QString& key) {
-    return recovering(readSecret(_service, key));
+    return recovering(readSecret(m_service, key));
 }
 
 QCoro::Task<void> KeychainCredentialStore::write(const QString& key, const QString& secret) {
-    return recovering(writeSecret(_service, key, secret));
+    return recovering(writeSecret(m_service, key, secret));
 }
 
 QCoro::Task<void> KeychainCredentialStore::remove(const QString& key) {
-    return recovering(removeSecret(_service, key));
+    return recovering(removeSecret(m_service, key));
 }

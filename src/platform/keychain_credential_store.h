@@ -13,5 +13,5 @@ public:
     QCoro::Task<void> remove(const QString& key) override;
 
 private:
-    QString _service;
+    QString m_service;
 };

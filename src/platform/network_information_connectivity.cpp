@@ -11,22 +11,22 @@ NetworkInformationConnectivity::NetworkInformationConnectivity() {
                                   "connectivity changes will not be reported"));
         return;
     }
-    _information = QNetworkInformation::instance();
+    m_information = QNetworkInformation::instance();
     Log::debug(lcEngine(),
-               QStringLiteral("Network information backend: ") + _information->backendName());
-    _reported = currentKinds();
-    connect(_information, &QNetworkInformation::reachabilityChanged, this,
+               QStringLiteral("Network information backend: ") + m_information->backendName());
+    m_reported = currentKinds();
+    connect(m_information, &QNetworkInformation::reachabilityChanged, this,
             &NetworkInformationConnectivity::reportIfChanged);
-    connect(_information, &QNetworkInformation::transportMediumChanged, this,
+    connect(m_information, &QNetworkInformation::transportMediumChanged, this,
             &NetworkInformationConnectivity::reportIfChanged);
 }
 
 Connectivity::Kinds NetworkInformationConnectivity::currentKinds() const {
-    if (!_information)
+    if (!m_information)
         return {Kind::Other};
-    if (_information->reachability() == QNetworkInformation::Reachability::Disconnected)
+    if (m_information->reachability() == QNetworkInformation::Reachability::Disconnected)
         return {Kind::None};
-    switch (_information->transportMedium()) {
+    switch (m_information->transportMedium()) {
     case QNetworkInformation::TransportMedium::Ethernet:
         return {Kind::Ethernet};
     case QNetworkInformation::TransportMedium::WiFi:
@@ -44,8 +44,8 @@ Connectivity::Kinds NetworkInformationConnectivity::currentKinds() const {
 // Reachability and medium often change together; one report per actual change.
 void NetworkInformationConnectivity::reportIfChanged() {
     const Kinds kinds = currentKinds();
-    if (kinds == _reported)
+    if (kinds == m_reported)
         return;
-    _reported = kinds;
+    m_reported = kinds;
     emit changed(kinds);
 }

@@ -17,6 +17,6 @@ public:
 private:
     void reportIfChanged();
 
-    QNetworkInformation* _information = nullptr;
-    Kinds _reported;
+    QNetworkInformation* m_information = nullptr;
+    Kinds m_reported;
 };

@@ -7,7 +7,7 @@ PreferenceStore* overriddenStore = nullptr;
 }
 
 PreferenceStore::PreferenceStore(QString filePath)
-    : _filePath(std::move(filePath)) {
+    : m_filePath(std::move(filePath)) {
 }
 
 QString PreferenceStore::defaultFilePath() {
@@ -32,9 +32,9 @@ QCoro::Task<PreferenceStore*> PreferenceStore::get() {
 }
 
 QSettings& PreferenceStore::settings() {
-    if (!_settings)
-        _settings = std::make_unique<QSettings>(_filePath, QSettings::IniFormat);
-    return *_settings;
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    return *m_settings;
 }
 
 void PreferenceStore::checkStatus(const char* operation) {
@@ -42,11 +42,11 @@ void PreferenceStore::checkStatus(const char* operation) {
     if (status == QSettings::NoError)
         return;
     // QSettings keeps its first error; start over so that a later attempt is judged afresh.
-    _settings.reset();
+    m_settings.reset();
     const QString reason = status == QSettings::AccessError ? QStringLiteral("access denied")
                                                             : QStringLiteral("malformed file");
     throw StoreError(QStringLiteral("Cannot %1 preferences at %2 (%3)")
-                         .arg(QLatin1String(operation), _filePath, reason));
+                         .arg(QLatin1String(operation), m_filePath, reason));
 }
 
 QCoro::Task<void> PreferenceStore::reload() {

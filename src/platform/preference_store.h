@@ -19,7 +19,7 @@ public:
     static void setInstance(PreferenceStore* store);
     static QCoro::Task<PreferenceStore*> get();
 
-    const QString& filePath() const { return _filePath; }
+    const QString& filePath() const { return m_filePath; }
 
     // Re-reads the file, picking up what other writers stored meanwhile.
     QCoro::Task<void> reload();
@@ -34,6 +34,6 @@ private:
     void checkStatus(const char* operation);
     void store(const QString& key, const QVariant& value);
 
-    QString _filePath;
-    std::unique_ptr<QSettings> _settings;
+    QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -25,7 +25,7 @@ std::map<QString, std::unique_ptr<ExclusiveFileLock>>& claimedLocks() {
 } // namespace
 
 SingleInstance::SingleInstance(QString lockFilePath)
-    : _lockFilePath(std::move(lockFilePath)) {
+    : m_lockFilePath(std::move(lockFilePath)) {
 }
 
 QString SingleInstance::defaultLockFilePath() {
@@ -66,7 +66,7 @@ QString SingleInstance::processName(qint64 pid) {
 }
 
 QCoro::Task<bool> SingleInstance::isFirstInstance() {
-    const QString path = QFileInfo(_lockFilePath).absoluteFilePath();
+    const QString path = QFileInfo(m_lockFilePath).absoluteFilePath();
     auto& claimed = claimedLocks();
     if (claimed.count(path))
         co_return true;

@@ -20,5 +20,5 @@ public:
     QCoro::Task<bool> isFirstInstance();
 
 private:
-    QString _lockFilePath;
+    QString m_lockFilePath;
 };

@@ -7,23 +7,23 @@ namespace {
 
 class SystemTimer : public Timer {
 public:
-    SystemTimer() { connect(&_timer, &QTimer::timeout, this, &Timer::timeout); }
+    SystemTimer() { connect(&m_timer, &QTimer::timeout, this, &Timer::timeout); }
 
     void start(std::chrono::milliseconds interval) override {
-        _timer.setSingleShot(isSingleShot());
-        _timer.start(interval);
+        m_timer.setSingleShot(isSingleShot());
+        m_timer.start(interval);
     }
-    void stop() override { _timer.stop(); }
-    bool isActive() const override { return _timer.isActive(); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
 
 private:
-    QTimer _timer;
+    QTimer m_timer;
 };
 
 } // namespace
 
 SystemClock::SystemClock() {
-    _monotonic.start();
+    m_monotonic.start();
 }
 
 qint64 SystemClock::nowMicroseconds() const {
@@ -32,7 +32,7 @@ qint64 SystemClock::nowMicroseconds() const {
 }
 
 qint64 SystemClock::monotonicMilliseconds() const {
-    return _monotonic.elapsed();
+    return m_monotonic.elapsed();
 }
 
 std::unique_ptr<Timer> SystemClock::createTimer() {

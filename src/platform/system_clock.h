@@ -14,5 +14,5 @@ public:
     std::unique_ptr<Timer> createTimer() override;
 
 private:
-    QElapsedTimer _monotonic;
+    QElapsedTimer m_monotonic;
 };

@@ -9,8 +9,8 @@ class Timer : public QObject {
 public:
     using QObject::QObject;
 
-    void setSingleShot(bool singleShot) { _singleShot = singleShot; }
-    bool isSingleShot() const { return _singleShot; }
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
+    bool isSingleShot() const { return m_singleShot; }
 
     // (Re)starts the timer; a running one starts over.
     virtual void start(std::chrono::milliseconds interval) = 0;
@@ -21,5 +21,5 @@ signals:
     void timeout();
 
 private:
-    bool _singleShot = false;
+    bool m_singleShot = false;
 };

@@ -13,7 +13,7 @@ struct InstallationDeviceIdStore::PendingLoad {
 };
 
 InstallationDeviceIdStore::InstallationDeviceIdStore(RandomBytes randomBytes)
-    : _randomBytes(std::move(randomBytes)) {
+    : m_randomBytes(std::move(randomBytes)) {
 }
 
 InstallationDeviceIdStore& installationDeviceIdStore() {
@@ -29,34 +29,34 @@ QByteArray InstallationDeviceIdStore::secureRandomBytes(int size) {
 }
 
 QCoro::Task<QString> InstallationDeviceIdStore::load() {
-    std::shared_ptr<PendingLoad> pending = _pending;
+    std::shared_ptr<PendingLoad> pending = m_pending;
     if (!pending) {
         pending = std::make_shared<PendingLoad>();
-        _pending = pending;
-        _runLoad(pending);
+        m_pending = pending;
+        runLoad(pending);
     }
     co_await pending->done->wait();
     co_return QString(pending->id); // a copy: QCoro moves from an lvalue named in co_return
 }
 
-QCoro::Task<void> InstallationDeviceIdStore::_runLoad(std::shared_ptr<PendingLoad> load) {
+QCoro::Task<void> InstallationDeviceIdStore::runLoad(std::shared_ptr<PendingLoad> load) {
     try {
-        load->id = co_await _readOrCreate();
+        load->id = co_await readOrCreate();
         load->done->complete();
     } catch (...) {
-        if (_pending == load)
-            _pending.reset();
+        if (m_pending == load)
+            m_pending.reset();
         load->done->fail(std::current_exception());
     }
 }
 
-QCoro::Task<QString> InstallationDeviceIdStore::_readOrCreate() {
+QCoro::Task<QString> InstallationDeviceIdStore::readOrCreate() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     const auto stored = co_await preferences.readText(StoredKeys::installationId);
     if (stored && !stored->isEmpty())
         co_return *stored;
 
-    const QString id = QString::fromLatin1(_randomBytes(16).toHex());
+    const QString id = QString::fromLatin1(m_randomBytes(16).toHex());
     try {
         co_await preferences.writeText(StoredKeys::installationId, id);
     } catch (const StoreError&) {

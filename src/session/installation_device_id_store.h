@@ -25,11 +25,11 @@ public:
 private:
     struct PendingLoad;
 
-    QCoro::Task<void> _runLoad(std::shared_ptr<PendingLoad> load);
-    QCoro::Task<QString> _readOrCreate();
+    QCoro::Task<void> runLoad(std::shared_ptr<PendingLoad> load);
+    QCoro::Task<QString> readOrCreate();
 
-    RandomBytes _randomBytes;
-    std::shared_ptr<PendingLoad> _pending;
+    RandomBytes m_randomBytes;
+    std::shared_ptr<PendingLoad> m_pending;
 };
 
 InstallationDeviceIdStore& installationDeviceIdStore();

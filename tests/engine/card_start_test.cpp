@@ -24,23 +24,23 @@ class CardStartTest : public QObject {
 
     // The stores of this test and of the app it starts; set before any store is
     // used.
-    QTemporaryDir _home;
-    bool _homeSet = [this] {
-        return qputenv("XDG_CONFIG_HOME", QDir(_home.path()).filePath("config").toUtf8());
+    QTemporaryDir m_home;
+    bool m_homeSet = [this] {
+        return qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath("config").toUtf8());
     }();
-    QTemporaryDir _work;
-    std::unique_ptr<ReferenceService> _service;
+    QTemporaryDir m_work;
+    std::unique_ptr<ReferenceService> m_service;
 
-    QString tree() const { return _work.filePath("moved/tree"); }
+    QString tree() const { return m_work.filePath("moved/tree"); }
 
 private slots:
     void initTestCase() {
-        QVERIFY(_homeSet);
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        QVERIFY(m_homeSet);
+        m_service = std::make_unique<ReferenceService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
 
         const QString notCopied =
-            copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR), tree(), _service->dotEnv());
+            copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR), tree(), m_service->dotEnv());
         QVERIFY2(notCopied.isEmpty(), qPrintable(notCopied));
         QVERIFY(
             QFile::copy(QStringLiteral(CARD_START_HOST), QDir(tree()).filePath("card_start_host")));
@@ -49,7 +49,7 @@ private slots:
     void aRememberedMemberGetsTheirCardStarted() {
         const QString eosId = ReferenceService::somchaiEosId;
         try {
-            runTask(AuthSession::save(_service->issueToken(ReferenceService::somchaiDiscordId),
+            runTask(AuthSession::save(m_service->issueToken(ReferenceService::somchaiDiscordId),
                                       {{"id", ReferenceService::somchaiDiscordId.toStdString()},
                                        {"username", "somchai"},
                                        {"eos_id", eosId.toStdString()}},
@@ -72,7 +72,7 @@ private slots:
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         QProcess host;
         host.setProcessEnvironment(environment);
-        host.setWorkingDirectory(_work.path());
+        host.setWorkingDirectory(m_work.path());
         host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         host.start(QDir(tree()).filePath("card_start_host"));
         QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
@@ -91,7 +91,7 @@ private slots:
         int sessionsFound = 0;
         for (QDeadlineTimer deadline(startWait); !sessionsFound && !deadline.hasExpired();) {
             QTest::qWait(100);
-            sessionsFound = _service->admin("/sessions/drop", {{"eosId", eosId.toStdString()}})
+            sessionsFound = m_service->admin("/sessions/drop", {{"eosId", eosId.toStdString()}})
                                 .value("sessionsDropped", 0);
         }
         QVERIFY2(sessionsFound > 0, "The app did not start the member's card session");

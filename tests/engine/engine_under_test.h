@@ -16,33 +16,35 @@ public:
     explicit EngineUnderTest(QByteArray entryPoint = {}, QList<QByteArray> arguments = {},
                              QByteArray assetsPath = "/tmp/velmora-test-assets", int width = 320,
                              int height = 240)
-        : _arguments(std::move(arguments))
-        , _entryPoint(std::move(entryPoint))
-        , _assetsPath(std::move(assetsPath)) {
-        for (const QByteArray& argument : _arguments)
-            _argumentPointers.push_back(argument.constData());
+        : m_arguments(std::move(arguments))
+        , m_entryPoint(std::move(entryPoint))
+        , m_assetsPath(std::move(assetsPath)) {
+        for (const QByteArray& argument : m_arguments)
+            m_argumentPointers.push_back(argument.constData());
         const VelmoraEngineProject project{
-            _assetsPath.constData(),
+            m_assetsPath.constData(),
             nullptr,
             ENGINE_TEST_MODULE,
-            _entryPoint.isEmpty() ? nullptr : _entryPoint.constData(),
-            static_cast<int>(_argumentPointers.size()),
-            _argumentPointers.empty() ? nullptr : _argumentPointers.data(),
+            m_entryPoint.isEmpty() ? nullptr : m_entryPoint.constData(),
+            static_cast<int>(m_argumentPointers.size()),
+            m_argumentPointers.empty() ? nullptr : m_argumentPointers.data(),
             0,
             0,
         };
         controller = velmora_view_controller_create(width, height, velmora_engine_create(&project));
         engine = velmora_view_controller_get_engine(controller);
         view = velmora_view_controller_get_view(controller);
-        _window = findWindow();
+        m_window = findWindow();
     }
     ~EngineUnderTest() { velmora_view_controller_destroy(controller); }
     EngineUnderTest(const EngineUnderTest&) = delete;
     EngineUnderTest& operator=(const EngineUnderTest&) = delete;
 
-    QQuickWindow* window() const { return _window; }
+    QQuickWindow* window() const { return m_window; }
     // What the test module's entry put in place; null until the entry has run.
-    QQuickItem* root() const { return _window->findChild<QQuickItem*>(QStringLiteral("testRoot")); }
+    QQuickItem* root() const {
+        return m_window->findChild<QQuickItem*>(QStringLiteral("testRoot"));
+    }
     PluginRegistrar& registrar(const char* pluginName) const {
         return PluginRegistrar::fromHandle(
             velmora_engine_get_registrar_for_plugin(engine, pluginName));
@@ -64,9 +66,9 @@ private:
         return nullptr;
     }
 
-    QList<QByteArray> _arguments;
-    QByteArray _entryPoint;
-    QByteArray _assetsPath;
-    std::vector<const char*> _argumentPointers;
-    QQuickWindow* _window = nullptr;
+    QList<QByteArray> m_arguments;
+    QByteArray m_entryPoint;
+    QByteArray m_assetsPath;
+    std::vector<const char*> m_argumentPointers;
+    QQuickWindow* m_window = nullptr;
 };

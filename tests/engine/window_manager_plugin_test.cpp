@@ -35,23 +35,23 @@ QCoro::Task<void> recordWindowAtCallback(QQuickWindow* window, QSize* size,
 class WindowManagerPluginTest : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<EngineUnderTest> _engine;
-    std::shared_ptr<WindowManager> _manager;
+    std::unique_ptr<EngineUnderTest> m_engine;
+    std::shared_ptr<WindowManager> m_manager;
 
-    QQuickWindow* window() const { return _engine->window(); }
+    QQuickWindow* window() const { return m_engine->window(); }
 
 private slots:
     void init() {
-        _engine = std::make_unique<EngineUnderTest>("test_named_entry");
-        auto& registrar = _engine->registrar("WindowManagerPlugin");
+        m_engine = std::make_unique<EngineUnderTest>("test_named_entry");
+        auto& registrar = m_engine->registrar("WindowManagerPlugin");
         velmora_window_manager_plugin_register(registrar.handle());
-        _manager = registrar.services().find<WindowManager>();
-        QVERIFY(_manager);
-        runTask(_manager->ensureInitialized());
+        m_manager = registrar.services().find<WindowManager>();
+        QVERIFY(m_manager);
+        runTask(m_manager->ensureInitialized());
     }
     void cleanup() {
-        _manager.reset();
-        _engine.reset();
+        m_manager.reset();
+        m_engine.reset();
     }
 
     void readyToShowAppliesTheOptions_data() {
@@ -75,9 +75,9 @@ private slots:
 
         QSize sizeAtCallback;
         Qt::WindowStates statesAtCallback;
-        WindowManager* manager = _manager.get();
+        WindowManager* manager = m_manager.get();
         QQuickWindow* target = window();
-        runTask(_manager->waitUntilReadyToShow(
+        runTask(m_manager->waitUntilReadyToShow(
             StartUp::windowOptions(), [=, &sizeAtCallback, &statesAtCallback] {
                 return recordWindowAtCallback(target, &sizeAtCallback, &statesAtCallback, manager);
             }));
@@ -97,12 +97,12 @@ private slots:
     void preventCloseTurnsACloseIntoOneNotification() {
         CountingListener listener;
         CountingListener removed;
-        _manager->addListener(&listener);
-        _manager->addListener(&listener);
-        _manager->addListener(&removed);
-        _manager->removeListener(&removed);
-        runTask(_manager->show());
-        runTask(_manager->setPreventClose(true));
+        m_manager->addListener(&listener);
+        m_manager->addListener(&listener);
+        m_manager->addListener(&removed);
+        m_manager->removeListener(&removed);
+        runTask(m_manager->show());
+        runTask(m_manager->setPreventClose(true));
 
         window()->close();
         QTRY_COMPARE_WITH_TIMEOUT(listener.closeNotifications, 1, 500);
@@ -111,25 +111,25 @@ private slots:
         QCOMPARE(removed.closeNotifications, 0);
         QVERIFY(window()->isVisible());
         QVERIFY(window()->handle());
-        _manager->removeListener(&listener);
+        m_manager->removeListener(&listener);
     }
 
     void withoutPreventCloseTheWindowCloses() {
         CountingListener listener;
-        _manager->addListener(&listener);
-        runTask(_manager->show());
-        runTask(_manager->setPreventClose(false));
+        m_manager->addListener(&listener);
+        runTask(m_manager->show());
+        runTask(m_manager->setPreventClose(false));
 
         window()->close();
         QTest::qWait(20);
         QVERIFY(!window()->handle());
         QCOMPARE(listener.closeNotifications, 0);
-        _manager->removeListener(&listener);
+        m_manager->removeListener(&listener);
     }
 
     void hideKeepsTheWindow() {
-        runTask(_manager->show());
-        runTask(_manager->hide());
+        runTask(m_manager->show());
+        runTask(m_manager->hide());
         QVERIFY(!window()->isVisible());
         QVERIFY(window()->handle());
     }
@@ -142,18 +142,18 @@ private slots:
     void destroyEndsTheWindowAndTheRun() {
         QFETCH(bool, shown);
         CountingListener listener;
-        _manager->addListener(&listener);
+        m_manager->addListener(&listener);
         if (shown)
-            runTask(_manager->show());
-        runTask(_manager->setPreventClose(true));
-        runTask(_manager->hide());
+            runTask(m_manager->show());
+        runTask(m_manager->setPreventClose(true));
+        runTask(m_manager->hide());
 
-        WindowManager* manager = _manager.get();
+        WindowManager* manager = m_manager.get();
         QTimer::singleShot(0, window(), [manager] { runTask(manager->destroy()); });
-        QCOMPARE(velmora_engine_run(_engine->engine), 0);
+        QCOMPARE(velmora_engine_run(m_engine->engine), 0);
         QVERIFY(!window()->handle());
         QCOMPARE(listener.closeNotifications, 0);
-        _manager->removeListener(&listener);
+        m_manager->removeListener(&listener);
     }
 };
 

@@ -17,22 +17,22 @@ CardFaultWatch::CardFaultWatch(VirtualClock& clock, const MyCardScreen& screen)
 
 CardFaultWatch::CardFaultWatch(VirtualClock& clock, const MyCardScreen& screen,
                                StoredSession before, Reader reader)
-    : _clock(clock)
-    , _screen(screen)
-    , _before(std::move(before))
-    , _reader(std::move(reader))
-    , _startedAt(clock.monotonicMilliseconds())
-    , _ticks(&screen, &MyCardScreen::ticked) {
+    : m_clock(clock)
+    , m_screen(screen)
+    , m_before(std::move(before))
+    , m_reader(std::move(reader))
+    , m_startedAt(clock.monotonicMilliseconds())
+    , m_ticks(&screen, &MyCardScreen::ticked) {
 }
 
 bool CardFaultWatch::keptTicking() const {
-    const qint64 seconds = (_clock.monotonicMilliseconds() - _startedAt) / 1000;
-    return _ticks.size() >= seconds - 1;
+    const qint64 seconds = (m_clock.monotonicMilliseconds() - m_startedAt) / 1000;
+    return m_ticks.size() >= seconds - 1;
 }
 
 bool CardFaultWatch::cardIsUp() const {
-    return _screen.view() == MyCardScreen::View::Card && SocketManager::instance().isConnected() &&
-           !_screen.isCheckInFlight() && !_screen.hasReloadPending();
+    return m_screen.view() == MyCardScreen::View::Card && SocketManager::instance().isConnected() &&
+           !m_screen.isCheckInFlight() && !m_screen.hasReloadPending();
 }
 
 namespace {
@@ -46,12 +46,12 @@ bool hasDevice(const Json& list, const QString& hwid, const QString& eosId = {})
 
 bool CardFaultWatch::serviceSeesTheLink(ReferenceService& service) const {
     return hasDevice(service.state().at("connectedDevices"),
-                     _screen.deviceId().value_or(QString()));
+                     m_screen.deviceId().value_or(QString()));
 }
 
 bool CardFaultWatch::serviceHasTheSession(ReferenceService& service, const QString& eosId) const {
     const Json state = service.state();
-    const QString hwid = _screen.deviceId().value_or(QString());
+    const QString hwid = m_screen.deviceId().value_or(QString());
     return hasDevice(state.at("connectedDevices"), hwid) &&
            hasDevice(state.at("sessions"), hwid, eosId);
 }
@@ -59,12 +59,12 @@ bool CardFaultWatch::serviceHasTheSession(ReferenceService& service, const QStri
 void CardFaultWatch::recordResume(FaultTable& table, FaultRow& row,
                                   const std::function<bool()>& resumed,
                                   const char* notResumed) const {
-    const auto resumedAfter = VirtualTimeRunner(_clock).runUntil(resumed, 120s);
+    const auto resumedAfter = VirtualTimeRunner(m_clock).runUntil(resumed, 120s);
     row.resumed = resumedAfter.has_value();
     row.timeToResume = resumedAfter;
     row.alive = keptTicking();
-    const std::optional<StoredSession> now = _reader();
-    row.kept = now == _before;
+    const std::optional<StoredSession> now = m_reader();
+    row.kept = now == m_before;
     table.save();
 
     QVERIFY(*row.alive);

@@ -44,10 +44,10 @@ public:
                       const char* notResumed) const;
 
 private:
-    VirtualClock& _clock;
-    const MyCardScreen& _screen;
-    StoredSession _before;
-    Reader _reader;
-    qint64 _startedAt;
-    QSignalSpy _ticks;
+    VirtualClock& m_clock;
+    const MyCardScreen& m_screen;
+    StoredSession m_before;
+    Reader m_reader;
+    qint64 m_startedAt;
+    QSignalSpy m_ticks;
 };

@@ -25,7 +25,7 @@ QString timeText(const FaultRow& row) {
 } // namespace
 
 FaultTable::FaultTable(QString testName)
-    : _filePath(QDir(directory()).filePath(testName + QStringLiteral(".tsv"))) {
+    : m_filePath(QDir(directory()).filePath(testName + QStringLiteral(".tsv"))) {
     QDir().mkpath(directory());
     save();
 }
@@ -35,19 +35,19 @@ QString FaultTable::directory() {
 }
 
 FaultRow& FaultTable::start(const QString& fault) {
-    _rows.append(FaultRow{fault, {}, {}, {}, {}});
+    m_rows.append(FaultRow{fault, {}, {}, {}, {}});
     save();
-    return _rows.last();
+    return m_rows.last();
 }
 
 void FaultTable::save() const {
     QByteArray text;
-    for (const FaultRow& row : _rows) {
+    for (const FaultRow& row : m_rows) {
         const QStringList cells{row.fault, yesNo(row.alive), yesNo(row.kept), yesNo(row.resumed),
                                 timeText(row)};
         text += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
     }
-    QSaveFile file(_filePath);
+    QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        qWarning() << "Cannot write the fault table" << _filePath << file.errorString();
+        qWarning() << "Cannot write the fault table" << m_filePath << file.errorString();
 }

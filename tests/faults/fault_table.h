@@ -32,6 +32,6 @@ public:
     static QString directory();
 
 private:
-    QString _filePath;
-    QList<FaultRow> _rows;
+    QString m_filePath;
+    QList<FaultRow> m_rows;
 };

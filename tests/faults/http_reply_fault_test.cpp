@@ -40,51 +40,53 @@ ScriptedHttpServer::Reply reply(int status, const QByteArray& body,
 class HttpReplyFaultTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
-    std::unique_ptr<RealtimeFaultEndpoint> _endpoint;
-    FaultTable _table{QStringLiteral("http_reply_fault_test")};
+    CardSessionFixture m_card;
+    std::unique_ptr<RealtimeFaultEndpoint> m_endpoint;
+    FaultTable m_table{QStringLiteral("http_reply_fault_test")};
 
     void answerEveryCall(const ScriptedHttpServer::Reply& fault) {
         for (const QString& path : apiPaths)
-            _card.api->reply(path, fault);
+            m_card.api->reply(path, fault);
     }
 
     // As the card session fixture's API answers: the record for checks, success elsewhere.
     void answerWell() {
         const Json emptyList = {{"code", 200}, {"data", Json::array()}};
-        _card.api->on("/ruvurav/checkeosid",
-                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
-        _card.api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
-        _card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
+        m_card.api->on("/ruvurav/checkeosid",
+                       [this](const auto&) { return jsonReply(cardReply(m_card.record)); });
+        m_card.api->reply("/ruvurav/onlinecheck", jsonReply({{"code", 200}}));
+        m_card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}, {"message", "ok"}}));
         for (const char* list :
              {"/ruvurav/active-sessions", "/ruvurav/unclaimed-boxes", "/ruvurav/points-history"})
-            _card.api->reply(list, jsonReply(emptyList));
-        _card.api->reply("/checkversion",
-                         jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
+            m_card.api->reply(list, jsonReply(emptyList));
+        m_card.api->reply("/checkversion",
+                          jsonReply({{"code", 200}, {"data", {{"hasNewVersion", false}}}}));
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
+    }
 
     void init() {
-        _card.setUp();
+        m_card.setUp();
         // A points claim falls due 15 s into the fault.
-        const QString claimedAt = isoAgo(_card.clock, 1790 - 15);
-        _card.record = {{"TimedPermissions", Json::array({{{"name", "VIP"},
-                                                           {"expiresAtTimestamp", 4'000'000'000},
-                                                           {"expiresAt", "-"},
-                                                           {"isExpired", false},
-                                                           {"isPermanent", false}}})},
-                        {"ArkShopPoints", {{"Points", 12500}}},
-                        {"IsOnline", false},
-                        {"SessionStartTime", claimedAt.toStdString()},
-                        {"LastClaimTime", claimedAt.toStdString()}};
-        _endpoint = RealtimeFaultEndpoint::inFrontOf(_card);
+        const QString claimedAt = isoAgo(m_card.clock, 1790 - 15);
+        m_card.record = {{"TimedPermissions", Json::array({{{"name", "VIP"},
+                                                            {"expiresAtTimestamp", 4'000'000'000},
+                                                            {"expiresAt", "-"},
+                                                            {"isExpired", false},
+                                                            {"isPermanent", false}}})},
+                         {"ArkShopPoints", {{"Points", 12500}}},
+                         {"IsOnline", false},
+                         {"SessionStartTime", claimedAt.toStdString()},
+                         {"LastClaimTime", claimedAt.toStdString()}};
+        m_endpoint = RealtimeFaultEndpoint::inFrontOf(m_card);
     }
 
     void cleanup() {
-        _card.tearDown();
-        _endpoint.reset();
+        m_card.tearDown();
+        m_endpoint.reset();
     }
 
     void theCardSessionResumesWhenTheApiAnswersWellAgain_data() {
@@ -118,30 +120,30 @@ private slots:
     }
     void theCardSessionResumesWhenTheApiAnswersWellAgain() {
         QFETCH(ScriptedHttpServer::Reply, fault);
-        FaultRow& row = _table.start(QString::fromUtf8(QTest::currentDataTag()));
-        auto screen = _card.openCard(QStringLiteral("somchai"));
-        QVERIFY(_card.waitForCard(*screen));
-        CardFaultWatch watch(_card.clock, *screen);
-        const qsizetype callsBefore = _card.api->requests().size();
+        FaultRow& row = m_table.start(QString::fromUtf8(QTest::currentDataTag()));
+        auto screen = m_card.openCard(QStringLiteral("somchai"));
+        QVERIFY(m_card.waitForCard(*screen));
+        CardFaultWatch watch(m_card.clock, *screen);
+        const qsizetype callsBefore = m_card.api->requests().size();
 
         answerEveryCall(fault);
         screen->selectTab(2);
-        VirtualTimeRunner faulty(_card.clock, 500ms);
+        VirtualTimeRunner faulty(m_card.clock, 500ms);
         faulty.runFor(25s);
-        _endpoint->cutLinks();
+        m_endpoint->cutLinks();
         screen->selectTab(1);
         faulty.runFor(35s);
-        QVERIFY2(!_card.api->requestsTo("/ruvurav/onlinecheck").isEmpty(),
+        QVERIFY2(!m_card.api->requestsTo("/ruvurav/onlinecheck").isEmpty(),
                  "No points claim ran into the fault");
         // Six heartbeats alone would make six calls; the start, the claim and the lists add theirs.
-        QVERIFY(_card.api->requests().size() > callsBefore + 6);
+        QVERIFY(m_card.api->requests().size() > callsBefore + 6);
 
-        _card.record["ArkShopPoints"]["Points"] = 12600;
+        m_card.record["ArkShopPoints"]["Points"] = 12600;
         answerWell();
         watch.recordResume(
-            _table, row,
+            m_table, row,
             [&] {
-                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                return watch.cardIsUp() && m_endpoint->passedThroughLinks() > 0 &&
                        screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
             },
             "The card session did not resume within 120 s of the API's recovery");

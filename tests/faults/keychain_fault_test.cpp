@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 class KeychainFaultTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
-    SecretServiceDriver _keyring;
+    CardSessionFixture m_card;
+    SecretServiceDriver m_keyring;
 
     // Asked without starting one: whether a daemon serves the Secret Service now.
     static bool daemonRuns() {
@@ -38,10 +38,10 @@ class KeychainFaultTest : public QObject {
             SecretServiceDriver::service);
     }
 
-    QString preferenceFile() const { return _card.stores->preferences().filePath(); }
+    QString preferenceFile() const { return m_card.stores->preferences().filePath(); }
 
     CardFaultWatch watchReadingElsewhere(const MyCardScreen& screen, const StoredSession& before) {
-        return CardFaultWatch(_card.clock, screen, before, [file = preferenceFile()] {
+        return CardFaultWatch(m_card.clock, screen, before, [file = preferenceFile()] {
             return StoredSession::readElsewhere(file);
         });
     }
@@ -50,17 +50,17 @@ class KeychainFaultTest : public QObject {
     // it.
     void runThroughTheFault(FaultTable& table, FaultRow& row, const MyCardScreen& screen,
                             const CardFaultWatch& watch) {
-        VirtualTimeRunner(_card.clock, 500ms).runFor(60s);
+        VirtualTimeRunner(m_card.clock, 500ms).runFor(60s);
         QVERIFY2(daemonRuns(), "D-Bus started no new keyring daemon");
-        QVERIFY2(_keyring.unlockLogin(SecretServiceDriver::ownKeyringPassword()),
-                 qPrintable(_keyring.error));
-        _card.record["ArkShopPoints"]["Points"] = 12600;
+        QVERIFY2(m_keyring.unlockLogin(SecretServiceDriver::ownKeyringPassword()),
+                 qPrintable(m_keyring.error));
+        m_card.record["ArkShopPoints"]["Points"] = 12600;
         watch.recordResume(
             table, row,
             [&] {
                 return watch.cardIsUp() &&
                        screen.playerData()->arkShopPoints().value("Points", 0) == 12600 &&
-                       watch.serviceSeesTheLink(*_card.service);
+                       watch.serviceSeesTheLink(*m_card.service);
             },
             "The card session did not resume within 120 s of the unlock");
     }
@@ -69,36 +69,36 @@ private slots:
     void initTestCase() {
         QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
                  "Run this test through tests/platform/own_keyring_session.sh");
-        QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
     }
 
     void init() {
-        _card.setUp();
-        _card.record = {{"TimedPermissions", Json::array()},
-                        {"ArkShopPoints", {{"Points", 12500}}},
-                        {"IsOnline", false}};
+        m_card.setUp();
+        m_card.record = {{"TimedPermissions", Json::array()},
+                         {"ArkShopPoints", {{"Points", 12500}}},
+                         {"IsOnline", false}};
         // The system keychain in place of the fixture's in-memory one.
         CredentialStore::setInstance(nullptr);
     }
 
-    void cleanup() { _card.tearDown(); }
+    void cleanup() { m_card.tearDown(); }
 
     void lockedAtStart() {
         FaultTable table(QStringLiteral("keychain_fault_test-locked_at_start"));
         FaultRow& row = table.start(QStringLiteral("keychain locked at start"));
         QVERIFY(StoredSession::saveElsewhere(
-            preferenceFile(), _card.service->issueToken(ReferenceService::somchaiDiscordId),
-            _card.eosId, QStringLiteral("somchai")));
+            preferenceFile(), m_card.service->issueToken(ReferenceService::somchaiDiscordId),
+            m_card.eosId, QStringLiteral("somchai")));
         const auto before = StoredSession::readElsewhere(preferenceFile());
         QVERIFY(before && before->tokenDigest);
-        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
+        QVERIFY2(m_keyring.endDaemon(), qPrintable(m_keyring.error));
 
         // The start-up as the module entry runs it, with the card screen as its root.
         QTemporaryDir assets, runtime;
         QFile env(assets.filePath(".env"));
         QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write("API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
-                  "\nSOCKET_SERVER_URL=" + _card.service->socketServerUrl().toUtf8() + "\n");
+        env.write("API_BASE_URL=" + m_card.api->url("/ruvurav").toString().toUtf8() +
+                  "\nSOCKET_SERVER_URL=" + m_card.service->socketServerUrl().toUtf8() + "\n");
         env.close();
         FakeWindowManager windowManager;
         std::unique_ptr<MyCardScreen> screen;
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(!run.failure());
         QVERIFY(screen);
         QVERIFY(exitCodes.isEmpty());
-        QVERIFY2(daemonRuns() && _keyring.isLoginLocked() == true,
+        QVERIFY2(daemonRuns() && m_keyring.isLoginLocked() == true,
                  "The keychain the start-up met was not locked");
 
         runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
@@ -122,12 +122,12 @@ private slots:
         FaultTable table(QStringLiteral("keychain_fault_test-restarted_mid_session"));
         FaultRow& row =
             table.start(QStringLiteral("keychain restarted mid-session (comes back locked)"));
-        auto screen = _card.openCard(QStringLiteral("somchai"));
-        QVERIFY(_card.waitForCard(*screen));
+        auto screen = m_card.openCard(QStringLiteral("somchai"));
+        QVERIFY(m_card.waitForCard(*screen));
         const auto before = StoredSession::readElsewhere(preferenceFile());
         QVERIFY(before && before->tokenDigest);
 
-        QVERIFY2(_keyring.endDaemon(), qPrintable(_keyring.error));
+        QVERIFY2(m_keyring.endDaemon(), qPrintable(m_keyring.error));
         runThroughTheFault(table, row, *screen, watchReadingElsewhere(*screen, *before));
     }
 };

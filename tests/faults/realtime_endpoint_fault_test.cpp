@@ -17,24 +17,26 @@ Q_DECLARE_METATYPE(RealtimeFaultEndpoint::Mode)
 class RealtimeEndpointFaultTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
-    std::unique_ptr<RealtimeFaultEndpoint> _endpoint;
-    FaultTable _table{QStringLiteral("realtime_endpoint_fault_test")};
+    CardSessionFixture m_card;
+    std::unique_ptr<RealtimeFaultEndpoint> m_endpoint;
+    FaultTable m_table{QStringLiteral("realtime_endpoint_fault_test")};
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
+    }
 
     void init() {
-        _card.setUp();
-        _card.record = {{"TimedPermissions", Json::array()},
-                        {"ArkShopPoints", {{"Points", 12500}}},
-                        {"IsOnline", false}};
-        _endpoint = RealtimeFaultEndpoint::inFrontOf(_card);
+        m_card.setUp();
+        m_card.record = {{"TimedPermissions", Json::array()},
+                         {"ArkShopPoints", {{"Points", 12500}}},
+                         {"IsOnline", false}};
+        m_endpoint = RealtimeFaultEndpoint::inFrontOf(m_card);
     }
 
     void cleanup() {
-        _card.tearDown();
-        _endpoint.reset();
+        m_card.tearDown();
+        m_endpoint.reset();
     }
 
     void theCardSessionResumesWhenTheEndpointIsHealthyAgain_data() {
@@ -46,26 +48,26 @@ private slots:
     }
     void theCardSessionResumesWhenTheEndpointIsHealthyAgain() {
         QFETCH(RealtimeFaultEndpoint::Mode, mode);
-        FaultRow& row = _table.start(QString::fromUtf8(QTest::currentDataTag()));
-        auto screen = _card.openCard(QStringLiteral("somchai"));
-        QVERIFY(_card.waitForCard(*screen));
-        QVERIFY(_endpoint->passedThroughLinks() > 0);
-        CardFaultWatch watch(_card.clock, *screen);
+        FaultRow& row = m_table.start(QString::fromUtf8(QTest::currentDataTag()));
+        auto screen = m_card.openCard(QStringLiteral("somchai"));
+        QVERIFY(m_card.waitForCard(*screen));
+        QVERIFY(m_endpoint->passedThroughLinks() > 0);
+        CardFaultWatch watch(m_card.clock, *screen);
 
-        _endpoint->setMode(mode);
-        _endpoint->cutLinks();
-        VirtualTimeRunner(_card.clock, 500ms).runFor(120s);
-        QVERIFY2(_endpoint->faultyConnections() > 0, "The app never met the fault");
-        _endpoint->setMode(RealtimeFaultEndpoint::Mode::PassThrough);
+        m_endpoint->setMode(mode);
+        m_endpoint->cutLinks();
+        VirtualTimeRunner(m_card.clock, 500ms).runFor(120s);
+        QVERIFY2(m_endpoint->faultyConnections() > 0, "The app never met the fault");
+        m_endpoint->setMode(RealtimeFaultEndpoint::Mode::PassThrough);
         // What the card shows from now on can only come from a check made after the fault.
-        _card.record["ArkShopPoints"]["Points"] = 12600;
+        m_card.record["ArkShopPoints"]["Points"] = 12600;
 
         watch.recordResume(
-            _table, row,
+            m_table, row,
             [&] {
-                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                return watch.cardIsUp() && m_endpoint->passedThroughLinks() > 0 &&
                        screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
-                       watch.serviceSeesTheLink(*_card.service);
+                       watch.serviceSeesTheLink(*m_card.service);
             },
             "The card session did not resume within 120 s of the endpoint's recovery");
     }

@@ -32,83 +32,83 @@ RealtimeFaultEndpoint::inFrontOf(const CardSessionFixture& card) {
 
 RealtimeFaultEndpoint::RealtimeFaultEndpoint(const QUrl& service, QObject* parent)
     : QObject(parent)
-    , _service(service)
-    , _upgrader(QStringLiteral("fault endpoint"), QWebSocketServer::NonSecureMode) {
-    connect(&_upgrader, &QWebSocketServer::newConnection, this, [this] {
-        while (QWebSocket* socket = _upgrader.nextPendingConnection())
+    , m_service(service)
+    , m_upgrader(QStringLiteral("fault endpoint"), QWebSocketServer::NonSecureMode) {
+    connect(&m_upgrader, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* socket = m_upgrader.nextPendingConnection())
             meetUpgraded(socket);
     });
-    connect(&_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* client = _server.nextPendingConnection())
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = m_server.nextPendingConnection())
             accept(client);
     });
-    _server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(QHostAddress::LocalHost, 0);
 }
 
 RealtimeFaultEndpoint::~RealtimeFaultEndpoint() {
     cutLinks();
     // Before the servers and the connections they still parent.
-    for (const auto& socket : std::as_const(_webSockets))
+    for (const auto& socket : std::as_const(m_webSockets))
         delete socket.data();
 }
 
 QString RealtimeFaultEndpoint::url() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(_server.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
 void RealtimeFaultEndpoint::setMode(Mode mode) {
-    _mode = mode;
+    m_mode = mode;
 }
 
 void RealtimeFaultEndpoint::cutLinks() {
-    for (const auto& socket : std::as_const(_webSockets))
+    for (const auto& socket : std::as_const(m_webSockets))
         if (socket)
             socket->abort();
-    for (const auto& socket : std::as_const(_upstreams))
+    for (const auto& socket : std::as_const(m_upstreams))
         if (socket)
             socket->abort();
-    for (const auto& socket : std::as_const(_clients))
+    for (const auto& socket : std::as_const(m_clients))
         if (socket)
             socket->abort();
 }
 
 int RealtimeFaultEndpoint::passedThroughLinks() const {
     int links = 0;
-    for (const auto& upstream : _upstreams)
+    for (const auto& upstream : m_upstreams)
         if (upstream && upstream->state() == QAbstractSocket::ConnectedState)
             ++links;
     return links;
 }
 
 void RealtimeFaultEndpoint::accept(QTcpSocket* client) {
-    dropGone(_clients);
-    dropGone(_upstreams);
-    dropGone(_webSockets);
-    switch (_mode) {
+    dropGone(m_clients);
+    dropGone(m_upstreams);
+    dropGone(m_webSockets);
+    switch (m_mode) {
     case Mode::PassThrough:
-        _clients.append(client);
+        m_clients.append(client);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         passThrough(client);
         return;
     case Mode::NeverUpgrades:
-        ++_faultyConnections;
-        _clients.append(client);
+        ++m_faultyConnections;
+        m_clients.append(client);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
         return;
     case Mode::Silent:
     case Mode::Garbage:
-        ++_faultyConnections;
-        _upgradeMode = _mode;
+        ++m_faultyConnections;
+        m_upgradeMode = m_mode;
         // The upgrader takes the socket over and hands back the WebSocket once upgraded.
-        _upgrader.handleConnection(client);
+        m_upgrader.handleConnection(client);
         return;
     }
 }
 
 void RealtimeFaultEndpoint::passThrough(QTcpSocket* client) {
     auto* upstream = new QTcpSocket(client);
-    _upstreams.append(upstream);
+    m_upstreams.append(upstream);
     // What the app sends before the service's side is connected waits in the client socket.
     const auto forwardToService = [client, upstream] {
         if (upstream->state() == QAbstractSocket::ConnectedState)
@@ -121,15 +121,15 @@ void RealtimeFaultEndpoint::passThrough(QTcpSocket* client) {
     connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
     connect(upstream, &QTcpSocket::errorOccurred, client, [client] { client->abort(); });
     connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::abort);
-    upstream->connectToHost(_service.host(), quint16(_service.port()));
+    upstream->connectToHost(m_service.host(), quint16(m_service.port()));
 }
 
 void RealtimeFaultEndpoint::meetUpgraded(QWebSocket* socket) {
-    dropGone(_webSockets);
-    _webSockets.append(socket);
+    dropGone(m_webSockets);
+    m_webSockets.append(socket);
     socket->setParent(this);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    if (_upgradeMode == Mode::Garbage) {
+    if (m_upgradeMode == Mode::Garbage) {
         socket->sendTextMessage(QStringLiteral("<html>not a realtime service</html>"));
         socket->sendBinaryMessage(QByteArray("\x00\xff\x13garbage", 10));
         socket->sendTextMessage(QStringLiteral("9{\"what\":"));

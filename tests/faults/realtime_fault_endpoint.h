@@ -43,22 +43,22 @@ public:
     // Open connections passed through to the service whose far side is connected.
     int passedThroughLinks() const;
     // Connections met in a fault mode so far.
-    int faultyConnections() const { return _faultyConnections; }
+    int faultyConnections() const { return m_faultyConnections; }
 
 private:
     void accept(QTcpSocket* client);
     void passThrough(QTcpSocket* client);
     void meetUpgraded(QWebSocket* socket);
 
-    QUrl _service;
-    Mode _mode = Mode::PassThrough;
+    QUrl m_service;
+    Mode m_mode = Mode::PassThrough;
     // The fault mode of the connections being upgraded.
-    Mode _upgradeMode = Mode::Silent;
-    int _faultyConnections = 0;
-    QList<QPointer<QTcpSocket>> _clients;
-    QList<QPointer<QTcpSocket>> _upstreams;
-    QList<QPointer<QWebSocket>> _webSockets;
-    QWebSocketServer _upgrader;
+    Mode m_upgradeMode = Mode::Silent;
+    int m_faultyConnections = 0;
+    QList<QPointer<QTcpSocket>> m_clients;
+    QList<QPointer<QTcpSocket>> m_upstreams;
+    QList<QPointer<QWebSocket>> m_webSockets;
+    QWebSocketServer m_upgrader;
     // Last, so that it goes first.
-    QTcpServer _server;
+    QTcpServer m_server;
 };

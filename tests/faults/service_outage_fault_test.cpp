@@ -14,18 +14,20 @@ using namespace std::chrono_literals;
 class ServiceOutageFaultTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
-    FaultTable _table{QStringLiteral("service_outage_fault_test")};
+    CardSessionFixture m_card;
+    FaultTable m_table{QStringLiteral("service_outage_fault_test")};
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
-
-    void init() {
-        _card.setUp();
-        DotEnv::instance().loadText(_card.service->dotEnv());
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
     }
 
-    void cleanup() { _card.tearDown(); }
+    void init() {
+        m_card.setUp();
+        DotEnv::instance().loadText(m_card.service->dotEnv());
+    }
+
+    void cleanup() { m_card.tearDown(); }
 
     void theCardSessionResumesWhenTheServiceIsBack_data() {
         QTest::addColumn<int>("outageSeconds");
@@ -34,24 +36,25 @@ private slots:
     }
     void theCardSessionResumesWhenTheServiceIsBack() {
         QFETCH(int, outageSeconds);
-        FaultRow& row = _table.start(
+        FaultRow& row = m_table.start(
             QStringLiteral("service killed, back on its port after %1 s").arg(outageSeconds));
-        auto screen = _card.openCard(QStringLiteral("somchai"));
-        QVERIFY(_card.waitForCard(*screen));
-        CardFaultWatch watch(_card.clock, *screen);
-        VirtualTimeRunner runner(_card.clock, 1s);
+        auto screen = m_card.openCard(QStringLiteral("somchai"));
+        QVERIFY(m_card.waitForCard(*screen));
+        CardFaultWatch watch(m_card.clock, *screen);
+        VirtualTimeRunner runner(m_card.clock, 1s);
 
-        _card.service->kill();
+        m_card.service->kill();
         runner.runFor(std::chrono::seconds(outageSeconds));
-        QVERIFY(_card.service->restart());
+        QVERIFY(m_card.service->restart());
         // The card session the service still holds from before goes: only the app's own start
         // brings one back.
-        _card.service->admin("/sessions/drop", {{"eosId", _card.eosId.toStdString()}});
+        m_card.service->admin("/sessions/drop", {{"eosId", m_card.eosId.toStdString()}});
 
         watch.recordResume(
-            _table, row,
+            m_table, row,
             [&] {
-                return watch.cardIsUp() && watch.serviceHasTheSession(*_card.service, _card.eosId);
+                return watch.cardIsUp() &&
+                       watch.serviceHasTheSession(*m_card.service, m_card.eosId);
             },
             "The card session did not resume within 120 s of the service's return");
     }

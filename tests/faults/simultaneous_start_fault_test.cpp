@@ -29,18 +29,18 @@ class SimultaneousStartFaultTest : public QObject {
     Q_OBJECT
 
     // The stores of this test and of the copies it starts; set before any store is used.
-    QTemporaryDir _home;
-    bool _homeSet = [this] {
-        return qputenv("XDG_CONFIG_HOME", QDir(_home.path()).filePath("config").toUtf8());
+    QTemporaryDir m_home;
+    bool m_homeSet = [this] {
+        return qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath("config").toUtf8());
     }();
-    QTemporaryDir _work;
-    std::unique_ptr<ReferenceService> _service;
-    FaultTable _table{QStringLiteral("simultaneous_start_fault_test")};
+    QTemporaryDir m_work;
+    std::unique_ptr<ReferenceService> m_service;
+    FaultTable m_table{QStringLiteral("simultaneous_start_fault_test")};
 
-    QString program() const { return _work.filePath("tree/velmora"); }
+    QString program() const { return m_work.filePath("tree/velmora"); }
 
     int cardSessions() {
-        const Json sessions = _service->state().at("sessions");
+        const Json sessions = m_service->state().at("sessions");
         return int(std::count_if(sessions.begin(), sessions.end(), [](const Json& session) {
             return session.value("eos_id", std::string()) ==
                    ReferenceService::somchaiEosId.toStdString();
@@ -49,23 +49,23 @@ class SimultaneousStartFaultTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(_homeSet);
+        QVERIFY(m_homeSet);
         // The token the copies read goes into a keyring no other test uses.
         QVERIFY2(!SecretServiceDriver::ownKeyringPassword().isEmpty(),
                  "Run this test through tests/platform/own_keyring_session.sh");
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        m_service = std::make_unique<ReferenceService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
 
         const QString notCopied = copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR),
-                                               _work.filePath("tree"), _service->dotEnv());
+                                               m_work.filePath("tree"), m_service->dotEnv());
         QVERIFY2(notCopied.isEmpty(), qPrintable(notCopied));
     }
 
     void oneOfTwoCopiesStartedTogetherRuns() {
-        FaultRow& row = _table.start(
+        FaultRow& row = m_table.start(
             QStringLiteral("two copies started at the same moment (%1 trials)").arg(trials));
         row.clock = QStringLiteral("real, slowest trial");
-        runTask(AuthSession::save(_service->issueToken(ReferenceService::somchaiDiscordId),
+        runTask(AuthSession::save(m_service->issueToken(ReferenceService::somchaiDiscordId),
                                   {{"id", ReferenceService::somchaiDiscordId.toStdString()},
                                    {"username", "somchai"},
                                    {"eos_id", ReferenceService::somchaiEosId.toStdString()}},
@@ -79,8 +79,8 @@ private slots:
         std::chrono::milliseconds slowest{0};
         QStringList trouble;
         for (int trial = 1; trial <= trials; ++trial) {
-            _service->admin("/sessions/drop",
-                            {{"eosId", ReferenceService::somchaiEosId.toStdString()}});
+            m_service->admin("/sessions/drop",
+                             {{"eosId", ReferenceService::somchaiEosId.toStdString()}});
             QProcess copies[2];
             QElapsedTimer sinceStart;
             sinceStart.start();
@@ -129,7 +129,7 @@ private slots:
             row.timeToResume = slowest;
         const auto now = StoredSession::tryRead();
         row.kept = now == before;
-        _table.save();
+        m_table.save();
 
         QVERIFY2(trouble.isEmpty(), qPrintable(trouble.join(QStringLiteral("; "))));
         QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));

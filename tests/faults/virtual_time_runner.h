@@ -24,7 +24,7 @@ public:
 private:
     void step();
 
-    VirtualClock& _clock;
-    std::chrono::milliseconds _step;
-    std::chrono::milliseconds _realPause;
+    VirtualClock& m_clock;
+    std::chrono::milliseconds m_step;
+    std::chrono::milliseconds m_realPause;
 };

@@ -10,20 +10,20 @@
 class PreferenceStoreTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _configHome;
+    QTemporaryDir m_configHome;
 
 private slots:
     void initTestCase() {
         // Must be set before anything asks QSettings for the user's configuration folder.
-        qputenv("XDG_CONFIG_HOME", _configHome.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_configHome.path().toUtf8());
     }
 
     void defaultFileFollowsXdgConfigHome() {
-        QCOMPARE(PreferenceStore::defaultFilePath(), _configHome.filePath("velmora/velmora.ini"));
+        QCOMPARE(PreferenceStore::defaultFilePath(), m_configHome.filePath("velmora/velmora.ini"));
     }
 
     void writesReadsAndRemovesTopLevelKeys() {
-        PreferenceStore store(_configHome.filePath("velmora/velmora.ini"));
+        PreferenceStore store(m_configHome.filePath("velmora/velmora.ini"));
         runTask(store.writeText("EosID", "000256aa"));
         runTask(store.writeText("PlayerName", QString::fromUtf8("สมชาย")));
         runTask(store.writeFlag("RememberDiscord", true));
@@ -44,7 +44,7 @@ private slots:
     }
 
     void reloadSeesAnotherWriter() {
-        const QString path = _configHome.filePath("shared.ini");
+        const QString path = m_configHome.filePath("shared.ini");
         PreferenceStore reader(path);
         PreferenceStore writer(path);
         QCOMPARE(runTask(reader.readText("SessionToken")), std::nullopt);
@@ -55,7 +55,7 @@ private slots:
 
     void unwritableStoreFailsAndRecovers() {
         // A regular file where the folder should be: no user, not even root, can write there.
-        const QString blocker = _configHome.filePath("blocker");
+        const QString blocker = m_configHome.filePath("blocker");
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();

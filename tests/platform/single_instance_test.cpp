@@ -17,7 +17,7 @@
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 
     void recordPid(const QString& lockPath, qint64 pid) {
         QFile file(lockPath);
@@ -26,7 +26,7 @@ class SingleInstanceTest : public QObject {
     }
 
     std::unique_ptr<QProcess> startSleeper(const QString& programName) {
-        const QString program = _dir.filePath(programName);
+        const QString program = m_dir.filePath(programName);
         QFile::remove(program);
         if (!QFile::copy(QStandardPaths::findExecutable("sleep"), program))
             return nullptr;
@@ -66,7 +66,7 @@ private slots:
         // record the previous one left behind, whose process has ended.
         constexpr int trials = 20;
         constexpr int contendersPerTrial = 8;
-        const QString lockPath = _dir.filePath("race.lock");
+        const QString lockPath = m_dir.filePath("race.lock");
         for (int trial = 0; trial < trials; ++trial) {
             if (trial % 2 == 0)
                 QFile::remove(lockPath);
@@ -93,7 +93,7 @@ private slots:
     }
 
     void aCrashedFirstInstanceLeavesNoClaim() {
-        const QString lockPath = _dir.filePath("crashed.lock");
+        const QString lockPath = m_dir.filePath("crashed.lock");
         auto contenders = startContenders(lockPath, 1);
         QCOMPARE(int(contenders.size()), 1);
         QProcess& crashing = *contenders.front();
@@ -109,7 +109,7 @@ private slots:
     }
 
     void firstInstanceTakesTheLock() {
-        const QString lockPath = _dir.filePath("first.lock");
+        const QString lockPath = m_dir.filePath("first.lock");
         SingleInstance guard(lockPath);
         QVERIFY(runTask(guard.isFirstInstance()));
         QFile file(lockPath);
@@ -118,7 +118,7 @@ private slots:
     }
 
     void liveCopyOfTheSameProgramMeansSecondInstance() {
-        const QString lockPath = _dir.filePath("live.lock");
+        const QString lockPath = m_dir.filePath("live.lock");
         auto other = startSleeper(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QVERIFY(other);
         recordPid(lockPath, other->processId());
@@ -137,7 +137,7 @@ private slots:
     }
     void staleRecordsDoNotCount() {
         QFETCH(QString, otherProgram);
-        const QString lockPath = _dir.filePath("stale.lock");
+        const QString lockPath = m_dir.filePath("stale.lock");
         std::unique_ptr<QProcess> other;
         qint64 pid = 999999999;
         if (!otherProgram.isEmpty()) {

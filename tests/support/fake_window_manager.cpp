@@ -5,7 +5,7 @@
 
 void FakeWindowManager::record(const QString& entry, std::optional<Step> step) {
     journal.append(entry);
-    if (step && _failing.contains(*step))
+    if (step && m_failing.contains(*step))
         throw StateError(entry + QStringLiteral(" refused"));
 }
 

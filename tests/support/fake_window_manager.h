@@ -14,7 +14,7 @@ public:
     FakeWindowManager() { WindowManager::setInstance(this); }
     ~FakeWindowManager() override { WindowManager::setInstance(nullptr); }
 
-    void failAt(Step step) { _failing.append(step); }
+    void failAt(Step step) { m_failing.append(step); }
 
     QCoro::Task<void> ensureInitialized() override;
     QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
@@ -33,5 +33,5 @@ public:
 private:
     void record(const QString& entry, std::optional<Step> step = {});
 
-    QList<Step> _failing;
+    QList<Step> m_failing;
 };

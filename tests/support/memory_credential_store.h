@@ -13,15 +13,15 @@ public:
     QCoro::Task<void> write(const QString& key, const QString& secret) override;
     QCoro::Task<void> remove(const QString& key) override;
 
-    void setUnavailable(bool unavailable) { _unavailable = unavailable; }
-    const QHash<QString, QString>& secrets() const { return _secrets; }
+    void setUnavailable(bool unavailable) { m_unavailable = unavailable; }
+    const QHash<QString, QString>& secrets() const { return m_secrets; }
     // Reads asked for so far, answered or failed: how often the app goes to the keychain.
-    int readCount() const { return _readCount; }
+    int readCount() const { return m_readCount; }
 
 private:
     void checkAvailable() const;
 
-    QHash<QString, QString> _secrets;
-    bool _unavailable = false;
-    int _readCount = 0;
+    QHash<QString, QString> m_secrets;
+    bool m_unavailable = false;
+    int m_readCount = 0;
 };

@@ -14,79 +14,79 @@ ReferenceService::ReferenceService() {
 }
 
 bool ReferenceService::start(const QString& port) {
-    _running = false;
+    m_running = false;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
-        _error = QStringLiteral("node is not on PATH");
+        m_error = QStringLiteral("node is not on PATH");
         return false;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
     environment.insert(QStringLiteral("PORT"), port);
-    environment.insert(QStringLiteral("DATA_DIR"), _data.path());
+    environment.insert(QStringLiteral("DATA_DIR"), m_data.path());
     // The app's side of the heartbeat runs on the tests' virtual clock, which jumps while the
     // service's pings come in real time: a long allowance keeps such jumps from looking like a
     // dead link.
     environment.insert(QStringLiteral("PING_TIMEOUT_MS"), QStringLiteral("3600000"));
-    _process.setProcessEnvironment(environment);
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(node, {QStringLiteral(VELMORA_SOURCE_DIR "/service/src/server.js")});
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(node, {QStringLiteral(VELMORA_SOURCE_DIR "/service/src/server.js")});
 
     QString adminTokenFile;
     const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && _process.state() != QProcess::NotRunning) {
-        if (!_process.canReadLine() && !_process.waitForReadyRead(int(deadline.remainingTime())))
+    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
             continue;
-        while (_process.canReadLine()) {
-            const QString line = QString::fromUtf8(_process.readLine()).trimmed();
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
             const QString value = line.section(QLatin1Char('='), 1);
             if (line.startsWith(QLatin1String("API_BASE_URL=")))
-                _apiBaseUrl = value;
+                m_apiBaseUrl = value;
             else if (line.startsWith(QLatin1String("SOCKET_SERVER_URL=")))
-                _socketServerUrl = value;
+                m_socketServerUrl = value;
             else if (line.startsWith(QLatin1String("ADMIN_URL=")))
-                _adminUrl = value;
+                m_adminUrl = value;
             else if (line.startsWith(QLatin1String("ADMIN_TOKEN_FILE=")))
                 adminTokenFile = value;
             else if (line.startsWith(QLatin1String("PORT=")))
-                _port = value;
+                m_port = value;
             else if (line == QLatin1String("READY=1"))
-                _running = true;
+                m_running = true;
         }
-        if (_running)
+        if (m_running)
             break;
     }
     QFile tokenFile(adminTokenFile);
-    if (_running && tokenFile.open(QIODevice::ReadOnly))
-        _adminToken = tokenFile.readAll().trimmed();
-    if (!_running || _adminToken.isEmpty()) {
-        _running = false;
-        _error = QStringLiteral("the reference service did not start: ") + _process.errorString();
+    if (m_running && tokenFile.open(QIODevice::ReadOnly))
+        m_adminToken = tokenFile.readAll().trimmed();
+    if (!m_running || m_adminToken.isEmpty()) {
+        m_running = false;
+        m_error = QStringLiteral("the reference service did not start: ") + m_process.errorString();
     }
-    return _running;
+    return m_running;
 }
 
 void ReferenceService::kill() {
-    _process.kill();
-    _process.waitForFinished(3000);
-    _running = false;
+    m_process.kill();
+    m_process.waitForFinished(3000);
+    m_running = false;
 }
 
 bool ReferenceService::restart() {
     kill();
-    return start(_port);
+    return start(m_port);
 }
 
 ReferenceService::~ReferenceService() {
-    _process.terminate();
-    if (!_process.waitForFinished(3000))
-        _process.kill();
-    _process.waitForFinished(1000);
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(1000);
 }
 
 QByteArray ReferenceService::dotEnv() const {
-    return "API_BASE_URL=" + _apiBaseUrl.toUtf8() +
-           "\nSOCKET_SERVER_URL=" + _socketServerUrl.toUtf8() + "\n";
+    return "API_BASE_URL=" + m_apiBaseUrl.toUtf8() +
+           "\nSOCKET_SERVER_URL=" + m_socketServerUrl.toUtf8() + "\n";
 }
 
 namespace {
@@ -104,8 +104,8 @@ Json dataOf(const QString& path, const HttpResponse& reply) {
 Json ReferenceService::admin(const QString& path, const Json& body) {
     HttpClient client;
     return dataOf(path, runTask(client.post(
-                            QUrl(_adminUrl + path),
-                            {{"X-Admin-Token", _adminToken}, {"Content-Type", "application/json"}},
+                            QUrl(m_adminUrl + path),
+                            {{"X-Admin-Token", m_adminToken}, {"Content-Type", "application/json"}},
                             QByteArray::fromStdString(body.dump()))));
 }
 
@@ -113,7 +113,7 @@ Json ReferenceService::state() {
     HttpClient client;
     const QString path = QStringLiteral("/state");
     return dataOf(path,
-                  runTask(client.get(QUrl(_adminUrl + path), {{"X-Admin-Token", _adminToken}})));
+                  runTask(client.get(QUrl(m_adminUrl + path), {{"X-Admin-Token", m_adminToken}})));
 }
 
 QString ReferenceService::issueToken(const QString& discordId, qint64 seconds) {

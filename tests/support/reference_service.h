@@ -22,11 +22,11 @@ public:
     ~ReferenceService();
 
     // False (with the reason in errorText) when node or the service could not be started.
-    bool isRunning() const { return _running; }
-    const QString& errorText() const { return _error; }
+    bool isRunning() const { return m_running; }
+    const QString& errorText() const { return m_error; }
 
-    const QString& apiBaseUrl() const { return _apiBaseUrl; }
-    const QString& socketServerUrl() const { return _socketServerUrl; }
+    const QString& apiBaseUrl() const { return m_apiBaseUrl; }
+    const QString& socketServerUrl() const { return m_socketServerUrl; }
     // The ".env" text that points the app at this service.
     QByteArray dotEnv() const;
 
@@ -46,13 +46,13 @@ public:
 private:
     bool start(const QString& port);
 
-    QTemporaryDir _data;
-    QProcess _process;
-    bool _running = false;
-    QString _error;
-    QString _port;
-    QString _apiBaseUrl;
-    QString _socketServerUrl;
-    QString _adminUrl;
-    QByteArray _adminToken;
+    QTemporaryDir m_data;
+    QProcess m_process;
+    bool m_running = false;
+    QString m_error;
+    QString m_port;
+    QString m_apiBaseUrl;
+    QString m_socketServerUrl;
+    QString m_adminUrl;
+    QByteArray m_adminToken;
 };

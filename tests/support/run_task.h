@@ -11,18 +11,18 @@
 template <typename T> class TaskProbe {
 public:
     explicit TaskProbe(QCoro::Task<T> task)
-        : _state(std::make_shared<State>()) {
-        watch(_state, std::move(task));
+        : m_state(std::make_shared<State>()) {
+        watch(m_state, std::move(task));
     }
 
-    bool isDone() const { return _state->done; }
-    std::exception_ptr failure() const { return _state->failure; }
-    const auto& result() const { return _state->result; }
+    bool isDone() const { return m_state->done; }
+    std::exception_ptr failure() const { return m_state->failure; }
+    const auto& result() const { return m_state->result; }
 
     template <typename Expected> bool failedWith() const {
         try {
-            if (_state->failure)
-                std::rethrow_exception(_state->failure);
+            if (m_state->failure)
+                std::rethrow_exception(m_state->failure);
         } catch (const Expected&) {
             return true;
         } catch (...) {
@@ -31,7 +31,7 @@ public:
     }
 
     // Called when the task ends.
-    void onDone(std::function<void()> callback) { _state->onDone = std::move(callback); }
+    void onDone(std::function<void()> callback) { m_state->onDone = std::move(callback); }
 
 private:
     struct State {
@@ -56,7 +56,7 @@ private:
             state->onDone();
     }
 
-    std::shared_ptr<State> _state;
+    std::shared_ptr<State> m_state;
 };
 
 // Runs a task to its end in a nested event loop and returns its result or rethrows its failure.

@@ -5,12 +5,12 @@
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     : QObject(parent) {
-    _server.listen(QHostAddress::LocalHost, 0);
-    connect(&_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = _server.nextPendingConnection()) {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                _buffers.remove(socket);
+                m_buffers.remove(socket);
                 socket->deleteLater();
                 emit connectionClosed();
             });
@@ -19,7 +19,7 @@ ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
 }
 
 void ScriptedHttpServer::on(const QString& path, Handler handler) {
-    _handlers.insert(path, std::move(handler));
+    m_handlers.insert(path, std::move(handler));
 }
 
 void ScriptedHttpServer::reply(const QString& path, Reply reply) {
@@ -35,7 +35,7 @@ ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray&
 
 int ScriptedHttpServer::answerStalled(const QString& path, const Reply& reply) {
     int answered = 0;
-    for (auto it = _stalled.begin(); it != _stalled.end();) {
+    for (auto it = m_stalled.begin(); it != m_stalled.end();) {
         if (it->first != path) {
             ++it;
             continue;
@@ -44,25 +44,25 @@ int ScriptedHttpServer::answerStalled(const QString& path, const Reply& reply) {
             answer(it->second, reply);
             ++answered;
         }
-        it = _stalled.erase(it);
+        it = m_stalled.erase(it);
     }
     return answered;
 }
 
 QUrl ScriptedHttpServer::url(const QString& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
 QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString& path) const {
     QList<Request> found;
-    for (const Request& request : _requests)
+    for (const Request& request : m_requests)
         if (request.path() == path)
             found.append(request);
     return found;
 }
 
 void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
-    QByteArray& buffer = _buffers[socket];
+    QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
@@ -85,13 +85,13 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
     request.body = buffer.mid(headerEnd + 4, length);
     buffer.clear();
 
-    _requests.append(request);
+    m_requests.append(request);
     emit requestReceived();
-    const auto handler = _handlers.constFind(request.path());
-    const Reply reply =
-        handler == _handlers.cend() ? json(404, R"({"message":"not found"})") : (*handler)(request);
+    const auto handler = m_handlers.constFind(request.path());
+    const Reply reply = handler == m_handlers.cend() ? json(404, R"({"message":"not found"})")
+                                                     : (*handler)(request);
     if (reply.stall)
-        _stalled.append({request.path(), socket});
+        m_stalled.append({request.path(), socket});
     answer(socket, reply);
 }
 

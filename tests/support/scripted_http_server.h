@@ -49,7 +49,7 @@ public:
     void reply(const QString& path, Reply reply);
 
     QUrl url(const QString& path = {}) const;
-    const QList<Request>& requests() const { return _requests; }
+    const QList<Request>& requests() const { return m_requests; }
     // Requests whose path is `path`.
     QList<Request> requestsTo(const QString& path) const;
 
@@ -67,10 +67,10 @@ private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Reply& reply);
 
-    QHash<QString, Handler> _handlers;
-    QHash<QTcpSocket*, QByteArray> _buffers;
-    QList<Request> _requests;
-    QList<QPair<QString, QPointer<QTcpSocket>>> _stalled;
+    QHash<QString, Handler> m_handlers;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+    QList<QPair<QString, QPointer<QTcpSocket>>> m_stalled;
     // Last, so that it goes first: its sockets still report to the members above as they close.
-    QTcpServer _server;
+    QTcpServer m_server;
 };

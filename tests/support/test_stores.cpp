@@ -1,9 +1,9 @@
 #include "test_stores.h"
 
 TestStores::TestStores()
-    : _preferences(_directory.filePath(QStringLiteral("velmora.ini"))) {
-    PreferenceStore::setInstance(&_preferences);
-    CredentialStore::setInstance(&_credentials);
+    : m_preferences(m_directory.filePath(QStringLiteral("velmora.ini"))) {
+    PreferenceStore::setInstance(&m_preferences);
+    CredentialStore::setInstance(&m_credentials);
 }
 
 TestStores::~TestStores() {

@@ -12,12 +12,12 @@ public:
     TestStores();
     ~TestStores();
 
-    PreferenceStore& preferences() { return _preferences; }
-    MemoryCredentialStore& credentials() { return _credentials; }
-    QString directory() const { return _directory.path(); }
+    PreferenceStore& preferences() { return m_preferences; }
+    MemoryCredentialStore& credentials() { return m_credentials; }
+    QString directory() const { return m_directory.path(); }
 
 private:
-    QTemporaryDir _directory;
-    PreferenceStore _preferences;
-    MemoryCredentialStore _credentials;
+    QTemporaryDir m_directory;
+    PreferenceStore m_preferences;
+    MemoryCredentialStore m_credentials;
 };

@@ -6,36 +6,36 @@
 class VirtualTimer : public Timer {
 public:
     explicit VirtualTimer(VirtualClock& clock)
-        : _clock(clock) {
-        _clock._timers.append(this);
+        : m_clock(clock) {
+        m_clock.m_timers.append(this);
     }
-    ~VirtualTimer() override { _clock._timers.removeOne(this); }
+    ~VirtualTimer() override { m_clock.m_timers.removeOne(this); }
 
     void start(std::chrono::milliseconds interval) override {
-        _interval = std::max<qint64>(interval.count(), 0);
-        _due = _clock._monotonicMilliseconds + _interval;
-        _sequence = _clock._nextSequence++;
-        _active = true;
+        m_interval = std::max<qint64>(interval.count(), 0);
+        m_due = m_clock.m_monotonicMilliseconds + m_interval;
+        m_sequence = m_clock.m_nextSequence++;
+        m_active = true;
     }
-    void stop() override { _active = false; }
-    bool isActive() const override { return _active; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
 
-    VirtualClock& _clock;
-    qint64 _interval = 0;
-    qint64 _due = 0;
-    quint64 _sequence = 0;
-    bool _active = false;
+    VirtualClock& m_clock;
+    qint64 m_interval = 0;
+    qint64 m_due = 0;
+    quint64 m_sequence = 0;
+    bool m_active = false;
 };
 
 VirtualClock::VirtualClock(qint64 startMicroseconds)
-    : _wallMicroseconds(startMicroseconds) {
+    : m_wallMicroseconds(startMicroseconds) {
     Clock::setInstance(this);
 }
 
 VirtualClock::~VirtualClock() {
     Clock::setInstance(nullptr);
-    for (VirtualTimer* timer : std::as_const(_timers))
-        timer->_active = false;
+    for (VirtualTimer* timer : std::as_const(m_timers))
+        timer->m_active = false;
 }
 
 std::unique_ptr<Timer> VirtualClock::createTimer() {
@@ -43,8 +43,8 @@ std::unique_ptr<Timer> VirtualClock::createTimer() {
 }
 
 int VirtualClock::activeTimerCount() const {
-    return int(std::count_if(_timers.cbegin(), _timers.cend(),
-                             [](const VirtualTimer* t) { return t->_active; }));
+    return int(std::count_if(m_timers.cbegin(), m_timers.cend(),
+                             [](const VirtualTimer* t) { return t->m_active; }));
 }
 
 void VirtualClock::drainEvents() {
@@ -56,31 +56,31 @@ void VirtualClock::drainEvents() {
 }
 
 void VirtualClock::advance(std::chrono::milliseconds duration) {
-    const qint64 target = _monotonicMilliseconds + duration.count();
+    const qint64 target = m_monotonicMilliseconds + duration.count();
     drainEvents();
     for (;;) {
         VirtualTimer* next = nullptr;
-        for (VirtualTimer* timer : std::as_const(_timers)) {
-            if (!timer->_active || timer->_due > target)
+        for (VirtualTimer* timer : std::as_const(m_timers)) {
+            if (!timer->m_active || timer->m_due > target)
                 continue;
-            if (!next || timer->_due < next->_due ||
-                (timer->_due == next->_due && timer->_sequence < next->_sequence))
+            if (!next || timer->m_due < next->m_due ||
+                (timer->m_due == next->m_due && timer->m_sequence < next->m_sequence))
                 next = timer;
         }
         if (!next)
             break;
-        _wallMicroseconds += (next->_due - _monotonicMilliseconds) * 1000;
-        _monotonicMilliseconds = next->_due;
+        m_wallMicroseconds += (next->m_due - m_monotonicMilliseconds) * 1000;
+        m_monotonicMilliseconds = next->m_due;
         if (next->isSingleShot()) {
-            next->_active = false;
+            next->m_active = false;
         } else {
-            next->_due += std::max<qint64>(next->_interval, 1);
-            next->_sequence = _nextSequence++;
+            next->m_due += std::max<qint64>(next->m_interval, 1);
+            next->m_sequence = m_nextSequence++;
         }
         emit next->timeout();
         drainEvents();
     }
-    _wallMicroseconds += (target - _monotonicMilliseconds) * 1000;
-    _monotonicMilliseconds = target;
+    m_wallMicroseconds += (target - m_monotonicMilliseconds) * 1000;
+    m_monotonicMilliseconds = target;
     drainEvents();
 }

@@ -16,13 +16,13 @@ public:
     explicit VirtualClock(qint64 startMicroseconds = 1'797'940'800'000'000);
     ~VirtualClock() override;
 
-    qint64 nowMicroseconds() const override { return _wallMicroseconds; }
-    qint64 monotonicMilliseconds() const override { return _monotonicMilliseconds; }
+    qint64 nowMicroseconds() const override { return m_wallMicroseconds; }
+    qint64 monotonicMilliseconds() const override { return m_monotonicMilliseconds; }
     std::unique_ptr<Timer> createTimer() override;
 
     void advance(std::chrono::milliseconds duration);
     // Moves the wall clock alone, as a user changing the system time would.
-    void setWallMicroseconds(qint64 microseconds) { _wallMicroseconds = microseconds; }
+    void setWallMicroseconds(qint64 microseconds) { m_wallMicroseconds = microseconds; }
     int activeTimerCount() const;
 
     // Runs what the event loop has queued (queued signals, resumed coroutines, deferred deletes).
@@ -31,8 +31,8 @@ public:
 private:
     friend class VirtualTimer;
 
-    qint64 _wallMicroseconds;
-    qint64 _monotonicMilliseconds = 0;
-    quint64 _nextSequence = 0;
-    QList<VirtualTimer*> _timers;
+    qint64 m_wallMicroseconds;
+    qint64 m_monotonicMilliseconds = 0;
+    quint64 m_nextSequence = 0;
+    QList<VirtualTimer*> m_timers;
 };

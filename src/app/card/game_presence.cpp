@@ -61,7 +61,7 @@ void GamePresence::onGameLogin(const Json& event) {
         return;
     m_noticeOpen = true;
     const QString mapLine =
-        map && !map->isEmpty() ? mapLinePrefix + CardFormat::_formatMapName(map) : QString();
+        map && !map->isEmpty() ? mapLinePrefix + CardFormat::formatMapName(map) : QString();
     emit noticeRequested(text + mapLine + pausedText);
 }
 

@@ -4,33 +4,33 @@
 
 TransientMessages::TransientMessages(QObject* parent)
     : QObject(parent)
-    , _timer(Clock::instance().createTimer()) {
-    _timer->setSingleShot(true);
-    connect(_timer.get(), &Timer::timeout, this, &TransientMessages::removeCurrent);
+    , m_timer(Clock::instance().createTimer()) {
+    m_timer->setSingleShot(true);
+    connect(m_timer.get(), &Timer::timeout, this, &TransientMessages::removeCurrent);
 }
 
 TransientMessages::~TransientMessages() = default;
 
 void TransientMessages::show(TransientMessage message) {
-    _waiting.append(std::move(message));
-    if (!_current)
+    m_waiting.append(std::move(message));
+    if (!m_current)
         showNext();
 }
 
 void TransientMessages::removeCurrent() {
-    if (!_current)
+    if (!m_current)
         return;
-    _timer->stop();
-    _current.reset();
+    m_timer->stop();
+    m_current.reset();
     showNext();
-    if (!_current)
+    if (!m_current)
         emit currentChanged();
 }
 
 void TransientMessages::showNext() {
-    if (_waiting.isEmpty())
+    if (m_waiting.isEmpty())
         return;
-    _current = _waiting.takeFirst();
-    _timer->start(_current->duration);
+    m_current = m_waiting.takeFirst();
+    m_timer->start(m_current->duration);
     emit currentChanged();
 }

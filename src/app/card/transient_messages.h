@@ -39,12 +39,12 @@ public:
     // Takes the shown bar away at once; the next waiting one (if any) follows.
     Q_INVOKABLE void removeCurrent();
 
-    bool isVisible() const { return _current.has_value(); }
-    QString text() const { return _current ? _current->text : QString(); }
-    QString colour() const { return _current ? _current->colour : QString(); }
-    bool isFloating() const { return _current && _current->floating; }
-    bool hasCheckMark() const { return _current && _current->checkMark; }
-    int waitingCount() const { return int(_waiting.size()); }
+    bool isVisible() const { return m_current.has_value(); }
+    QString text() const { return m_current ? m_current->text : QString(); }
+    QString colour() const { return m_current ? m_current->colour : QString(); }
+    bool isFloating() const { return m_current && m_current->floating; }
+    bool hasCheckMark() const { return m_current && m_current->checkMark; }
+    int waitingCount() const { return int(m_waiting.size()); }
 
 signals:
     void currentChanged();
@@ -52,7 +52,7 @@ signals:
 private:
     void showNext();
 
-    std::optional<TransientMessage> _current;
-    QList<TransientMessage> _waiting;
-    std::unique_ptr<Timer> _timer;
+    std::optional<TransientMessage> m_current;
+    QList<TransientMessage> m_waiting;
+    std::unique_ptr<Timer> m_timer;
 };

@@ -25,20 +25,20 @@ QString formatWholeSeconds(std::chrono::seconds duration) {
 
 } // namespace
 
-QString CardFormat::_formatDuration(microseconds duration) {
+QString CardFormat::formatDuration(microseconds duration) {
     if (duration < 0us)
         return QStringLiteral("00:00:00");
     return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
 }
 
-QString CardFormat::_formatDuration(milliseconds duration) {
+QString CardFormat::formatDuration(milliseconds duration) {
     // Not through microseconds: a span of a few hundred thousand years would not fit them.
     if (duration < 0ms)
         return QStringLiteral("00:00:00");
     return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
 }
 
-QString CardFormat::_formatPlayTimeSummary(qint64 seconds) {
+QString CardFormat::formatPlayTimeSummary(qint64 seconds) {
     if (seconds < 1)
         return QStringLiteral("0 นาที");
     const qint64 days = seconds / 86400;
@@ -68,7 +68,7 @@ QString CardFormat::clockTime(const QDateTime& dateTime) {
     return QLocale::c().toString(dateTime, QStringLiteral("HH:mm:ss"));
 }
 
-QString CardFormat::_formatDateTime(const QString& text) {
+QString CardFormat::formatDateTime(const QString& text) {
     if (text.isEmpty())
         return {};
     try {
@@ -79,7 +79,7 @@ QString CardFormat::_formatDateTime(const QString& text) {
     }
 }
 
-QString CardFormat::_formatMapName(const std::optional<QString>& name) {
+QString CardFormat::formatMapName(const std::optional<QString>& name) {
     if (!name || name->isEmpty())
         return {};
     static const QRegularExpression suffix(QStringLiteral("(_WP|_P)$"),

@@ -12,21 +12,21 @@ constexpr qint64 thaiOffsetSeconds = 7 * 3600;
 
 DecayInfo::DecayInfo(QString tribeId, QString tribeName, QString serverId,
                      std::optional<qint64> expiresAt, qint64 serverNow)
-    : _tribeId(std::move(tribeId))
-    , _tribeName(std::move(tribeName))
-    , _serverId(std::move(serverId))
-    , _expiresAt(expiresAt)
-    , _serverNow(serverNow) {
+    : m_tribeId(std::move(tribeId))
+    , m_tribeName(std::move(tribeName))
+    , m_serverId(std::move(serverId))
+    , m_expiresAt(expiresAt)
+    , m_serverNow(serverNow) {
 }
 
 QString DecayInfo::countdown(qint64 now) const {
-    if (!_expiresAt)
+    if (!m_expiresAt)
         return QStringLiteral("ยังไม่มีวันหมดอายุ");
-    if (*_expiresAt <= now)
+    if (*m_expiresAt <= now)
         return QStringLiteral("หมดอายุแล้ว");
     // An expiry and a clock far apart leave more seconds than a count holds: as many as it can.
     qint64 remaining = 0;
-    if (qSubOverflow(*_expiresAt, now, &remaining))
+    if (qSubOverflow(*m_expiresAt, now, &remaining))
         remaining = std::numeric_limits<qint64>::max();
     const qint64 days = remaining / 86400;
     const qint64 hours = remaining / 3600 % 24;
@@ -42,11 +42,11 @@ QString DecayInfo::countdown(qint64 now) const {
 }
 
 QString DecayInfo::expiryText() const {
-    if (!_expiresAt)
+    if (!m_expiresAt)
         return QStringLiteral("—");
     // Beyond the years a date-time can hold there is no date to write.
     const QDateTime thaiWallTime =
-        QDateTime::fromSecsSinceEpoch(*_expiresAt, QTimeZone(thaiOffsetSeconds));
+        QDateTime::fromSecsSinceEpoch(*m_expiresAt, QTimeZone(thaiOffsetSeconds));
     if (!thaiWallTime.isValid())
         return QStringLiteral("—");
     const QDate date = thaiWallTime.date();

@@ -9,13 +9,13 @@ public:
     DecayInfo(QString tribeId, QString tribeName, QString serverId, std::optional<qint64> expiresAt,
               qint64 serverNow);
 
-    const QString& tribeId() const { return _tribeId; }
-    const QString& tribeName() const { return _tribeName; }
-    const QString& serverId() const { return _serverId; }
+    const QString& tribeId() const { return m_tribeId; }
+    const QString& tribeName() const { return m_tribeName; }
+    const QString& serverId() const { return m_serverId; }
     // When the tribe's structures expire, in seconds since the Unix epoch.
-    const std::optional<qint64>& expiresAt() const { return _expiresAt; }
+    const std::optional<qint64>& expiresAt() const { return m_expiresAt; }
     // The service's clock when it answered, in seconds since the Unix epoch.
-    qint64 serverNow() const { return _serverNow; }
+    qint64 serverNow() const { return m_serverNow; }
 
     // The time left at `now` (seconds since the Unix epoch), in its two largest units.
     QString countdown(qint64 now) const;
@@ -24,9 +24,9 @@ public:
     QString expiryText() const;
 
 private:
-    QString _tribeId;
-    QString _tribeName;
-    QString _serverId;
-    std::optional<qint64> _expiresAt;
-    qint64 _serverNow;
+    QString m_tribeId;
+    QString m_tribeName;
+    QString m_serverId;
+    std::optional<qint64> m_expiresAt;
+    qint64 m_serverNow;
 };

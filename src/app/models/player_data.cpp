@@ -103,17 +103,17 @@ PlayerData::PlayerData(Json players, Json arkShopPoints, bool isOnline,
                        std::optional<QString> sessionStartTime, qint64 cardTotalPlayTime,
                        qint64 gameTotalPlayTime, std::optional<qint64> pointsPerClaim,
                        std::optional<QString> pointsBreakdown)
-    : _players(std::move(players))
-    , _arkShopPoints(std::move(arkShopPoints))
-    , _isOnline(isOnline)
-    , _mapName(std::move(mapName))
-    , _timedPermissions(std::move(timedPermissions))
-    , _lastClaimTime(std::move(lastClaimTime))
-    , _sessionStartTime(std::move(sessionStartTime))
-    , _cardTotalPlayTime(cardTotalPlayTime)
-    , _gameTotalPlayTime(gameTotalPlayTime)
-    , _pointsPerClaim(pointsPerClaim)
-    , _pointsBreakdown(std::move(pointsBreakdown)) {
+    : m_players(std::move(players))
+    , m_arkShopPoints(std::move(arkShopPoints))
+    , m_isOnline(isOnline)
+    , m_mapName(std::move(mapName))
+    , m_timedPermissions(std::move(timedPermissions))
+    , m_lastClaimTime(std::move(lastClaimTime))
+    , m_sessionStartTime(std::move(sessionStartTime))
+    , m_cardTotalPlayTime(cardTotalPlayTime)
+    , m_gameTotalPlayTime(gameTotalPlayTime)
+    , m_pointsPerClaim(pointsPerClaim)
+    , m_pointsBreakdown(std::move(pointsBreakdown)) {
 }
 
 PlayerData PlayerData::fromJson(const Json& json) {
@@ -136,7 +136,7 @@ PlayerData::RankPoints PlayerData::rankPoints() const {
     QStringList counted;
     bool permanentDireze = false;
     bool permanentPlayerAsa = false;
-    for (const TimedPermission& rank : _timedPermissions) {
+    for (const TimedPermission& rank : m_timedPermissions) {
         if (rank.isExpired())
             continue;
         permanentDireze |= rank.isPermanent() && rank.name() == QLatin1String("DIREZE");
@@ -156,13 +156,13 @@ PlayerData::RankPoints PlayerData::rankPoints() const {
 }
 
 qint64 PlayerData::effectivePointsPerClaim() const {
-    if (_pointsPerClaim)
-        return *_pointsPerClaim;
+    if (m_pointsPerClaim)
+        return *m_pointsPerClaim;
     return rankPoints().sum;
 }
 
 QString PlayerData::effectivePointsBreakdown() const {
-    if (_pointsBreakdown && !_pointsBreakdown->isEmpty())
-        return *_pointsBreakdown;
+    if (m_pointsBreakdown && !m_pointsBreakdown->isEmpty())
+        return *m_pointsBreakdown;
     return rankPoints().entries.join(QStringLiteral(", "));
 }

@@ -22,20 +22,20 @@ public:
     static PlayerData fromJson(const Json& json);
 
     // Kept as the service sent them; both are objects.
-    const Json& players() const { return _players; }
-    const Json& arkShopPoints() const { return _arkShopPoints; }
+    const Json& players() const { return m_players; }
+    const Json& arkShopPoints() const { return m_arkShopPoints; }
     // Whether the player is inside the game.
-    bool isOnline() const { return _isOnline; }
-    const std::optional<QString>& mapName() const { return _mapName; }
-    const QList<TimedPermission>& timedPermissions() const { return _timedPermissions; }
+    bool isOnline() const { return m_isOnline; }
+    const std::optional<QString>& mapName() const { return m_mapName; }
+    const QList<TimedPermission>& timedPermissions() const { return m_timedPermissions; }
     // Date-time texts; the card screen parses them.
-    const std::optional<QString>& lastClaimTime() const { return _lastClaimTime; }
-    const std::optional<QString>& sessionStartTime() const { return _sessionStartTime; }
+    const std::optional<QString>& lastClaimTime() const { return m_lastClaimTime; }
+    const std::optional<QString>& sessionStartTime() const { return m_sessionStartTime; }
     // Seconds.
-    qint64 cardTotalPlayTime() const { return _cardTotalPlayTime; }
-    qint64 gameTotalPlayTime() const { return _gameTotalPlayTime; }
-    const std::optional<qint64>& pointsPerClaim() const { return _pointsPerClaim; }
-    const std::optional<QString>& pointsBreakdown() const { return _pointsBreakdown; }
+    qint64 cardTotalPlayTime() const { return m_cardTotalPlayTime; }
+    qint64 gameTotalPlayTime() const { return m_gameTotalPlayTime; }
+    const std::optional<qint64>& pointsPerClaim() const { return m_pointsPerClaim; }
+    const std::optional<QString>& pointsBreakdown() const { return m_pointsBreakdown; }
 
     // The service's points per claim, else the sum over the active ranks.
     qint64 effectivePointsPerClaim() const;
@@ -46,15 +46,15 @@ private:
     struct RankPoints;
     RankPoints rankPoints() const;
 
-    Json _players;
-    Json _arkShopPoints;
-    bool _isOnline;
-    std::optional<QString> _mapName;
-    QList<TimedPermission> _timedPermissions;
-    std::optional<QString> _lastClaimTime;
-    std::optional<QString> _sessionStartTime;
-    qint64 _cardTotalPlayTime;
-    qint64 _gameTotalPlayTime;
-    std::optional<qint64> _pointsPerClaim;
-    std::optional<QString> _pointsBreakdown;
+    Json m_players;
+    Json m_arkShopPoints;
+    bool m_isOnline;
+    std::optional<QString> m_mapName;
+    QList<TimedPermission> m_timedPermissions;
+    std::optional<QString> m_lastClaimTime;
+    std::optional<QString> m_sessionStartTime;
+    qint64 m_cardTotalPlayTime;
+    qint64 m_gameTotalPlayTime;
+    std::optional<qint64> m_pointsPerClaim;
+    std::optional<QString> m_pointsBreakdown;
 };

@@ -35,11 +35,11 @@ qint64 integer(const Json& json, const char* key) {
 
 TimedPermission::TimedPermission(QString name, qint64 expiresAtTimestamp, QString expiresAt,
                                  bool isExpired, bool isPermanent)
-    : _name(std::move(name))
-    , _expiresAtTimestamp(expiresAtTimestamp)
-    , _expiresAt(std::move(expiresAt))
-    , _isExpired(isExpired)
-    , _isPermanent(isPermanent) {
+    : m_name(std::move(name))
+    , m_expiresAtTimestamp(expiresAtTimestamp)
+    , m_expiresAt(std::move(expiresAt))
+    , m_isExpired(isExpired)
+    , m_isPermanent(isPermanent) {
 }
 
 TimedPermission TimedPermission::fromJson(const Json& json) {

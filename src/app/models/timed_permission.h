@@ -13,20 +13,20 @@ public:
     // Absent and null members take their defaults; a member of another type throws DecodeError.
     static TimedPermission fromJson(const Json& json);
 
-    const QString& name() const { return _name; }
+    const QString& name() const { return m_name; }
     // Seconds since 1 January 1970 UTC.
-    qint64 expiresAtTimestamp() const { return _expiresAtTimestamp; }
+    qint64 expiresAtTimestamp() const { return m_expiresAtTimestamp; }
     // The expiry as the service formats it for display.
-    const QString& expiresAt() const { return _expiresAt; }
-    bool isExpired() const { return _isExpired; }
-    bool isPermanent() const { return _isPermanent; }
+    const QString& expiresAt() const { return m_expiresAt; }
+    bool isExpired() const { return m_isExpired; }
+    bool isPermanent() const { return m_isPermanent; }
 
     bool operator==(const TimedPermission&) const = default;
 
 private:
-    QString _name;
-    qint64 _expiresAtTimestamp;
-    QString _expiresAt;
-    bool _isExpired;
-    bool _isPermanent;
+    QString m_name;
+    qint64 m_expiresAtTimestamp;
+    QString m_expiresAt;
+    bool m_isExpired;
+    bool m_isPermanent;
 };

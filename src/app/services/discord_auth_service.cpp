@@ -70,24 +70,24 @@ qint64 deadlineAfter(const Json& start) {
 
 } // namespace
 
-void DiscordAuthService::State::_ensureActive() const {
-    if (_cancelled)
+void DiscordAuthService::State::ensureActive() const {
+    if (m_cancelled)
         throw DiscordLoginCancelled();
 }
 
-void DiscordAuthService::State::_wake() {
-    const std::shared_ptr<Completion> pending = std::move(_pendingWait);
-    _pendingWait.reset();
+void DiscordAuthService::State::wake() {
+    const std::shared_ptr<Completion> pending = std::move(m_pendingWait);
+    m_pendingWait.reset();
     if (!pending || pending->isComplete())
-        _wakePending = true;
+        m_wakePending = true;
     else
         pending->complete();
 }
 
 DiscordAuthService::DiscordAuthService()
-    : _state(std::make_shared<State>()) {
-    _state->_client = std::make_unique<HttpClient>();
-    _state->_authRoot = ServiceRequest::serviceRoot(ServiceEndpoints::apiBaseUrl());
+    : m_state(std::make_shared<State>()) {
+    m_state->m_client = std::make_unique<HttpClient>();
+    m_state->m_authRoot = ServiceRequest::serviceRoot(ServiceEndpoints::apiBaseUrl());
 }
 
 DiscordAuthService::~DiscordAuthService() {
@@ -95,60 +95,60 @@ DiscordAuthService::~DiscordAuthService() {
 }
 
 QCoro::Task<Json> DiscordAuthService::login(QString hwid) {
-    return _login(_state, std::move(hwid));
+    return loginSteps(m_state, std::move(hwid));
 }
 
 void DiscordAuthService::setBrowserUnavailableHandler(
     std::function<void(const QUrl& link)> handler) {
-    _state->_onBrowserUnavailable = std::move(handler);
+    m_state->m_onBrowserUnavailable = std::move(handler);
 }
 
 void DiscordAuthService::cancel() {
-    _state->_cancelled = true;
-    _state->_wake();
-    _state->_client->close();
+    m_state->m_cancelled = true;
+    m_state->wake();
+    m_state->m_client->close();
 }
 
-QCoro::Task<Json> DiscordAuthService::_login(std::shared_ptr<State> state, QString hwid) {
+QCoro::Task<Json> DiscordAuthService::loginSteps(std::shared_ptr<State> state, QString hwid) {
     Json startBody = Json::object();
     startBody["hwid"] = hwid.toStdString();
-    const Json reply = co_await _post(state, QStringLiteral("start"), std::move(startBody));
+    const Json reply = co_await post(state, QStringLiteral("start"), std::move(startBody));
     const Json& start = requireObject(JsonReading::member(reply, "data"), "data");
     const QUrl authorizeUrl(requireText(start, "authorizeUrl"), QUrl::StrictMode);
     if (!authorizeUrl.isValid())
         throw DecodeError(QStringLiteral("The sign-in reply's `authorizeUrl` is not a valid URL"));
-    if (!liesOnTheService(authorizeUrl, QUrl(state->_authRoot)))
+    if (!liesOnTheService(authorizeUrl, QUrl(state->m_authRoot)))
         throw StateError(QStringLiteral("ลิงก์เข้าสู่ระบบไม่ถูกต้อง"));
-    state->_sessionId = requireText(start, "sessionId");
-    state->_wakePending = false;
+    state->m_sessionId = requireText(start, "sessionId");
+    state->m_wakePending = false;
 
     std::exception_ptr failure;
     Json result;
     try {
-        result = co_await _openAndPoll(state, authorizeUrl, start);
+        result = co_await openAndPoll(state, authorizeUrl, start);
     } catch (...) {
         failure = std::current_exception();
     }
-    state->_sessionId.clear();
-    state->_wakePending = false;
-    state->_wake();
+    state->m_sessionId.clear();
+    state->m_wakePending = false;
+    state->wake();
     if (failure)
         std::rethrow_exception(failure);
     co_return result;
 }
 
-QCoro::Task<Json> DiscordAuthService::_openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
-                                                   Json start) {
+QCoro::Task<Json> DiscordAuthService::openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
+                                                  Json start) {
     if (!co_await UrlLauncher::instance().launch(authorizeUrl)) {
-        if (!state->_onBrowserUnavailable)
+        if (!state->m_onBrowserUnavailable)
             throw StateError(browserUnavailable);
-        state->_ensureActive();
-        state->_onBrowserUnavailable(authorizeUrl);
+        state->ensureActive();
+        state->m_onBrowserUnavailable(authorizeUrl);
     }
     const qint64 deadline = deadlineAfter(start);
     const Json* pollSecret = JsonReading::member(start, "pollSecret");
     Json statusBody = Json::object();
-    statusBody["sessionId"] = state->_sessionId.toStdString();
+    statusBody["sessionId"] = state->m_sessionId.toStdString();
     statusBody["pollSecret"] = pollSecret ? *pollSecret : Json();
     bool lastPollFailedOnNetwork = false;
 
@@ -158,24 +158,24 @@ QCoro::Task<Json> DiscordAuthService::_openAndPoll(std::shared_ptr<State> state,
                 lastPollFailedOnNetwork
                     ? QStringLiteral("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ กรุณาตรวจสอบอินเทอร์เน็ตแล้วลองใหม่")
                     : QStringLiteral("หมดเวลารอเข้าสู่ระบบ กรุณาลองใหม่"));
-        state->_ensureActive();
-        state->_wakePending = false;
+        state->ensureActive();
+        state->m_wakePending = false;
 
         std::optional<Json> reply;
         try {
-            reply = co_await _post(state, QStringLiteral("status"), statusBody);
+            reply = co_await post(state, QStringLiteral("status"), statusBody);
         } catch (...) {
             // A cancel aborts the request; whatever failure that made, the attempt is over.
-            if (state->_cancelled)
+            if (state->m_cancelled)
                 throw DiscordLoginCancelled();
-            if (!_isTransientNetworkError(std::current_exception()))
+            if (!isTransientNetworkError(std::current_exception()))
                 throw;
             Log::debug(lcSignIn(),
                        QStringLiteral("Sign-in: the status poll failed, polling again: ") +
                            describeFailure(std::current_exception()));
         }
         if (!reply) {
-            co_await _waitForWake(state, state->_pollInterval);
+            co_await waitForWake(state, state->m_pollInterval);
             lastPollFailedOnNetwork = true;
             continue;
         }
@@ -195,24 +195,24 @@ QCoro::Task<Json> DiscordAuthService::_openAndPoll(std::shared_ptr<State> state,
             if (!isNonBlankText(JsonReading::member(data, "token"), false) ||
                 !isNonBlankText(JsonReading::member(user, "eos_id"), true))
                 throw StateError(QStringLiteral("ยังไม่ได้ผูก EOS ID กรุณาผูกบัญชีผ่านเว็บไซต์ก่อน"));
-            state->_ensureActive();
+            state->ensureActive();
             co_return Json(data);
         }
-        co_await _waitForWake(state, state->_pollInterval);
+        co_await waitForWake(state, state->m_pollInterval);
         lastPollFailedOnNetwork = false;
     }
 }
 
-QCoro::Task<Json> DiscordAuthService::_post(std::shared_ptr<State> state, QString name, Json body) {
-    state->_ensureActive();
-    const QUrl url(state->_authRoot + QStringLiteral("/auth/discord/") + name);
+QCoro::Task<Json> DiscordAuthService::post(std::shared_ptr<State> state, QString name, Json body) {
+    state->ensureActive();
+    const QUrl url(state->m_authRoot + QStringLiteral("/auth/discord/") + name);
     const HttpHeaders headers{{"Content-Type", "application/json"},
                               {"Accept", "application/json"},
                               {"Accept-Encoding", "identity"}};
     const HttpResponse response =
-        co_await state->_client->post(url, headers, QByteArray::fromStdString(body.dump()));
+        co_await state->m_client->post(url, headers, QByteArray::fromStdString(body.dump()));
     // A reply read after cancel is dropped.
-    state->_ensureActive();
+    state->ensureActive();
     const Json reply = response.jsonObject();
     if (response.status == 200)
         co_return Json(reply);
@@ -221,11 +221,11 @@ QCoro::Task<Json> DiscordAuthService::_post(std::shared_ptr<State> state, QStrin
                              : QStringLiteral("ไม่สามารถเข้าสู่ระบบได้"));
 }
 
-QCoro::Task<void> DiscordAuthService::_waitForWake(std::shared_ptr<State> state,
-                                                   std::chrono::milliseconds duration) {
-    state->_ensureActive();
-    if (state->_wakePending) {
-        state->_wakePending = false;
+QCoro::Task<void> DiscordAuthService::waitForWake(std::shared_ptr<State> state,
+                                                  std::chrono::milliseconds duration) {
+    state->ensureActive();
+    if (state->m_wakePending) {
+        state->m_wakePending = false;
         co_return;
     }
     if (duration <= std::chrono::milliseconds::zero()) {
@@ -234,25 +234,25 @@ QCoro::Task<void> DiscordAuthService::_waitForWake(std::shared_ptr<State> state,
     }
 
     const std::shared_ptr<Completion> handle = Completion::create();
-    state->_pendingWait = handle;
+    state->m_pendingWait = handle;
     const std::unique_ptr<Timer> timer = Clock::instance().createTimer();
     timer->setSingleShot(true);
     // Both outlive the timer: this frame holds them while the timer exists.
     State* const waiting = state.get();
     Completion* const waitHandle = handle.get();
     QObject::connect(timer.get(), &Timer::timeout, waitHandle, [waiting, waitHandle] {
-        if (waiting->_pendingWait.get() == waitHandle)
-            waiting->_pendingWait.reset();
+        if (waiting->m_pendingWait.get() == waitHandle)
+            waiting->m_pendingWait.reset();
         waitHandle->complete();
     });
     timer->start(duration);
     co_await handle->wait();
     timer->stop();
-    if (state->_pendingWait == handle)
-        state->_pendingWait.reset();
+    if (state->m_pendingWait == handle)
+        state->m_pendingWait.reset();
 }
 
-bool DiscordAuthService::_isTransientNetworkError(std::exception_ptr failure) {
+bool DiscordAuthService::isTransientNetworkError(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const TransportError&) {

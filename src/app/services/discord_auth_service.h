@@ -45,26 +45,26 @@ public:
 private:
     // Everything a running login touches; shared with it so that it survives this object.
     struct State {
-        std::unique_ptr<HttpClient> _client;
-        QString _authRoot;
-        std::chrono::milliseconds _pollInterval{2000};
-        bool _wakePending = false;
-        std::shared_ptr<Completion> _pendingWait;
-        bool _cancelled = false;
-        QString _sessionId;
-        std::function<void(const QUrl&)> _onBrowserUnavailable;
+        std::unique_ptr<HttpClient> m_client;
+        QString m_authRoot;
+        std::chrono::milliseconds m_pollInterval{2000};
+        bool m_wakePending = false;
+        std::shared_ptr<Completion> m_pendingWait;
+        bool m_cancelled = false;
+        QString m_sessionId;
+        std::function<void(const QUrl&)> m_onBrowserUnavailable;
 
-        void _ensureActive() const;
-        void _wake();
+        void ensureActive() const;
+        void wake();
     };
 
-    static QCoro::Task<Json> _login(std::shared_ptr<State> state, QString hwid);
-    static QCoro::Task<Json> _openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
-                                          Json start);
-    static QCoro::Task<Json> _post(std::shared_ptr<State> state, QString name, Json body);
-    static QCoro::Task<void> _waitForWake(std::shared_ptr<State> state,
-                                          std::chrono::milliseconds duration);
-    static bool _isTransientNetworkError(std::exception_ptr failure);
+    static QCoro::Task<Json> loginSteps(std::shared_ptr<State> state, QString hwid);
+    static QCoro::Task<Json> openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
+                                         Json start);
+    static QCoro::Task<Json> post(std::shared_ptr<State> state, QString name, Json body);
+    static QCoro::Task<void> waitForWake(std::shared_ptr<State> state,
+                                         std::chrono::milliseconds duration);
+    static bool isTransientNetworkError(std::exception_ptr failure);
 
-    std::shared_ptr<State> _state;
+    std::shared_ptr<State> m_state;
 };

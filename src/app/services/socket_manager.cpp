@@ -61,131 +61,131 @@ SocketManager& SocketManager::instance() {
 }
 
 SocketManager::SocketManager() {
-    _onlineStatus.replayCurrentWith([this] { return _connected; });
+    m_onlineStatus.replayCurrentWith([this] { return m_connected; });
     // The service sends the counts when the link connects and when they change: a card that
     // opens later still shows them at once.
-    _onlineUsers.replayLatest();
-    _onlineUserShopPoints.replayLatest();
+    m_onlineUsers.replayLatest();
+    m_onlineUserShopPoints.replayLatest();
 }
 
 SocketManager::~SocketManager() {
-    *_alive = false;
-    QObject::disconnect(_connectivitySubscription);
-    if (_socket)
-        _socket->dispose();
+    *m_alive = false;
+    QObject::disconnect(m_connectivitySubscription);
+    if (m_socket)
+        m_socket->dispose();
 }
 
 bool SocketManager::isConnected() const {
-    return _connected;
+    return m_connected;
 }
 
 QCoro::Task<void> SocketManager::initialize() {
-    if (_disposed)
+    if (m_disposed)
         co_return;
-    const auto alive = _alive;
+    const auto alive = m_alive;
     const DeviceInfo device = co_await getDeviceInfo();
-    if (!*alive || _disposed)
+    if (!*alive || m_disposed)
         co_return;
     if (device.deviceId.isEmpty())
         throw StateError(QStringLiteral("Missing device ID"));
-    _deviceId = device.deviceId;
+    m_deviceId = device.deviceId;
     Log::debug(lcSocket(), QStringLiteral("🔑 HWID: ") + device.deviceId);
 
-    if (!_connectivitySubscription)
-        _connectivitySubscription = QObject::connect(
-            &Connectivity::instance(), &Connectivity::changed, &_socketOwner,
-            [this](const Connectivity::Kinds& kinds) { _onConnectivityChanged(kinds); });
+    if (!m_connectivitySubscription)
+        m_connectivitySubscription = QObject::connect(
+            &Connectivity::instance(), &Connectivity::changed, &m_socketOwner,
+            [this](const Connectivity::Kinds& kinds) { onConnectivityChanged(kinds); });
 
     const std::optional<QString> token = co_await AuthSession::loadToken();
-    if (!*alive || _disposed)
+    if (!*alive || m_disposed)
         co_return;
-    _token = token;
-    if (_token && !_connected && !_connecting)
-        _connectSocket();
+    m_token = token;
+    if (m_token && !m_connected && !m_connecting)
+        connectSocket();
 }
 
-void SocketManager::_onConnectivityChanged(const Connectivity::Kinds& kinds) {
-    _offlineReported = kinds.contains(Connectivity::Kind::None);
-    if (_offlineReported) {
-        _pingsSinceOffline = 0;
-        _handleDisconnection(QStringLiteral("ขาดการเชื่อมต่ออินเทอร์เน็ตระดับระบบ"));
-    } else if (!_connected && !_connecting) {
-        _connectSocketFromEventLoop();
+void SocketManager::onConnectivityChanged(const Connectivity::Kinds& kinds) {
+    m_offlineReported = kinds.contains(Connectivity::Kind::None);
+    if (m_offlineReported) {
+        m_pingsSinceOffline = 0;
+        handleDisconnection(QStringLiteral("ขาดการเชื่อมต่ออินเทอร์เน็ตระดับระบบ"));
+    } else if (!m_connected && !m_connecting) {
+        connectSocketFromEventLoop();
     }
 }
 
-bool SocketManager::_mayTakeBackSocket() const {
+bool SocketManager::mayTakeBackSocket() const {
     // The second ping answers a pong sent after the report, so the server heard from us since.
-    return !_offlineReported || _pingsSinceOffline >= 2;
+    return !m_offlineReported || m_pingsSinceOffline >= 2;
 }
 
-void SocketManager::_onSocketPinged() {
-    if (_pingsSinceOffline < 2)
-        ++_pingsSinceOffline;
-    if (!_disposed && !_connected && _token && _socket && _socket->isConnected() &&
-        _mayTakeBackSocket())
-        _handleConnection();
+void SocketManager::onSocketPinged() {
+    if (m_pingsSinceOffline < 2)
+        ++m_pingsSinceOffline;
+    if (!m_disposed && !m_connected && m_token && m_socket && m_socket->isConnected() &&
+        mayTakeBackSocket())
+        handleConnection();
 }
 
-void SocketManager::_connectSocket() {
-    if (_disposed || !_token)
+void SocketManager::connectSocket() {
+    if (m_disposed || !m_token)
         return;
-    if (_socket && _socket->isConnected()) {
+    if (m_socket && m_socket->isConnected()) {
         // A false alarm (connectivity "none" while the link held) left the flag down. Until there
         // is evidence that it was false, the socket is kept but not trusted: it is taken back on
-        // a round trip (_onSocketPinged), on connectivity's return, or dropped at its deadline.
-        if (!_connected && _mayTakeBackSocket())
-            _handleConnection();
+        // a round trip (onSocketPinged), on connectivity's return, or dropped at its deadline.
+        if (!m_connected && mayTakeBackSocket())
+            handleConnection();
         return;
     }
-    if (_connecting)
+    if (m_connecting)
         return;
-    _connecting = true;
-    _disposeSocket();
-    _pingsSinceOffline = 0;
+    m_connecting = true;
+    disposeSocket();
+    m_pingsSinceOffline = 0;
 
     QString endpoint;
     try {
         endpoint = ServiceEndpoints::socketServerUrl();
     } catch (...) {
         // Left set, the flag would block every later attempt.
-        _connecting = false;
+        m_connecting = false;
         throw;
     }
     Log::debug(lcSocket(), QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + endpoint);
 
     try {
-        _socket = new SocketIoClient(QUrl(endpoint),
-                                     connectionOptions(*_token, _deviceId.value_or(QString())),
-                                     &_socketOwner);
-        _registerHandlers(*_socket);
-        _socket->open();
+        m_socket = new SocketIoClient(QUrl(endpoint),
+                                      connectionOptions(*m_token, m_deviceId.value_or(QString())),
+                                      &m_socketOwner);
+        registerHandlers(*m_socket);
+        m_socket->open();
     } catch (const std::exception& failure) {
-        _handleSocketError(QStringLiteral("ข้อผิดพลาดในการสร้าง Socket: ") + describeFailure(failure));
+        handleSocketError(QStringLiteral("ข้อผิดพลาดในการสร้าง Socket: ") + describeFailure(failure));
     }
 }
 
-void SocketManager::_connectSocketFromEventLoop() {
+void SocketManager::connectSocketFromEventLoop() {
     try {
-        _connectSocket();
+        connectSocket();
     } catch (const std::exception& failure) {
         Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
     }
 }
 
-void SocketManager::_registerHandlers(SocketIoClient& socket) {
-    QObject::connect(&socket, &SocketIoClient::connected, &socket, [this] { _handleConnection(); });
+void SocketManager::registerHandlers(SocketIoClient& socket) {
+    QObject::connect(&socket, &SocketIoClient::connected, &socket, [this] { handleConnection(); });
     QObject::connect(&socket, &SocketIoClient::disconnected, &socket, [this](const QString&) {
-        _handleDisconnection(QStringLiteral("ถูกตัดการเชื่อมต่อจาก Server หรือเครือข่ายขัดข้อง"));
+        handleDisconnection(QStringLiteral("ถูกตัดการเชื่อมต่อจาก Server หรือเครือข่ายขัดข้อง"));
     });
     QObject::connect(&socket, &SocketIoClient::connectError, &socket, [this](const QString& error) {
-        _handleSocketError(QStringLiteral("Connect Error: ") + error);
+        handleSocketError(QStringLiteral("Connect Error: ") + error);
     });
     QObject::connect(&socket, &SocketIoClient::errorOccurred, &socket,
                      [this](const QString& error) {
-                         _handleSocketError(QStringLiteral("Generic Error: ") + error);
+                         handleSocketError(QStringLiteral("Generic Error: ") + error);
                      });
-    QObject::connect(&socket, &SocketIoClient::pinged, &socket, [this] { _onSocketPinged(); });
+    QObject::connect(&socket, &SocketIoClient::pinged, &socket, [this] { onSocketPinged(); });
 
     // Each pair, general name first, then the per-device one, goes to one handler.
     using Handler = void (SocketManager::*)(const Json&);
@@ -197,7 +197,7 @@ void SocketManager::_registerHandlers(SocketIoClient& socket) {
     const auto bind = [this](Handler handler) {
         return [this, handler](const Json& payload) { (this->*handler)(payload); };
     };
-    const QString suffix = u'_' + _deviceId.value_or(QString());
+    const QString suffix = u'_' + m_deviceId.value_or(QString());
     socket.on(QStringLiteral("useronline"), bind(&SocketManager::handleOnlineUsers));
     for (const auto& [name, handler] : pairs) {
         socket.on(name, bind(handler));
@@ -205,90 +205,90 @@ void SocketManager::_registerHandlers(SocketIoClient& socket) {
     }
 }
 
-void SocketManager::_handleConnection() {
-    if (_disposed)
+void SocketManager::handleConnection() {
+    if (m_disposed)
         return;
-    _connecting = false;
-    if (_pendingConnection)
-        _pendingConnection->complete();
-    if (_connected)
+    m_connecting = false;
+    if (m_pendingConnection)
+        m_pendingConnection->complete();
+    if (m_connected)
         return;
     Log::debug(lcSocket(), QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
-    _connected = true;
-    _onlineStatus.publish(true);
-    stop(_reconnectTimer);
-    _startHealthCheckTimer();
+    m_connected = true;
+    m_onlineStatus.publish(true);
+    stop(m_reconnectTimer);
+    startHealthCheckTimer();
 }
 
-void SocketManager::_handleDisconnection(const QString& reason) {
-    if (_disposed)
+void SocketManager::handleDisconnection(const QString& reason) {
+    if (m_disposed)
         return;
-    _connecting = false;
-    stop(_healthCheckTimer);
+    m_connecting = false;
+    stop(m_healthCheckTimer);
     Log::debug(lcSocket(), QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason);
-    _connected = false;
-    _onlineStatus.publish(false);
-    _startReconnectTimer();
+    m_connected = false;
+    m_onlineStatus.publish(false);
+    startReconnectTimer();
 }
 
-void SocketManager::_handleSocketError(const QString& message) {
-    if (_disposed)
+void SocketManager::handleSocketError(const QString& message) {
+    if (m_disposed)
         return;
-    _connecting = false;
+    m_connecting = false;
     Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + message);
     if (!message.contains(QStringLiteral("Unauthorized"))) {
-        _connected = false;
-        _onlineStatus.publish(false);
-        _startReconnectTimer();
+        m_connected = false;
+        m_onlineStatus.publish(false);
+        startReconnectTimer();
         return;
     }
-    _authRequired.publish(signInAgain);
-    _token.reset();
-    _disposeSocket();
-    _connected = false;
-    _onlineStatus.publish(false);
-    if (_pendingConnection)
-        _pendingConnection->fail(std::make_exception_ptr(StateError(signInAgain)));
+    m_authRequired.publish(signInAgain);
+    m_token.reset();
+    disposeSocket();
+    m_connected = false;
+    m_onlineStatus.publish(false);
+    if (m_pendingConnection)
+        m_pendingConnection->fail(std::make_exception_ptr(StateError(signInAgain)));
 }
 
-void SocketManager::_startReconnectTimer() {
-    if (_disposed || !_token)
+void SocketManager::startReconnectTimer() {
+    if (m_disposed || !m_token)
         return;
-    stop(_healthCheckTimer);
-    if (_reconnectTimer && _reconnectTimer->isActive())
+    stop(m_healthCheckTimer);
+    if (m_reconnectTimer && m_reconnectTimer->isActive())
         return;
     Log::debug(lcSocket(), QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
-    if (!_reconnectTimer) {
-        _reconnectTimer = Clock::instance().createTimer();
-        _reconnectTimer->setSingleShot(true);
-        QObject::connect(_reconnectTimer.get(), &Timer::timeout, &_socketOwner,
-                         [this] { _connectSocketFromEventLoop(); });
+    if (!m_reconnectTimer) {
+        m_reconnectTimer = Clock::instance().createTimer();
+        m_reconnectTimer->setSingleShot(true);
+        QObject::connect(m_reconnectTimer.get(), &Timer::timeout, &m_socketOwner,
+                         [this] { connectSocketFromEventLoop(); });
     }
-    _reconnectTimer->start(reconnectDelay);
+    m_reconnectTimer->start(reconnectDelay);
 }
 
-void SocketManager::_startHealthCheckTimer() {
-    if (!_healthCheckTimer) {
-        _healthCheckTimer = Clock::instance().createTimer();
-        QObject::connect(_healthCheckTimer.get(), &Timer::timeout, &_socketOwner,
-                         [this] { _onHealthCheckTick(); });
+void SocketManager::startHealthCheckTimer() {
+    if (!m_healthCheckTimer) {
+        m_healthCheckTimer = Clock::instance().createTimer();
+        QObject::connect(m_healthCheckTimer.get(), &Timer::timeout, &m_socketOwner,
+                         [this] { onHealthCheckTick(); });
     }
-    _healthCheckTimer->stop();
-    _healthCheckTimer->start(healthCheckPeriod);
+    m_healthCheckTimer->stop();
+    m_healthCheckTimer->start(healthCheckPeriod);
 }
 
-void SocketManager::_onHealthCheckTick() {
-    if (!_socket || !_socket->isConnected()) {
-        _handleDisconnection(QStringLiteral("การตรวจสอบสถานะไม่ผ่าน (Socket ขาดการเชื่อมต่อ)"));
+void SocketManager::onHealthCheckTick() {
+    if (!m_socket || !m_socket->isConnected()) {
+        handleDisconnection(QStringLiteral("การตรวจสอบสถานะไม่ผ่าน (Socket ขาดการเชื่อมต่อ)"));
         return;
     }
     Log::debug(lcSocket(), QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ"));
     const qint64 now = Clock::instance().monotonicMilliseconds();
-    if (!_lastVersionCheck || now - *_lastVersionCheck >= versionCheckSpacingMs)
+    if (!m_lastVersionCheck || now - *m_lastVersionCheck >= versionCheckSpacingMs)
         startDetached(checkAppVersionUpdate(), QStringLiteral("Version check"), lcSocket());
 }
 
-QCoro::Task<void> SocketManager::_initializeFor(std::shared_ptr<Completion> pending) {
+QCoro::Task<void> SocketManager::initializeFor(std::shared_ptr<Completion> pending) {
     try {
         co_await initialize();
     } catch (...) {
@@ -297,17 +297,17 @@ QCoro::Task<void> SocketManager::_initializeFor(std::shared_ptr<Completion> pend
 }
 
 QCoro::Task<void> SocketManager::connectAuthenticated(QString token) {
-    if (_disposed)
+    if (m_disposed)
         throw StateError(managerClosed);
     refreshAuthentication(token);
     // A socket not taken back yet is no connection to send a check over.
-    if (_connected && _socket && _socket->isConnected())
+    if (m_connected && m_socket && m_socket->isConnected())
         co_return;
-    if (!_pendingConnection)
-        _pendingConnection = Completion::create();
-    const std::shared_ptr<Completion> pending = _pendingConnection;
-    const auto alive = _alive;
-    startDetached(_initializeFor(pending), QStringLiteral("SocketManager initialize"), lcSocket());
+    if (!m_pendingConnection)
+        m_pendingConnection = Completion::create();
+    const std::shared_ptr<Completion> pending = m_pendingConnection;
+    const auto alive = m_alive;
+    startDetached(initializeFor(pending), QStringLiteral("SocketManager initialize"), lcSocket());
 
     std::exception_ptr failure;
     try {
@@ -315,75 +315,75 @@ QCoro::Task<void> SocketManager::connectAuthenticated(QString token) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*alive && _pendingConnection == pending)
-        _pendingConnection.reset();
+    if (*alive && m_pendingConnection == pending)
+        m_pendingConnection.reset();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void SocketManager::refreshAuthentication(const QString& token) {
-    _token = token;
-    if (_socket)
-        _socket->setAuth(Json{{"token", token.toStdString()}});
+    m_token = token;
+    if (m_socket)
+        m_socket->setAuth(Json{{"token", token.toStdString()}});
 }
 
 void SocketManager::clearAuthentication() {
-    _token.reset();
-    stop(_reconnectTimer);
-    stop(_healthCheckTimer);
-    _disposeSocket();
-    _connecting = false;
-    _connected = false;
-    if (!_disposed)
-        _onlineStatus.publish(false);
+    m_token.reset();
+    stop(m_reconnectTimer);
+    stop(m_healthCheckTimer);
+    disposeSocket();
+    m_connecting = false;
+    m_connected = false;
+    if (!m_disposed)
+        m_onlineStatus.publish(false);
 }
 
 void SocketManager::dispose() {
-    if (_disposed)
+    if (m_disposed)
         return;
-    _disposed = true;
-    _connected = false;
-    _connecting = false;
+    m_disposed = true;
+    m_connected = false;
+    m_connecting = false;
 
-    QObject::disconnect(_connectivitySubscription);
-    _inGameLogin.close();
-    stop(_healthCheckTimer);
-    stop(_reconnectTimer);
-    _onlineUsers.close();
-    _onlineUserShopPoints.close();
-    _onlineStatus.close();
-    _versionUpdate.close();
-    _gameLogout.close();
-    _authRequired.close();
+    QObject::disconnect(m_connectivitySubscription);
+    m_inGameLogin.close();
+    stop(m_healthCheckTimer);
+    stop(m_reconnectTimer);
+    m_onlineUsers.close();
+    m_onlineUserShopPoints.close();
+    m_onlineStatus.close();
+    m_versionUpdate.close();
+    m_gameLogout.close();
+    m_authRequired.close();
 
-    _disposeSocket();
+    disposeSocket();
     // Waiting callers learn it now rather than at their time-out.
-    if (_pendingConnection)
-        _pendingConnection->fail(std::make_exception_ptr(StateError(managerClosed)));
+    if (m_pendingConnection)
+        m_pendingConnection->fail(std::make_exception_ptr(StateError(managerClosed)));
 }
 
 // A socket may be dropped from inside one of its own signals, so it is deleted later.
-void SocketManager::_disposeSocket() {
-    if (!_socket)
+void SocketManager::disposeSocket() {
+    if (!m_socket)
         return;
-    SocketIoClient* socket = std::exchange(_socket, nullptr);
+    SocketIoClient* socket = std::exchange(m_socket, nullptr);
     socket->dispose();
     socket->deleteLater();
 }
 
 QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
-    _lastVersionCheck = Clock::instance().monotonicMilliseconds();
-    const auto alive = _alive;
+    m_lastVersionCheck = Clock::instance().monotonicMilliseconds();
+    const auto alive = m_alive;
     try {
         const DeviceInfo device = co_await getDeviceInfo();
         const QUrl url(serviceRoot() + QStringLiteral("/checkversion?version=") +
                        QString::fromLatin1(QUrl::toPercentEncoding(device.version)));
         HttpClient client;
         const HttpResponse response = co_await client.get(url);
-        if (!*alive || _disposed)
+        if (!*alive || m_disposed)
             co_return;
         if (const std::optional<Json> event = SocketEventPayload::versionEvent(response))
-            _versionUpdate.publish(*event);
+            m_versionUpdate.publish(*event);
     } catch (...) {
         Log::debug(lcSocket(), QStringLiteral("🚨 Error in SocketManager version check: ") +
                                    describeFailure(std::current_exception()));
@@ -391,28 +391,28 @@ QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
 }
 
 void SocketManager::handleOnlineUsers(const Json& payload) {
-    if (!_disposed)
-        _onlineUsers.publish(SocketEventPayload::count(payload));
+    if (!m_disposed)
+        m_onlineUsers.publish(SocketEventPayload::count(payload));
 }
 
 void SocketManager::handleUserPoints(const Json& payload) {
-    if (!_disposed)
-        _onlineUserShopPoints.publish(SocketEventPayload::count(payload));
+    if (!m_disposed)
+        m_onlineUserShopPoints.publish(SocketEventPayload::count(payload));
 }
 
 void SocketManager::handleKickPlayer(const Json& payload) {
-    if (_disposed)
+    if (m_disposed)
         return;
     Log::debug(lcSocket(), QStringLiteral("📥 รับ kickplayer_online_status : ") +
                                SocketEventPayload::text(payload));
-    _inGameLogin.publish(
+    m_inGameLogin.publish(
         SocketEventPayload::messageMap(payload, QStringLiteral("พบการเข้าสู่ระบบเกม")));
 }
 
 void SocketManager::handleGameLogout(const Json& payload) {
-    if (_disposed)
+    if (m_disposed)
         return;
     Log::debug(lcSocket(),
                QStringLiteral("📥 รับ player_game_offline : ") + SocketEventPayload::text(payload));
-    _gameLogout.publish(SocketEventPayload::messageMap(payload, QStringLiteral("ออกจากเกมแล้ว")));
+    m_gameLogout.publish(SocketEventPayload::messageMap(payload, QStringLiteral("ออกจากเกมแล้ว")));
 }

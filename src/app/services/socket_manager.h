@@ -40,64 +40,64 @@ public:
 
     bool isConnected() const;
 
-    Broadcast<bool>& onlineStatusStream() { return _onlineStatus; }
-    Broadcast<int>& onlineUsersStream() { return _onlineUsers; }
-    Broadcast<int>& onlineUserShopPointsStream() { return _onlineUserShopPoints; }
-    Broadcast<Json>& inGameLoginStream() { return _inGameLogin; }
-    Broadcast<Json>& gameLogoutStream() { return _gameLogout; }
-    Broadcast<QString>& authRequiredStream() { return _authRequired; }
-    Broadcast<Json>& versionUpdateStream() { return _versionUpdate; }
+    Broadcast<bool>& onlineStatusStream() { return m_onlineStatus; }
+    Broadcast<int>& onlineUsersStream() { return m_onlineUsers; }
+    Broadcast<int>& onlineUserShopPointsStream() { return m_onlineUserShopPoints; }
+    Broadcast<Json>& inGameLoginStream() { return m_inGameLogin; }
+    Broadcast<Json>& gameLogoutStream() { return m_gameLogout; }
+    Broadcast<QString>& authRequiredStream() { return m_authRequired; }
+    Broadcast<Json>& versionUpdateStream() { return m_versionUpdate; }
 
 private:
-    QCoro::Task<void> _initializeFor(std::shared_ptr<Completion> pending);
-    void _connectSocket();
+    QCoro::Task<void> initializeFor(std::shared_ptr<Completion> pending);
+    void connectSocket();
     // For timers and connectivity changes, where a failure has no caller to go to.
-    void _connectSocketFromEventLoop();
-    void _registerHandlers(SocketIoClient& socket);
-    void _handleConnection();
-    void _handleDisconnection(const QString& reason);
-    void _handleSocketError(const QString& message);
-    void _onSocketPinged();
+    void connectSocketFromEventLoop();
+    void registerHandlers(SocketIoClient& socket);
+    void handleConnection();
+    void handleDisconnection(const QString& reason);
+    void handleSocketError(const QString& message);
+    void onSocketPinged();
     // A socket that still says it is connected after the link was declared down is taken back
     // only on evidence: connectivity is no longer "none", or a round trip since that report.
-    bool _mayTakeBackSocket() const;
-    void _startReconnectTimer();
-    void _startHealthCheckTimer();
-    void _onHealthCheckTick();
-    void _onConnectivityChanged(const Connectivity::Kinds& kinds);
-    void _disposeSocket();
+    bool mayTakeBackSocket() const;
+    void startReconnectTimer();
+    void startHealthCheckTimer();
+    void onHealthCheckTick();
+    void onConnectivityChanged(const Connectivity::Kinds& kinds);
+    void disposeSocket();
     void handleOnlineUsers(const Json& payload);
     void handleUserPoints(const Json& payload);
     void handleKickPlayer(const Json& payload);
     void handleGameLogout(const Json& payload);
 
     // Parent of the sockets, so that none outlives the manager.
-    QObject _socketOwner;
-    SocketIoClient* _socket = nullptr;
-    std::optional<QString> _token;
-    std::optional<QString> _deviceId;
-    bool _connected = false;
-    bool _connecting = false;
-    bool _disposed = false;
+    QObject m_socketOwner;
+    SocketIoClient* m_socket = nullptr;
+    std::optional<QString> m_token;
+    std::optional<QString> m_deviceId;
+    bool m_connected = false;
+    bool m_connecting = false;
+    bool m_disposed = false;
     // The last connectivity report said "none". The socket's state says nothing then: it stays
     // "connected" until the ping deadline, however dead the link is.
-    bool _offlineReported = false;
+    bool m_offlineReported = false;
     // Pings of the current socket answered since connectivity last reported "none".
-    int _pingsSinceOffline = 0;
-    std::shared_ptr<Completion> _pendingConnection;
-    QMetaObject::Connection _connectivitySubscription;
-    std::unique_ptr<Timer> _reconnectTimer;
-    std::unique_ptr<Timer> _healthCheckTimer;
+    int m_pingsSinceOffline = 0;
+    std::shared_ptr<Completion> m_pendingConnection;
+    QMetaObject::Connection m_connectivitySubscription;
+    std::unique_ptr<Timer> m_reconnectTimer;
+    std::unique_ptr<Timer> m_healthCheckTimer;
     // On the monotonic clock.
-    std::optional<qint64> _lastVersionCheck;
+    std::optional<qint64> m_lastVersionCheck;
     // Cleared on destruction; steps that resumed after a wait check it first.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    Broadcast<bool> _onlineStatus;
-    Broadcast<int> _onlineUsers;
-    Broadcast<int> _onlineUserShopPoints;
-    Broadcast<Json> _inGameLogin;
-    Broadcast<Json> _gameLogout;
-    Broadcast<QString> _authRequired;
-    Broadcast<Json> _versionUpdate;
+    Broadcast<bool> m_onlineStatus;
+    Broadcast<int> m_onlineUsers;
+    Broadcast<int> m_onlineUserShopPoints;
+    Broadcast<Json> m_inGameLogin;
+    Broadcast<Json> m_gameLogout;
+    Broadcast<QString> m_authRequired;
+    Broadcast<Json> m_versionUpdate;
 };

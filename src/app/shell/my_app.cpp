@@ -13,15 +13,15 @@ using namespace std::chrono_literals;
 MyApp::MyApp(WindowManager& windowManager, SocketManager& socketManager,
              std::function<void(int)> exit, QString sessionStoreNotice, QObject* parent)
     : QObject(parent)
-    , _windowManager(windowManager)
-    , _socketManager(socketManager)
-    , _exit(std::move(exit))
-    , _sessionStoreNotice(std::move(sessionStoreNotice)) {
-    _windowManager.addListener(this);
+    , m_windowManager(windowManager)
+    , m_socketManager(socketManager)
+    , m_exit(std::move(exit))
+    , m_sessionStoreNotice(std::move(sessionStoreNotice)) {
+    m_windowManager.addListener(this);
 }
 
 MyApp::~MyApp() {
-    _windowManager.removeListener(this);
+    m_windowManager.removeListener(this);
 }
 
 void MyApp::onWindowClose() {
@@ -29,14 +29,14 @@ void MyApp::onWindowClose() {
 }
 
 QCoro::Task<void> MyApp::close() {
-    if (_closing)
+    if (m_closing)
         co_return;
-    _closing = true;
+    m_closing = true;
     QPointer<MyApp> self(this);
 
     // A step that fails does not stop the close: the process ends all the same.
     try {
-        co_await _windowManager.hide();
+        co_await m_windowManager.hide();
     } catch (...) {
         Log::warning(lcShell(), QStringLiteral("Closing: the window could not be hidden: ") +
                                     describeFailure(std::current_exception()));
@@ -47,22 +47,22 @@ QCoro::Task<void> MyApp::close() {
         co_await yieldToEventLoop();
         if (!self)
             co_return;
-        _socketManager.dispose();
+        m_socketManager.dispose();
     } catch (...) {
         Log::warning(lcShell(), QStringLiteral("Closing: the realtime link could not be ended: ") +
                                     describeFailure(std::current_exception()));
     }
 
     // Whichever ends the process first: the window's destruction or this timer.
-    _exitTimer = Clock::instance().createTimer();
-    _exitTimer->setSingleShot(true);
-    connect(_exitTimer.get(), &Timer::timeout, this, [this] { _exit(0); });
-    _exitTimer->start(250ms);
+    m_exitTimer = Clock::instance().createTimer();
+    m_exitTimer->setSingleShot(true);
+    connect(m_exitTimer.get(), &Timer::timeout, this, [this] { m_exit(0); });
+    m_exitTimer->start(250ms);
 
-    const std::function<void(int)> exit = _exit;
+    const std::function<void(int)> exit = m_exit;
     bool destroyed = false;
     try {
-        co_await _windowManager.destroy();
+        co_await m_windowManager.destroy();
         destroyed = true;
     } catch (...) {
         Log::warning(lcShell(), QStringLiteral("Closing: the window could not be destroyed: ") +
@@ -73,12 +73,12 @@ QCoro::Task<void> MyApp::close() {
 }
 
 void MyApp::quitNow() {
-    _exit(0);
+    m_exit(0);
 }
 
 QString MyApp::signInMessage(const QString& cardScreenMessage,
                              bool cardScreenReadSessionStore) const {
     if (!cardScreenMessage.isEmpty() || cardScreenReadSessionStore)
         return cardScreenMessage;
-    return _sessionStoreNotice;
+    return m_sessionStoreNotice;
 }

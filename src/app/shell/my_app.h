@@ -19,7 +19,7 @@ public:
           QString sessionStoreNotice = {}, QObject* parent = nullptr);
     ~MyApp() override;
 
-    bool isClosing() const { return _closing; }
+    bool isClosing() const { return m_closing; }
 
     void onWindowClose() override;
     // The orderly shutdown; a second call while one runs or after it does nothing.
@@ -33,10 +33,10 @@ public:
                                       bool cardScreenReadSessionStore = false) const;
 
 private:
-    WindowManager& _windowManager;
-    SocketManager& _socketManager;
-    std::function<void(int)> _exit;
-    QString _sessionStoreNotice;
-    bool _closing = false;
-    std::unique_ptr<Timer> _exitTimer;
+    WindowManager& m_windowManager;
+    SocketManager& m_socketManager;
+    std::function<void(int)> m_exit;
+    QString m_sessionStoreNotice;
+    bool m_closing = false;
+    std::unique_ptr<Timer> m_exitTimer;
 };

@@ -35,7 +35,7 @@ QCoro::Task<void> warnOnFailure(QCoro::Task<void> task, QString warning) {
 } // namespace
 
 StartUp::StartUp(StartUpEnvironment environment)
-    : _environment(std::move(environment)) {
+    : m_environment(std::move(environment)) {
 }
 
 WindowOptions StartUp::windowOptions() {
@@ -56,13 +56,13 @@ QCoro::Task<StartUp::Outcome> StartUp::run() {
     if (!first) {
         Log::console(QStringLiteral("App is already running. Focusing existing instance."));
         co_await sleepFor(50ms);
-        _environment.exit(0);
+        m_environment.exit(0);
         co_return Outcome::SecondInstance;
     }
     co_await restoreSession();
     co_await initializeRealtimeLink();
     co_await setUpWindow();
-    _environment.showRootView();
+    m_environment.showRootView();
     co_return Outcome::Started;
 }
 
@@ -81,7 +81,8 @@ void StartUp::bindToolkit() {
 
 void StartUp::loadConfiguration() {
     try {
-        DotEnv::instance().load(QDir(_environment.assetDirectory).filePath(QStringLiteral(".env")));
+        DotEnv::instance().load(
+            QDir(m_environment.assetDirectory).filePath(QStringLiteral(".env")));
     } catch (const std::exception& failure) {
         Log::debug(lcStartup(),
                    QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
@@ -95,7 +96,7 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
     bool first = true;
     std::exception_ptr failure;
     try {
-        SingleInstance guard(_environment.lockFilePath);
+        SingleInstance guard(m_environment.lockFilePath);
         first = co_await guard.isFirstInstance();
     } catch (...) {
         failure = std::current_exception();
@@ -116,12 +117,12 @@ QCoro::Task<void> StartUp::restoreSession() {
     } catch (const StoreError& failure) {
         Log::debug(lcStartup(), QStringLiteral("⚠️ Warning restoring the stored session: ") +
                                     failure.description());
-        _sessionStoreNotice = sessionStoreUnreachable;
+        m_sessionStoreNotice = sessionStoreUnreachable;
     }
 }
 
 QCoro::Task<void> StartUp::initializeRealtimeLink() {
-    co_await warnOnFailure(_environment.socketManager->initialize(),
+    co_await warnOnFailure(m_environment.socketManager->initialize(),
                            QStringLiteral("⚠️ Warning initializing SocketManager: "));
 }
 

@@ -35,7 +35,7 @@ public:
 
     // Set when the stored session could not be read at start: what the sign-in card tells the
     // member.
-    const QString& sessionStoreNotice() const { return _sessionStoreNotice; }
+    const QString& sessionStoreNotice() const { return m_sessionStoreNotice; }
 
     static inline const QString sessionStoreUnreachable = SessionStoreNotices::unreachable;
 
@@ -47,6 +47,6 @@ private:
     QCoro::Task<void> initializeRealtimeLink();
     QCoro::Task<void> setUpWindow();
 
-    StartUpEnvironment _environment;
-    QString _sessionStoreNotice;
+    StartUpEnvironment m_environment;
+    QString m_sessionStoreNotice;
 };

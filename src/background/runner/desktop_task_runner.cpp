@@ -23,17 +23,17 @@ constexpr auto farewellTime = 2s;
 
 DesktopTaskRunner::DesktopTaskRunner(Options options, DesktopNotifier* notifier, QObject* parent)
     : QObject(parent)
-    , _options(std::move(options))
-    , _notifier(notifier)
-    , _server(new QLocalServer(this))
-    , _repeat(Clock::instance().createTimer())
-    , _firstScreenSide(Completion::create())
-    , _finished(Completion::create()) {
-    _server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(_server, &QLocalServer::newConnection, this, &DesktopTaskRunner::acceptScreenSides);
-    connect(_repeat.get(), &Timer::timeout, this, [this] {
-        if (_handler && !_stopping)
-            _handler->onRepeatEvent();
+    , m_options(std::move(options))
+    , m_notifier(notifier)
+    , m_server(new QLocalServer(this))
+    , m_repeat(Clock::instance().createTimer())
+    , m_firstScreenSide(Completion::create())
+    , m_finished(Completion::create()) {
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &DesktopTaskRunner::acceptScreenSides);
+    connect(m_repeat.get(), &Timer::timeout, this, [this] {
+        if (m_handler && !m_stopping)
+            m_handler->onRepeatEvent();
     });
     TaskRunner::setInstance(this);
 }
@@ -44,23 +44,23 @@ DesktopTaskRunner::~DesktopTaskRunner() {
 
 bool DesktopTaskRunner::listen(QString* error) {
     // The caller holds the runner's lock: a socket file left behind is a crashed run's.
-    QLocalServer::removeServer(_options.serverName);
-    if (_server->listen(_options.serverName))
+    QLocalServer::removeServer(m_options.serverName);
+    if (m_server->listen(m_options.serverName))
         return true;
-    *error = _server->errorString();
+    *error = m_server->errorString();
     return false;
 }
 
 void DesktopTaskRunner::acceptScreenSides() {
-    while (_server->hasPendingConnections()) {
-        auto* side = new JsonLineSocket(_server->nextPendingConnection(), this);
+    while (m_server->hasPendingConnections()) {
+        auto* side = new JsonLineSocket(m_server->nextPendingConnection(), this);
         connect(side, &JsonLineSocket::received, this, &DesktopTaskRunner::onMessage);
         connect(side, &JsonLineSocket::closed, side, [this, side] {
-            _screenSides.removeAll(side);
+            m_screenSides.removeAll(side);
             side->deleteLater();
         });
-        _screenSides.append(side);
-        _firstScreenSide->complete();
+        m_screenSides.append(side);
+        m_firstScreenSide->complete();
     }
 }
 
@@ -71,28 +71,28 @@ void DesktopTaskRunner::onMessage(const Json& message) {
             stopService();
         return;
     }
-    if (_handler)
-        _handler->onReceiveData(message);
+    if (m_handler)
+        m_handler->onReceiveData(message);
 }
 
 QCoro::Task<void> DesktopTaskRunner::run() {
     startOnlineTask();
-    Log::console(QStringLiteral("▶️ Background session listening on ") + _options.serverName);
+    Log::console(QStringLiteral("▶️ Background session listening on ") + m_options.serverName);
     try {
-        co_await _firstScreenSide->wait(_options.startGrace);
+        co_await m_firstScreenSide->wait(m_options.startGrace);
     } catch (const TimeoutError&) {
     }
-    if (!_stopping) {
+    if (!m_stopping) {
         startDetached(startTask(), QStringLiteral("Background session start failed"),
                       lcBackground());
-        _repeat->start(_options.repeatInterval);
+        m_repeat->start(m_options.repeatInterval);
     }
-    co_await _finished->wait();
+    co_await m_finished->wait();
     Log::console(QStringLiteral("⏹️ Background session ended"));
 }
 
 QCoro::Task<void> DesktopTaskRunner::startTask() {
-    co_await _handler->onStart();
+    co_await m_handler->onStart();
 }
 
 QCoro::Task<std::optional<QString>> DesktopTaskRunner::readData(const QString& key) {
@@ -100,46 +100,46 @@ QCoro::Task<std::optional<QString>> DesktopTaskRunner::readData(const QString& k
 }
 
 void DesktopTaskRunner::sendDataToMain(const Json& data) {
-    for (const QPointer<JsonLineSocket>& side : std::as_const(_screenSides))
+    for (const QPointer<JsonLineSocket>& side : std::as_const(m_screenSides))
         if (side)
             side->send(data);
 }
 
 QCoro::Task<void> DesktopTaskRunner::updateNotificationText(const QString& text) {
-    if (!_stopping)
-        _notifier->show(text);
+    if (!m_stopping)
+        m_notifier->show(text);
     co_return;
 }
 
 void DesktopTaskRunner::stopService() {
-    if (_stopping)
+    if (m_stopping)
         return;
-    _stopping = true;
-    _repeat->stop();
+    m_stopping = true;
+    m_repeat->stop();
     startDetached(shutDown(), QStringLiteral("Background session stop failed"), lcBackground());
 }
 
 void DesktopTaskRunner::setTaskHandler(std::shared_ptr<TaskHandler> handler) {
-    _handler = std::move(handler);
+    m_handler = std::move(handler);
 }
 
 QCoro::Task<void> DesktopTaskRunner::shutDown() {
-    if (_handler) {
+    if (m_handler) {
         try {
-            co_await _handler->onDestroy();
+            co_await m_handler->onDestroy();
         } catch (...) {
             Log::console(QStringLiteral("Background session stop: ") +
                          describeFailure(std::current_exception()));
         }
     }
-    _notifier->close();
-    for (const QPointer<JsonLineSocket>& side : std::as_const(_screenSides))
+    m_notifier->close();
+    for (const QPointer<JsonLineSocket>& side : std::as_const(m_screenSides))
         if (side)
             side->close();
     const qint64 deadline =
         Clock::instance().monotonicMilliseconds() + qint64(farewellTime.count());
-    while (!_screenSides.isEmpty() && Clock::instance().monotonicMilliseconds() < deadline)
+    while (!m_screenSides.isEmpty() && Clock::instance().monotonicMilliseconds() < deadline)
         co_await sleepFor(50ms);
-    _server->close();
-    _finished->complete();
+    m_server->close();
+    m_finished->complete();
 }

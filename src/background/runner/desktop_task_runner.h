@@ -49,13 +49,13 @@ private:
     QCoro::Task<void> startTask();
     QCoro::Task<void> shutDown();
 
-    Options _options;
-    DesktopNotifier* _notifier;
-    QLocalServer* _server;
-    QList<QPointer<JsonLineSocket>> _screenSides;
-    std::shared_ptr<TaskHandler> _handler;
-    std::unique_ptr<Timer> _repeat;
-    std::shared_ptr<Completion> _firstScreenSide;
-    std::shared_ptr<Completion> _finished;
-    bool _stopping = false;
+    Options m_options;
+    DesktopNotifier* m_notifier;
+    QLocalServer* m_server;
+    QList<QPointer<JsonLineSocket>> m_screenSides;
+    std::shared_ptr<TaskHandler> m_handler;
+    std::unique_ptr<Timer> m_repeat;
+    std::shared_ptr<Completion> m_firstScreenSide;
+    std::shared_ptr<Completion> m_finished;
+    bool m_stopping = false;
 };

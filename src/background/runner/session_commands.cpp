@@ -59,7 +59,7 @@ const QString notRunning = QStringLiteral("The background session is not running
 } // namespace
 
 SessionCommands::SessionCommands(QString programPath)
-    : _programPath(std::move(programPath)) {
+    : m_programPath(std::move(programPath)) {
 }
 
 QString SessionCommands::usage() {
@@ -117,7 +117,7 @@ QCoro::Task<int> SessionCommands::run(QStringList arguments) {
 
 bool SessionCommands::launchRunner(QString* error) const {
     QProcess runner;
-    runner.setProgram(_programPath);
+    runner.setProgram(m_programPath);
     runner.setArguments({QStringLiteral("run")});
     runner.setStandardInputFile(QProcess::nullDevice());
     runner.setStandardOutputFile(logFilePath(), QIODevice::Append);

@@ -43,5 +43,5 @@ private:
     bool launchRunner(QString* error) const;
     QCoro::Task<bool> connectToNewRunner(SessionChannelClient& client) const;
 
-    QString _programPath;
+    QString m_programPath;
 };

@@ -16,5 +16,5 @@ signals:
     void received();
 
 private:
-    QSocketNotifier* _notifier = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
 };

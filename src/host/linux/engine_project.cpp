@@ -2,14 +2,14 @@
 
 EngineProject::EngineProject(const std::filesystem::path& dataDirectory, int argc,
                              const char* const* argv)
-    : _assetsPath((dataDirectory / "app_assets").string())
-    , _icuDataPath((dataDirectory / "icudtl.dat").string())
-    , _modulePath((dataDirectory / "app.so").string()) {
+    : m_assetsPath((dataDirectory / "app_assets").string())
+    , m_icuDataPath((dataDirectory / "icudtl.dat").string())
+    , m_modulePath((dataDirectory / "app.so").string()) {
     // The program's own path is not an entry argument.
     for (int i = 1; i < argc; ++i)
-        _entryArguments.emplace_back(argv[i]);
-    for (const auto& argument : _entryArguments)
-        _entryArgumentPointers.push_back(argument.c_str());
+        m_entryArguments.emplace_back(argv[i]);
+    for (const auto& argument : m_entryArguments)
+        m_entryArgumentPointers.push_back(argument.c_str());
 }
 
 std::filesystem::path EngineProject::dataDirectoryBesideProgram() {
@@ -18,12 +18,12 @@ std::filesystem::path EngineProject::dataDirectoryBesideProgram() {
 
 VelmoraEngineProject EngineProject::record() const {
     VelmoraEngineProject record{};
-    record.assets_path = _assetsPath.c_str();
-    record.icu_data_path = _icuDataPath.c_str();
-    record.module_path = _modulePath.c_str();
+    record.assets_path = m_assetsPath.c_str();
+    record.icu_data_path = m_icuDataPath.c_str();
+    record.module_path = m_modulePath.c_str();
     record.entry_point = nullptr;
-    record.entry_argument_count = static_cast<int>(_entryArgumentPointers.size());
+    record.entry_argument_count = static_cast<int>(m_entryArgumentPointers.size());
     record.entry_arguments =
-        _entryArgumentPointers.empty() ? nullptr : _entryArgumentPointers.data();
+        m_entryArgumentPointers.empty() ? nullptr : m_entryArgumentPointers.data();
     return record;
 }

@@ -19,9 +19,9 @@ public:
     VelmoraEngineProject record() const;
 
 private:
-    std::string _assetsPath;
-    std::string _icuDataPath;
-    std::string _modulePath;
-    std::vector<std::string> _entryArguments;
-    std::vector<const char*> _entryArgumentPointers;
+    std::string m_assetsPath;
+    std::string m_icuDataPath;
+    std::string m_modulePath;
+    std::vector<std::string> m_entryArguments;
+    std::vector<const char*> m_entryArgumentPointers;
 };

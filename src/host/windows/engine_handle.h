@@ -12,7 +12,7 @@ public:
     EngineHandle(const EngineHandle&) = delete;
     EngineHandle& operator=(const EngineHandle&) = delete;
 
-    VelmoraEngine* Get() const { return _engine; }
+    VelmoraEngine* Get() const { return m_engine; }
     void ReloadSystemFonts();
     // Runs `callback` once, when the next frame has been presented; it is dropped after it ran.
     void SetNextFrameCallback(std::function<void()> callback);
@@ -20,6 +20,6 @@ public:
 private:
     static void RunNextFrameCallback(void* self);
 
-    VelmoraEngine* _engine;
-    std::function<void()> _nextFrameCallback;
+    VelmoraEngine* m_engine;
+    std::function<void()> m_nextFrameCallback;
 };

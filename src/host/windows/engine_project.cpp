@@ -3,11 +3,11 @@
 #include <utility>
 
 EngineProject::EngineProject(const std::wstring& dataDirectory)
-    : _assetsPath(dataDirectory + L"\\app_assets")
-    , _icuDataPath(dataDirectory + L"\\icudtl.dat")
-    , _modulePath(dataDirectory + L"\\app.so") {
+    : m_assetsPath(dataDirectory + L"\\app_assets")
+    , m_icuDataPath(dataDirectory + L"\\icudtl.dat")
+    , m_modulePath(dataDirectory + L"\\app.so") {
 }
 
 void EngineProject::SetEntryArguments(std::vector<std::string> arguments) {
-    _entryArguments = std::move(arguments);
+    m_entryArguments = std::move(arguments);
 }

@@ -10,22 +10,22 @@ class EngineProject {
 public:
     explicit EngineProject(const std::wstring& dataDirectory);
 
-    const std::wstring& AssetsPath() const { return _assetsPath; }
-    const std::wstring& IcuDataPath() const { return _icuDataPath; }
-    const std::wstring& ModulePath() const { return _modulePath; }
+    const std::wstring& AssetsPath() const { return m_assetsPath; }
+    const std::wstring& IcuDataPath() const { return m_icuDataPath; }
+    const std::wstring& ModulePath() const { return m_modulePath; }
     // Empty: the module's default entry.
-    const std::string& EntryPoint() const { return _entryPoint; }
-    const std::vector<std::string>& EntryArguments() const { return _entryArguments; }
+    const std::string& EntryPoint() const { return m_entryPoint; }
+    const std::vector<std::string>& EntryArguments() const { return m_entryArguments; }
     void SetEntryArguments(std::vector<std::string> arguments);
-    std::int32_t GpuPreference() const { return _gpuPreference; }
-    std::int32_t UiThreadPolicy() const { return _uiThreadPolicy; }
+    std::int32_t GpuPreference() const { return m_gpuPreference; }
+    std::int32_t UiThreadPolicy() const { return m_uiThreadPolicy; }
 
 private:
-    std::wstring _assetsPath;
-    std::wstring _icuDataPath;
-    std::wstring _modulePath;
-    std::string _entryPoint;
-    std::vector<std::string> _entryArguments;
-    std::int32_t _gpuPreference = 0;
-    std::int32_t _uiThreadPolicy = 0;
+    std::wstring m_assetsPath;
+    std::wstring m_icuDataPath;
+    std::wstring m_modulePath;
+    std::string m_entryPoint;
+    std::vector<std::string> m_entryArguments;
+    std::int32_t m_gpuPreference = 0;
+    std::int32_t m_uiThreadPolicy = 0;
 };

@@ -5,24 +5,24 @@
 #include <optional>
 
 EngineWindow::EngineWindow(const EngineProject& project)
-    : _project(project) {
+    : m_project(project) {
 }
 
 EngineWindow::~EngineWindow() {
     // Before the base part tears the native window down, and with the pointer already cleared
     // while the engine goes: its last messages must not be offered to it.
-    _controller.reset();
+    m_controller.reset();
 }
 
 LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                     LPARAM lparam) noexcept {
-    if (_controller) {
+    if (m_controller) {
         if (const std::optional<LRESULT> result =
-                _controller->HandleTopLevelMessage(window, message, wparam, lparam))
+                m_controller->HandleTopLevelMessage(window, message, wparam, lparam))
             return *result;
     }
-    if (message == WM_FONTCHANGE && _controller && _controller->Engine())
-        _controller->Engine()->ReloadSystemFonts();
+    if (message == WM_FONTCHANGE && m_controller && m_controller->Engine())
+        m_controller->Engine()->ReloadSystemFonts();
     return Win32Window::HandleMessage(window, message, wparam, lparam);
 }
 
@@ -31,21 +31,21 @@ bool EngineWindow::AfterCreate() {
         return false;
 
     const RECT frame = ClientArea();
-    _controller = std::make_unique<ViewControllerHandle>(frame.right - frame.left,
-                                                         frame.bottom - frame.top, _project);
-    if (!_controller->Engine() || !_controller->View())
+    m_controller = std::make_unique<ViewControllerHandle>(frame.right - frame.left,
+                                                          frame.bottom - frame.top, m_project);
+    if (!m_controller->Engine() || !m_controller->View())
         return false;
 
-    RegisterNativePlugins(_controller->Engine()->Get());
-    AttachContent(_controller->ViewWindow());
-    _controller->Engine()->SetNextFrameCallback([this] { Reveal(); });
+    RegisterNativePlugins(m_controller->Engine()->Get());
+    AttachContent(m_controller->ViewWindow());
+    m_controller->Engine()->SetNextFrameCallback([this] { Reveal(); });
     // The first frame may have been presented before the callback was set.
-    _controller->ForceRedraw();
+    m_controller->ForceRedraw();
     return true;
 }
 
 void EngineWindow::BeforeDestroy() {
     // reset clears the pointer before the controller goes.
-    _controller.reset();
+    m_controller.reset();
     Win32Window::BeforeDestroy();
 }

@@ -20,6 +20,6 @@ protected:
     void BeforeDestroy() override;
 
 private:
-    EngineProject _project;
-    std::unique_ptr<ViewControllerHandle> _controller;
+    EngineProject m_project;
+    std::unique_ptr<ViewControllerHandle> m_controller;
 };

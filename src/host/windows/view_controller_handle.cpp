@@ -30,35 +30,35 @@ VelmoraEngine* CreateEngine(const EngineProject& project) {
 } // namespace
 
 ViewControllerHandle::ViewControllerHandle(int width, int height, const EngineProject& project)
-    : _controller(velmora_view_controller_create(width, height, CreateEngine(project))) {
-    if (!_controller) {
+    : m_controller(velmora_view_controller_create(width, height, CreateEngine(project))) {
+    if (!m_controller) {
         std::cerr << "Failed to create view controller." << std::endl;
         return;
     }
-    _engine = std::make_shared<EngineHandle>(velmora_view_controller_get_engine(_controller));
-    _view = velmora_view_controller_get_view(_controller);
+    m_engine = std::make_shared<EngineHandle>(velmora_view_controller_get_engine(m_controller));
+    m_view = velmora_view_controller_get_view(m_controller);
 }
 
 ViewControllerHandle::~ViewControllerHandle() {
-    if (_controller)
-        velmora_view_controller_destroy(_controller);
+    if (m_controller)
+        velmora_view_controller_destroy(m_controller);
 }
 
 HWND ViewControllerHandle::ViewWindow() const {
-    return reinterpret_cast<HWND>(velmora_view_get_native_window(_view));
+    return reinterpret_cast<HWND>(velmora_view_get_native_window(m_view));
 }
 
 void ViewControllerHandle::ForceRedraw() {
-    velmora_view_controller_force_redraw(_controller);
+    velmora_view_controller_force_redraw(m_controller);
 }
 
 std::optional<LRESULT> ViewControllerHandle::HandleTopLevelMessage(HWND window, UINT message,
                                                                    WPARAM wparam, LPARAM lparam) {
-    if (!_controller)
+    if (!m_controller)
         return std::nullopt;
     const VelmoraTopLevelMessage offered{window, message, wparam, lparam};
     intptr_t result = 0;
-    if (!velmora_view_controller_handle_top_level_message(_controller, &offered, &result))
+    if (!velmora_view_controller_handle_top_level_message(m_controller, &offered, &result))
         return std::nullopt;
     return static_cast<LRESULT>(result);
 }

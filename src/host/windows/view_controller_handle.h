@@ -19,8 +19,8 @@ public:
     ViewControllerHandle(const ViewControllerHandle&) = delete;
     ViewControllerHandle& operator=(const ViewControllerHandle&) = delete;
 
-    std::shared_ptr<EngineHandle> Engine() const { return _engine; }
-    VelmoraView* View() const { return _view; }
+    std::shared_ptr<EngineHandle> Engine() const { return m_engine; }
+    VelmoraView* View() const { return m_view; }
     // The view's own child window.
     HWND ViewWindow() const;
     void ForceRedraw();
@@ -29,7 +29,7 @@ public:
                                                  LPARAM lparam);
 
 private:
-    VelmoraViewController* _controller;
-    std::shared_ptr<EngineHandle> _engine;
-    VelmoraView* _view = nullptr;
+    VelmoraViewController* m_controller;
+    std::shared_ptr<EngineHandle> m_engine;
+    VelmoraView* m_view = nullptr;
 };

@@ -64,22 +64,22 @@ bool Win32Window::Open(const std::wstring& title, const Point& origin, const Siz
 }
 
 void Win32Window::Reveal() {
-    ShowWindow(_window, SW_SHOWNORMAL);
+    ShowWindow(m_window, SW_SHOWNORMAL);
 }
 
 void Win32Window::Teardown() {
     BeforeDestroy();
-    if (_window) {
-        DestroyWindow(_window);
-        _window = nullptr;
+    if (m_window) {
+        DestroyWindow(m_window);
+        m_window = nullptr;
     }
     if (liveWindowCount == 0)
         WindowClassRegistry::GetInstance().UnregisterWindowClass();
 }
 
 void Win32Window::AttachContent(HWND content) {
-    _childContent = content;
-    SetParent(content, _window);
+    m_childContent = content;
+    SetParent(content, m_window);
     const RECT frame = ClientArea();
     MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                TRUE);
@@ -87,12 +87,12 @@ void Win32Window::AttachContent(HWND content) {
 }
 
 void Win32Window::SetQuitWhenClosed(bool quitWhenClosed) {
-    _quitWhenClosed = quitWhenClosed;
+    m_quitWhenClosed = quitWhenClosed;
 }
 
 RECT Win32Window::ClientArea() {
     RECT frame{};
-    GetClientRect(_window, &frame);
+    GetClientRect(m_window, &frame);
     return frame;
 }
 
@@ -101,9 +101,9 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
     switch (message) {
     case WM_DESTROY:
         // Cleared first, so that Teardown does not destroy the window a second time.
-        _window = nullptr;
+        m_window = nullptr;
         Teardown();
-        if (_quitWhenClosed)
+        if (m_quitWhenClosed)
             PostQuitMessage(0);
         return 0;
     case WM_DPICHANGED: {
@@ -114,15 +114,15 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
         return 0;
     }
     case WM_SIZE:
-        if (_childContent) {
+        if (m_childContent) {
             const RECT frame = ClientArea();
-            MoveWindow(_childContent, frame.left, frame.top, frame.right - frame.left,
+            MoveWindow(m_childContent, frame.left, frame.top, frame.right - frame.left,
                        frame.bottom - frame.top, TRUE);
         }
         return 0;
     case WM_ACTIVATE:
-        if (_childContent)
-            SetFocus(_childContent);
+        if (m_childContent)
+            SetFocus(m_childContent);
         return 0;
     case WM_DWMCOLORIZATIONCOLORCHANGED:
         ApplySystemTheme(window);
@@ -145,7 +145,7 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM 
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
         EnableNonClientDpiScalingIfOffered(window);
-        static_cast<Win32Window*>(creation->lpCreateParams)->_window = window;
+        static_cast<Win32Window*>(creation->lpCreateParams)->m_window = window;
         return DefWindowProcW(window, message, wparam, lparam);
     }
     if (Win32Window* owner = FromHandle(window))

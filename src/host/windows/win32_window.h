@@ -47,7 +47,7 @@ private:
                                             LPARAM lparam) noexcept;
     static Win32Window* FromHandle(HWND window);
 
-    bool _quitWhenClosed = false;
-    HWND _window = nullptr;
-    HWND _childContent = nullptr;
+    bool m_quitWhenClosed = false;
+    HWND m_window = nullptr;
+    HWND m_childContent = nullptr;
 };

@@ -12,7 +12,7 @@ WindowClassRegistry& WindowClassRegistry::GetInstance() {
 }
 
 const wchar_t* WindowClassRegistry::GetWindowClass(WNDPROC procedure) {
-    if (!_classRegistered) {
+    if (!m_classRegistered) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -24,12 +24,12 @@ const wchar_t* WindowClassRegistry::GetWindowClass(WNDPROC procedure) {
         windowClass.hIconSm = LoadAppIcon(SM_CXSMICON, SM_CYSMICON);
         // A failure shows in CreateWindowExW, which cannot make a window of an unknown class.
         RegisterClassExW(&windowClass);
-        _classRegistered = true;
+        m_classRegistered = true;
     }
     return windowClassName;
 }
 
 void WindowClassRegistry::UnregisterWindowClass() {
     UnregisterClassW(windowClassName, GetModuleHandleW(nullptr));
-    _classRegistered = false;
+    m_classRegistered = false;
 }

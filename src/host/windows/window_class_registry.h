@@ -16,5 +16,5 @@ public:
 private:
     WindowClassRegistry() = default;
 
-    bool _classRegistered = false;
+    bool m_classRegistered = false;
 };

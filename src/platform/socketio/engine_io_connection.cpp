@@ -15,32 +15,32 @@ const QString pingTimeout = QStringLiteral("ping timeout");
 
 EngineIoConnection::EngineIoConnection(QUrl url, QObject* parent)
     : QObject(parent)
-    , _url(std::move(url))
-    , _pingTimer(Clock::instance().createTimer()) {
-    _pingTimer->setSingleShot(true);
-    _socket.setMaxAllowedIncomingFrameSize(maxIncomingFrameBytes);
-    _socket.setMaxAllowedIncomingMessageSize(maxIncomingFrameBytes);
-    connect(_pingTimer.get(), &Timer::timeout, this, &EngineIoConnection::onPingTimer);
-    connect(&_socket, &QWebSocket::textMessageReceived, this, &EngineIoConnection::onFrame);
-    connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+    , m_url(std::move(url))
+    , m_pingTimer(Clock::instance().createTimer()) {
+    m_pingTimer->setSingleShot(true);
+    m_socket.setMaxAllowedIncomingFrameSize(maxIncomingFrameBytes);
+    m_socket.setMaxAllowedIncomingMessageSize(maxIncomingFrameBytes);
+    connect(m_pingTimer.get(), &Timer::timeout, this, &EngineIoConnection::onPingTimer);
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, &EngineIoConnection::onFrame);
+    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             &EngineIoConnection::onSocketError);
-    connect(&_socket, &QWebSocket::disconnected, this, &EngineIoConnection::onSocketDisconnected);
+    connect(&m_socket, &QWebSocket::disconnected, this, &EngineIoConnection::onSocketDisconnected);
 }
 
 EngineIoConnection::~EngineIoConnection() {
-    _socket.disconnect(this);
-    _socket.abort();
+    m_socket.disconnect(this);
+    m_socket.abort();
 }
 
 void EngineIoConnection::open() {
-    if (_state != State::Idle)
+    if (m_state != State::Idle)
         return;
-    _state = State::Opening;
-    _socket.open(_url);
+    m_state = State::Opening;
+    m_socket.open(m_url);
 }
 
 void EngineIoConnection::send(const QString& message) {
-    if (_state != State::Open)
+    if (m_state != State::Open)
         return;
     if (pingExpired()) {
         // The caller is mid-step; the close reaches it on the next pass of the loop.
@@ -52,24 +52,24 @@ void EngineIoConnection::send(const QString& message) {
 }
 
 void EngineIoConnection::close() {
-    if (_state == State::Closed)
+    if (m_state == State::Closed)
         return;
-    _state = State::Closed;
-    _pingTimer->stop();
-    _socket.disconnect(this);
+    m_state = State::Closed;
+    m_pingTimer->stop();
+    m_socket.disconnect(this);
     // A WebSocket still opening has no one to say goodbye to.
-    if (_socket.state() == QAbstractSocket::ConnectedState)
-        _socket.close();
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        m_socket.close();
     else
-        _socket.abort();
+        m_socket.abort();
 }
 
 void EngineIoConnection::sendFrame(const QString& frame) {
-    _socket.sendTextMessage(frame);
+    m_socket.sendTextMessage(frame);
 }
 
 void EngineIoConnection::onFrame(const QString& frame) {
-    if (_state == State::Closed)
+    if (m_state == State::Closed)
         return;
     const auto packet = EngineIoPacket::decode(frame);
     if (!packet) {
@@ -81,7 +81,7 @@ void EngineIoConnection::onFrame(const QString& frame) {
 
 void EngineIoConnection::onPacket(const EngineIoPacket& packet) {
     using Type = EngineIoPacket::Type;
-    if (_state == State::Opening) {
+    if (m_state == State::Opening) {
         if (packet.type == Type::Open)
             onHandshake(packet.data);
         else
@@ -109,18 +109,18 @@ void EngineIoConnection::onPacket(const EngineIoPacket& packet) {
 }
 
 void EngineIoConnection::onHandshake(const QString& data) {
-    _handshake = EngineIoHandshake::parse(data);
-    if (!_handshake) {
+    m_handshake = EngineIoHandshake::parse(data);
+    if (!m_handshake) {
         finish(transportError, QStringLiteral("unreadable Engine.IO handshake"));
         return;
     }
-    _state = State::Open;
+    m_state = State::Open;
     armPingDeadline();
     emit opened();
 }
 
 void EngineIoConnection::onSocketError() {
-    finish(transportError, _socket.errorString());
+    finish(transportError, m_socket.errorString());
 }
 
 void EngineIoConnection::onSocketDisconnected() {
@@ -128,27 +128,27 @@ void EngineIoConnection::onSocketDisconnected() {
 }
 
 void EngineIoConnection::armPingDeadline() {
-    const auto allowance = _handshake->pingInterval + _handshake->pingTimeout;
-    _pingDeadline = Clock::instance().monotonicMilliseconds() + allowance.count();
-    _pingTimer->start(allowance);
+    const auto allowance = m_handshake->pingInterval + m_handshake->pingTimeout;
+    m_pingDeadline = Clock::instance().monotonicMilliseconds() + allowance.count();
+    m_pingTimer->start(allowance);
 }
 
 void EngineIoConnection::onPingTimer() {
-    const qint64 left = _pingDeadline - Clock::instance().monotonicMilliseconds();
+    const qint64 left = m_pingDeadline - Clock::instance().monotonicMilliseconds();
     if (left > 0)
-        _pingTimer->start(std::chrono::milliseconds(left));
+        m_pingTimer->start(std::chrono::milliseconds(left));
     else
         finish(pingTimeout, QString());
 }
 
 bool EngineIoConnection::pingExpired() const {
-    return Clock::instance().monotonicMilliseconds() > _pingDeadline;
+    return Clock::instance().monotonicMilliseconds() > m_pingDeadline;
 }
 
 void EngineIoConnection::finish(const QString& reason, const QString& description) {
-    if (_state == State::Closed || _state == State::Idle)
+    if (m_state == State::Closed || m_state == State::Idle)
         return;
-    const bool wasOpen = _state == State::Open;
+    const bool wasOpen = m_state == State::Open;
     close();
     if (wasOpen)
         emit closed(reason, description);

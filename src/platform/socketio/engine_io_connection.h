@@ -22,8 +22,8 @@ public:
     ~EngineIoConnection() override;
 
     void open();
-    bool isOpen() const { return _state == State::Open; }
-    const std::optional<EngineIoHandshake>& handshake() const { return _handshake; }
+    bool isOpen() const { return m_state == State::Open; }
+    const std::optional<EngineIoHandshake>& handshake() const { return m_handshake; }
 
     // Sends one message packet; dropped unless open.
     void send(const QString& message);
@@ -55,10 +55,10 @@ private:
     void finish(const QString& reason, const QString& description);
     void sendFrame(const QString& frame);
 
-    QUrl _url;
-    QWebSocket _socket;
-    std::unique_ptr<Timer> _pingTimer;
-    std::optional<EngineIoHandshake> _handshake;
-    qint64 _pingDeadline = 0;
-    State _state = State::Idle;
+    QUrl m_url;
+    QWebSocket m_socket;
+    std::unique_ptr<Timer> m_pingTimer;
+    std::optional<EngineIoHandshake> m_handshake;
+    qint64 m_pingDeadline = 0;
+    State m_state = State::Idle;
 };

@@ -14,23 +14,23 @@ constexpr int maxExponent = 64;
 ReconnectionBackoff::ReconnectionBackoff(std::chrono::milliseconds base,
                                          std::chrono::milliseconds max, double randomizationFactor,
                                          RandomSource random)
-    : _base(double(base.count()))
-    , _max(double(max.count()))
-    , _randomizationFactor(std::clamp(randomizationFactor, 0.0, 1.0))
-    , _random(random ? std::move(random)
-                     : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {
+    : m_base(double(base.count()))
+    , m_max(double(max.count()))
+    , m_randomizationFactor(std::clamp(randomizationFactor, 0.0, 1.0))
+    , m_random(random ? std::move(random)
+                      : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {
 }
 
 std::chrono::milliseconds ReconnectionBackoff::nextDelay() {
-    double delay = _base * std::pow(2.0, std::min(_attempts, maxExponent));
-    if (_attempts < std::numeric_limits<int>::max())
-        ++_attempts;
-    if (_randomizationFactor > 0) {
-        const double random = _random();
-        const double deviation = std::floor(random * _randomizationFactor * delay);
+    double delay = m_base * std::pow(2.0, std::min(m_attempts, maxExponent));
+    if (m_attempts < std::numeric_limits<int>::max())
+        ++m_attempts;
+    if (m_randomizationFactor > 0) {
+        const double random = m_random();
+        const double deviation = std::floor(random * m_randomizationFactor * delay);
         // One draw decides both the size and, through its first decimal, the direction.
         const bool down = (int(std::floor(random * 10)) & 1) == 0;
         delay = down ? delay - deviation : delay + deviation;
     }
-    return std::chrono::milliseconds(qint64(std::min(delay, _max)));
+    return std::chrono::milliseconds(qint64(std::min(delay, m_max)));
 }

@@ -15,13 +15,13 @@ public:
                         double randomizationFactor, RandomSource random = {});
 
     std::chrono::milliseconds nextDelay();
-    void reset() { _attempts = 0; }
-    int attempts() const { return _attempts; }
+    void reset() { m_attempts = 0; }
+    int attempts() const { return m_attempts; }
 
 private:
-    double _base;
-    double _max;
-    double _randomizationFactor;
-    RandomSource _random;
-    int _attempts = 0;
+    double m_base;
+    double m_max;
+    double m_randomizationFactor;
+    RandomSource m_random;
+    int m_attempts = 0;
 };

@@ -48,16 +48,16 @@ QString textOf(const Json& value) {
 
 SocketIoClient::SocketIoClient(const QUrl& url, SocketIoOptions options, QObject* parent)
     : QObject(parent)
-    , _webSocketUrl(webSocketAddress(url, options.query))
-    , _options(std::move(options))
-    , _backoff(_options.reconnectionDelay, _options.reconnectionDelayMax,
-               _options.randomizationFactor, _options.random)
-    , _openTimer(Clock::instance().createTimer())
-    , _reconnectTimer(Clock::instance().createTimer()) {
-    _openTimer->setSingleShot(true);
-    _reconnectTimer->setSingleShot(true);
-    QObject::connect(_openTimer.get(), &Timer::timeout, this, &SocketIoClient::onOpenTimeout);
-    QObject::connect(_reconnectTimer.get(), &Timer::timeout, this,
+    , m_webSocketUrl(webSocketAddress(url, options.query))
+    , m_options(std::move(options))
+    , m_backoff(m_options.reconnectionDelay, m_options.reconnectionDelayMax,
+                m_options.randomizationFactor, m_options.random)
+    , m_openTimer(Clock::instance().createTimer())
+    , m_reconnectTimer(Clock::instance().createTimer()) {
+    m_openTimer->setSingleShot(true);
+    m_reconnectTimer->setSingleShot(true);
+    QObject::connect(m_openTimer.get(), &Timer::timeout, this, &SocketIoClient::onOpenTimeout);
+    QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this,
                      &SocketIoClient::onReconnectTimer);
 }
 
@@ -66,97 +66,97 @@ SocketIoClient::~SocketIoClient() {
 }
 
 void SocketIoClient::on(const QString& event, EventHandler handler) {
-    if (!_disposed)
-        _handlers[event].push_back(std::move(handler));
+    if (!m_disposed)
+        m_handlers[event].push_back(std::move(handler));
 }
 
 void SocketIoClient::open() {
-    if (_disposed || _connected)
+    if (m_disposed || m_connected)
         return;
-    _skipReconnect = false;
+    m_skipReconnect = false;
     // A scheduled reconnection or a CONNECT in flight will do.
-    if (_reconnecting || _engine)
+    if (m_reconnecting || m_engine)
         return;
     openEngine();
 }
 
 void SocketIoClient::close() {
-    if (_disposed)
+    if (m_disposed)
         return;
-    const bool wasConnected = _connected;
+    const bool wasConnected = m_connected;
     if (wasConnected)
         sendPacket(SocketIoPacket::disconnect());
     stopReconnecting();
-    _id.clear();
+    m_id.clear();
     if (wasConnected)
         emit disconnected(QStringLiteral("io client disconnect"));
 }
 
 void SocketIoClient::dispose() {
-    if (_disposed)
+    if (m_disposed)
         return;
-    if (_connected)
+    if (m_connected)
         sendPacket(SocketIoPacket::disconnect());
-    _disposed = true;
+    m_disposed = true;
     stopReconnecting();
-    _handlers.clear();
-    _sendBuffer.clear();
+    m_handlers.clear();
+    m_sendBuffer.clear();
     QObject::disconnect(this, nullptr, nullptr, nullptr);
 }
 
 void SocketIoClient::send(const QString& event, const Json& payload) {
-    if (_disposed)
+    if (m_disposed)
         return;
     const QString encoded = SocketIoPacket::event(event, payload).encode();
-    if (_connected)
-        _engine->send(encoded);
+    if (m_connected)
+        m_engine->send(encoded);
     else
-        _sendBuffer.append(encoded);
+        m_sendBuffer.append(encoded);
 }
 
 void SocketIoClient::openEngine() {
-    _engine = new EngineIoConnection(_webSocketUrl, this);
-    QObject::connect(_engine, &EngineIoConnection::opened, this, &SocketIoClient::onEngineOpened);
-    QObject::connect(_engine, &EngineIoConnection::openFailed, this,
+    m_engine = new EngineIoConnection(m_webSocketUrl, this);
+    QObject::connect(m_engine, &EngineIoConnection::opened, this, &SocketIoClient::onEngineOpened);
+    QObject::connect(m_engine, &EngineIoConnection::openFailed, this,
                      &SocketIoClient::onEngineOpenFailed);
-    QObject::connect(_engine, &EngineIoConnection::closed, this, &SocketIoClient::onEngineClosed);
-    QObject::connect(_engine, &EngineIoConnection::messageReceived, this,
+    QObject::connect(m_engine, &EngineIoConnection::closed, this, &SocketIoClient::onEngineClosed);
+    QObject::connect(m_engine, &EngineIoConnection::messageReceived, this,
                      &SocketIoClient::onMessage);
-    QObject::connect(_engine, &EngineIoConnection::pinged, this, &SocketIoClient::pinged);
-    if (_options.timeout.count() > 0)
-        _openTimer->start(_options.timeout);
-    _engine->open();
+    QObject::connect(m_engine, &EngineIoConnection::pinged, this, &SocketIoClient::pinged);
+    if (m_options.timeout.count() > 0)
+        m_openTimer->start(m_options.timeout);
+    m_engine->open();
 }
 
 // The connection may be dropped from inside one of its own signals, so it goes later.
 void SocketIoClient::dropEngine() {
-    _openTimer->stop();
-    if (!_engine)
+    m_openTimer->stop();
+    if (!m_engine)
         return;
-    _engine->disconnect(this);
-    _engine->close();
-    _engine->deleteLater();
-    _engine = nullptr;
+    m_engine->disconnect(this);
+    m_engine->close();
+    m_engine->deleteLater();
+    m_engine = nullptr;
 }
 
 void SocketIoClient::onEngineOpened() {
-    _openTimer->stop();
-    _reconnecting = false;
-    _backoff.reset();
+    m_openTimer->stop();
+    m_reconnecting = false;
+    m_backoff.reset();
     // The auth payload is read afresh for every CONNECT.
-    sendPacket(SocketIoPacket::connect(_options.auth));
+    sendPacket(SocketIoPacket::connect(m_options.auth));
 }
 
 void SocketIoClient::onEngineOpenFailed(const QString& description) {
     dropEngine();
-    const bool wasReconnecting = _reconnecting;
-    _reconnecting = false;
+    const bool wasReconnecting = m_reconnecting;
+    m_reconnecting = false;
     QPointer<SocketIoClient> self(this);
     emit connectError(description);
-    if (!self || _disposed)
+    if (!self || m_disposed)
         return;
     // A first failed open starts the reconnection; a failed attempt schedules the next one.
-    if (wasReconnecting || _backoff.attempts() == 0)
+    if (wasReconnecting || m_backoff.attempts() == 0)
         reconnect();
 }
 
@@ -166,12 +166,12 @@ void SocketIoClient::onOpenTimeout() {
 
 void SocketIoClient::onEngineClosed(const QString& reason) {
     dropEngine();
-    _backoff.reset();
-    _connected = false;
-    _id.clear();
+    m_backoff.reset();
+    m_connected = false;
+    m_id.clear();
     QPointer<SocketIoClient> self(this);
     emit disconnected(reason);
-    if (self && !_disposed)
+    if (self && !m_disposed)
         reconnect();
 }
 
@@ -203,11 +203,11 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
     }
     case Type::Disconnect:
         stopReconnecting();
-        _id.clear();
+        m_id.clear();
         emit disconnected(QStringLiteral("io server disconnect"));
         break;
     case Type::Event:
-        if (_connected)
+        if (m_connected)
             dispatch(*packet.data);
         break;
     case Type::Ack:
@@ -227,11 +227,11 @@ void SocketIoClient::onNamespaceConnected(const Json& data) {
         emit connectError(QStringLiteral("the server joined the namespace without a session id"));
         return;
     }
-    _connected = true;
-    _id = textOf(*sid);
-    for (const QString& encoded : std::as_const(_sendBuffer))
-        _engine->send(encoded);
-    _sendBuffer.clear();
+    m_connected = true;
+    m_id = textOf(*sid);
+    for (const QString& encoded : std::as_const(m_sendBuffer))
+        m_engine->send(encoded);
+    m_sendBuffer.clear();
     emit connected();
 }
 
@@ -239,40 +239,40 @@ void SocketIoClient::dispatch(const Json& arguments) {
     const QString name = textOf(arguments.front());
     const Json payload = arguments.size() > 1 ? arguments[1] : Json();
     // A handler may dispose the client; the copy keeps the list it runs over alive.
-    const auto handlers = _handlers.value(name);
+    const auto handlers = m_handlers.value(name);
     QPointer<SocketIoClient> self(this);
     for (const auto& handler : handlers) {
-        if (!self || _disposed)
+        if (!self || m_disposed)
             return;
         handler(payload);
     }
 }
 
 void SocketIoClient::sendPacket(const SocketIoPacket& packet) {
-    if (_engine && _engine->isOpen())
-        _engine->send(packet.encode());
+    if (m_engine && m_engine->isOpen())
+        m_engine->send(packet.encode());
 }
 
 void SocketIoClient::stopReconnecting() {
-    _skipReconnect = true;
-    _reconnecting = false;
-    _reconnectTimer->stop();
+    m_skipReconnect = true;
+    m_reconnecting = false;
+    m_reconnectTimer->stop();
     dropEngine();
-    _connected = false;
+    m_connected = false;
 }
 
 void SocketIoClient::reconnect() {
-    if (_reconnecting || _skipReconnect || !_options.reconnection || _disposed)
+    if (m_reconnecting || m_skipReconnect || !m_options.reconnection || m_disposed)
         return;
-    if (_backoff.attempts() >= _options.reconnectionAttempts) {
-        _backoff.reset();
+    if (m_backoff.attempts() >= m_options.reconnectionAttempts) {
+        m_backoff.reset();
         return;
     }
-    _reconnecting = true;
-    _reconnectTimer->start(_backoff.nextDelay());
+    m_reconnecting = true;
+    m_reconnectTimer->start(m_backoff.nextDelay());
 }
 
 void SocketIoClient::onReconnectTimer() {
-    if (!_skipReconnect && !_disposed)
+    if (!m_skipReconnect && !m_disposed)
         openEngine();
 }

@@ -49,8 +49,8 @@ public:
 
     void on(const QString& event, EventHandler handler);
     // Replaces the auth payload; the next CONNECT carries it.
-    void setAuth(Json auth) { _options.auth = std::move(auth); }
-    const Json& auth() const { return _options.auth; }
+    void setAuth(Json auth) { m_options.auth = std::move(auth); }
+    const Json& auth() const { return m_options.auth; }
 
     void open();
     // Disconnects from this side ("io client disconnect") and stops reconnecting.
@@ -62,15 +62,15 @@ public:
     // Buffered until the namespace is joined.
     void send(const QString& event, const Json& payload);
 
-    bool isConnected() const { return _connected; }
+    bool isConnected() const { return m_connected; }
     // Opened and not given up: connected, connecting or waiting to reconnect. False before
     // open(), after close() or dispose(), after the server refused the CONNECT or disconnected
     // the socket, and once the reconnection attempts ran out.
     bool isActive() const {
-        return !_disposed && !_skipReconnect && (_connected || _engine || _reconnecting);
+        return !m_disposed && !m_skipReconnect && (m_connected || m_engine || m_reconnecting);
     }
-    QString id() const { return _id; }
-    const QUrl& webSocketUrl() const { return _webSocketUrl; }
+    QString id() const { return m_id; }
+    const QUrl& webSocketUrl() const { return m_webSocketUrl; }
 
 signals:
     void connected();
@@ -100,17 +100,17 @@ private:
     void reconnect();
     void onReconnectTimer();
 
-    QUrl _webSocketUrl;
-    SocketIoOptions _options;
-    ReconnectionBackoff _backoff;
-    QHash<QString, std::vector<EventHandler>> _handlers;
-    EngineIoConnection* _engine = nullptr;
-    std::unique_ptr<Timer> _openTimer;
-    std::unique_ptr<Timer> _reconnectTimer;
-    QStringList _sendBuffer;
-    QString _id;
-    bool _connected = false;
-    bool _reconnecting = false;
-    bool _skipReconnect = false;
-    bool _disposed = false;
+    QUrl m_webSocketUrl;
+    SocketIoOptions m_options;
+    ReconnectionBackoff m_backoff;
+    QHash<QString, std::vector<EventHandler>> m_handlers;
+    EngineIoConnection* m_engine = nullptr;
+    std::unique_ptr<Timer> m_openTimer;
+    std::unique_ptr<Timer> m_reconnectTimer;
+    QStringList m_sendBuffer;
+    QString m_id;
+    bool m_connected = false;
+    bool m_reconnecting = false;
+    bool m_skipReconnect = false;
+    bool m_disposed = false;
 };

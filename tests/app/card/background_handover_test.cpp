@@ -13,12 +13,12 @@ namespace {
 class StandInRunner : public QObject {
 public:
     explicit StandInRunner(ScriptedHttpServer& api)
-        : _api(api) {
+        : m_api(api) {
         QLocalServer::removeServer(SessionChannelClient::serverName());
-        _server.setSocketOptions(QLocalServer::UserAccessOption);
-        listening = _server.listen(SessionChannelClient::serverName());
-        connect(&_server, &QLocalServer::newConnection, this, [this] {
-            auto* side = new JsonLineSocket(_server.nextPendingConnection(), this);
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        listening = m_server.listen(SessionChannelClient::serverName());
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            auto* side = new JsonLineSocket(m_server.nextPendingConnection(), this);
             connect(side, &JsonLineSocket::received, this,
                     [this, side](const Json& message) { onMessage(side, message); });
         });
@@ -31,9 +31,9 @@ public:
         } else if (message.value("runnerCommand", std::string()) == "stopService") {
             told.append(QStringLiteral("stopService"));
             if (checksWhenStopped < 0)
-                checksWhenStopped = int(_api.requestsTo("/ruvurav/checkeosid").size());
+                checksWhenStopped = int(m_api.requestsTo("/ruvurav/checkeosid").size());
             side->close();
-            _server.close();
+            m_server.close();
         }
     }
 
@@ -43,8 +43,8 @@ public:
     int checksWhenStopped = -1;
 
 private:
-    ScriptedHttpServer& _api;
-    QLocalServer _server;
+    ScriptedHttpServer& m_api;
+    QLocalServer m_server;
 };
 
 } // namespace
@@ -54,23 +54,25 @@ private:
 class BackgroundHandoverTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
+    CardSessionFixture m_card;
 
-    void waitForCard(MyCardScreen& screen) { QVERIFY(_card.waitForCard(screen)); }
+    void waitForCard(MyCardScreen& screen) { QVERIFY(m_card.waitForCard(screen)); }
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
-    void init() {
-        _card.setUp();
-        _card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
     }
-    void cleanup() { _card.tearDown(); }
+    void init() {
+        m_card.setUp();
+        m_card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
+    }
+    void cleanup() { m_card.tearDown(); }
 
     void goingOnlineStopsTheBackgroundSessionFirst() {
-        StandInRunner runner(*_card.api);
+        StandInRunner runner(*m_card.api);
         QVERIFY(runner.listening);
 
-        auto screen = _card.openCard(QStringLiteral("สมชาย"));
+        auto screen = m_card.openCard(QStringLiteral("สมชาย"));
         WAIT_FOR_CARD(*screen);
 
         // Each start of the card (the realtime link's connection starts one too) may ask; the
@@ -78,14 +80,14 @@ private slots:
         QCOMPARE(runner.told.first(), QStringLiteral("stop"));
         QVERIFY(runner.told.contains(QStringLiteral("stopService")));
         QCOMPARE(runner.checksWhenStopped, 0);
-        QVERIFY(!_card.api->requestsTo("/ruvurav/checkeosid").isEmpty());
+        QVERIFY(!m_card.api->requestsTo("/ruvurav/checkeosid").isEmpty());
     }
 
     void withoutABackgroundSessionTheCardGoesOnlineAsEver() {
         QLocalServer::removeServer(SessionChannelClient::serverName());
-        auto screen = _card.openCard(QStringLiteral("สมชาย"));
+        auto screen = m_card.openCard(QStringLiteral("สมชาย"));
         WAIT_FOR_CARD(*screen);
-        QVERIFY(!_card.api->requestsTo("/ruvurav/checkeosid").isEmpty());
+        QVERIFY(!m_card.api->requestsTo("/ruvurav/checkeosid").isEmpty());
     }
 };
 

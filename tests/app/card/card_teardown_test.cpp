@@ -17,15 +17,17 @@ constexpr int networkWait = CardSessionFixture::networkWait;
 class CardTeardownTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
+    CardSessionFixture m_card;
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
-    void init() {
-        _card.setUp();
-        _card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
     }
-    void cleanup() { _card.tearDown(); }
+    void init() {
+        m_card.setUp();
+        m_card.record = {{"TimedPermissions", Json::array()}, {"IsOnline", false}};
+    }
+    void cleanup() { m_card.tearDown(); }
 
     void theScreensEndAbortsItsHangingRequest_data() {
         QTest::addColumn<QString>("path");
@@ -35,29 +37,29 @@ private slots:
     }
     void theScreensEndAbortsItsHangingRequest() {
         QFETCH(QString, path);
-        auto screen = _card.openCard(QStringLiteral("สมชาย"));
-        QVERIFY(_card.waitForCard(*screen));
+        auto screen = m_card.openCard(QStringLiteral("สมชาย"));
+        QVERIFY(m_card.waitForCard(*screen));
 
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _card.api->reply(path, hold);
-        const qsizetype before = _card.api->requestsTo(path).size();
+        m_card.api->reply(path, hold);
+        const qsizetype before = m_card.api->requestsTo(path).size();
         if (path.endsWith("checkeosid"))
-            _card.clock.advance(10s);
+            m_card.clock.advance(10s);
         else if (path.endsWith("active-sessions"))
             screen->selectTab(1);
         else
             screen->endOnlineSession();
-        QTRY_COMPARE_WITH_TIMEOUT(_card.api->requestsTo(path).size(), before + 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_card.api->requestsTo(path).size(), before + 1, networkWait);
         VirtualClock::drainEvents();
 
-        QSignalSpy closed(_card.api.get(), &ScriptedHttpServer::connectionClosed);
+        QSignalSpy closed(m_card.api.get(), &ScriptedHttpServer::connectionClosed);
         screen.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), networkWait);
         VirtualClock::drainEvents();
         // Nothing is left to answer, and time moving on reaches nothing of the screen.
-        QCOMPARE(_card.api->answerStalled(path, jsonReply(cardReply(_card.record))), 0);
-        _card.clock.advance(30s);
+        QCOMPARE(m_card.api->answerStalled(path, jsonReply(cardReply(m_card.record))), 0);
+        m_card.clock.advance(30s);
         VirtualClock::drainEvents();
     }
 };

@@ -63,20 +63,20 @@ public:
 class MyCardScreenTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
-    FakeLauncher _launcher;
-    qsizetype _startsAtOpen = 0;
+    CardSessionFixture m_card;
+    FakeLauncher m_launcher;
+    qsizetype m_startsAtOpen = 0;
 
     QList<ScriptedHttpServer::Request> checks(const char* mode) const {
         QList<ScriptedHttpServer::Request> found;
-        for (const auto& request : _card.api->requestsTo("/ruvurav/checkeosid"))
+        for (const auto& request : m_card.api->requestsTo("/ruvurav/checkeosid"))
             if (request.query().queryItemValue("mode") == QLatin1String(mode))
                 found << request;
         return found;
     }
-    qsizetype claims() const { return _card.api->requestsTo("/ruvurav/onlinecheck").size(); }
+    qsizetype claims() const { return m_card.api->requestsTo("/ruvurav/onlinecheck").size(); }
 
-    MemoryCredentialStore& keychain() { return _card.stores->credentials(); }
+    MemoryCredentialStore& keychain() { return m_card.stores->credentials(); }
 
     // Every key of the stored session and the token, as "key=value".
     QStringList storedSession() const {
@@ -84,49 +84,49 @@ class MyCardScreenTest : public QObject {
         for (const QString& key :
              {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
               StoredKeys::eosId, StoredKeys::playerName})
-            found << key + "=" + runTask(_card.stores->preferences().readText(key)).value_or("-");
-        found << "token=" + _card.stores->credentials().secrets().value(StoredKeys::sessionToken);
+            found << key + "=" + runTask(m_card.stores->preferences().readText(key)).value_or("-");
+        found << "token=" + m_card.stores->credentials().secrets().value(StoredKeys::sessionToken);
         return found;
     }
 
     std::unique_ptr<MyCardScreen> openCard(MyCardScreen::DeviceInfoSource deviceInfo = {}) {
-        return _card.openCard(QString::fromUtf8("สมชาย"), std::move(deviceInfo));
+        return m_card.openCard(QString::fromUtf8("สมชาย"), std::move(deviceInfo));
     }
 
     void waitForCard(MyCardScreen& screen) {
-        QVERIFY(_card.waitForCard(screen));
-        _startsAtOpen = checks("start").size();
+        QVERIFY(m_card.waitForCard(screen));
+        m_startsAtOpen = checks("start").size();
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_card.startService(), qPrintable(_card.service->errorText()));
-        UrlLauncher::setInstance(&_launcher);
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
+        UrlLauncher::setInstance(&m_launcher);
     }
 
     void init() {
-        _card.setUp();
-        _card.record = {{"TimedPermissions", Json::array({rank("VIP")})},
-                        {"ArkShopPoints", {{"Points", 12500}}},
-                        {"IsOnline", false},
-                        {"SessionStartTime", isoAgo(_card.clock, 0).toStdString()},
-                        {"LastClaimTime", isoAgo(_card.clock, 0).toStdString()}};
+        m_card.setUp();
+        m_card.record = {{"TimedPermissions", Json::array({rank("VIP")})},
+                         {"ArkShopPoints", {{"Points", 12500}}},
+                         {"IsOnline", false},
+                         {"SessionStartTime", isoAgo(m_card.clock, 0).toStdString()},
+                         {"LastClaimTime", isoAgo(m_card.clock, 0).toStdString()}};
     }
 
-    void cleanup() { _card.tearDown(); }
+    void cleanup() { m_card.tearDown(); }
 
     void firstHeartbeatComesAtTheTenthTick() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         QCOMPARE(screen->playerName(), std::optional<QString>(QString::fromUtf8("สมชาย")));
 
-        _card.clock.advance(9s);
+        m_card.clock.advance(9s);
         QCOMPARE(checks("heartbeat").size(), 0);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QCOMPARE(checks("heartbeat")[0].query().queryItemValue("name", QUrl::FullyDecoded),
                  QString::fromUtf8("สมชาย"));
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
     }
 
@@ -135,24 +135,25 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _card.api->reply("/ruvurav/checkeosid", hold);
-        _card.clock.advance(10s);
+        m_card.api->reply("/ruvurav/checkeosid", hold);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
         for (int i = 0; i < 3; ++i)
             SocketManager::instance().onlineStatusStream().publish(true);
         VirtualClock::drainEvents();
         QVERIFY(screen->hasReloadPending());
-        QCOMPARE(checks("start").size(), _startsAtOpen);
+        QCOMPARE(checks("start").size(), m_startsAtOpen);
 
-        _card.api->on("/ruvurav/checkeosid",
-                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
+        m_card.api->on("/ruvurav/checkeosid",
+                       [this](const auto&) { return jsonReply(cardReply(m_card.record)); });
         QCOMPARE(
-            _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(_card.record))), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+            m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(m_card.record))),
+            1);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QTest::qWait(100);
-        QCOMPARE(checks("start").size(), _startsAtOpen + 1);
+        QCOMPARE(checks("start").size(), m_startsAtOpen + 1);
     }
 
     void heartbeatReplyForALeftEosIdChangesNothing() {
@@ -160,14 +161,14 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _card.api->reply("/ruvurav/checkeosid", hold);
-        _card.clock.advance(10s);
+        m_card.api->reply("/ruvurav/checkeosid", hold);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
-        screen->onSignedIn("other-eos-id", cardReply(_card.record));
-        Json inGame = _card.record;
+        screen->onSignedIn("other-eos-id", cardReply(m_card.record));
+        Json inGame = m_card.record;
         inGame["IsOnline"] = true;
-        _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
+        m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QVERIFY(!screen->playerData()->isOnline());
         QVERIFY(screen->sessionStart().has_value());
@@ -178,12 +179,12 @@ private slots:
         WAIT_FOR_CARD(*screen);
         QSignalSpy notices(screen.get(), &MyCardScreen::inGameNoticeRequested);
 
-        Json inGame = _card.record;
+        Json inGame = m_card.record;
         inGame["IsOnline"] = true;
         inGame["MapName"] = "TheIsland_WP";
         inGame["ArkShopPoints"] = {{"Points", 1}};
-        _card.record = inGame;
-        _card.clock.advance(10s);
+        m_card.record = inGame;
+        m_card.clock.advance(10s);
         QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
         QVERIFY(!screen->sessionStart());
         QCOMPARE(notices.size(), 1);
@@ -192,17 +193,17 @@ private slots:
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
 
         // Still in the game: nothing new, the record stays.
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
         QCOMPARE(notices.size(), 1);
 
-        Json back = _card.record;
+        Json back = m_card.record;
         back["IsOnline"] = false;
-        back["SessionStartTime"] = isoAgo(_card.clock, 0).toStdString();
-        _card.record = back;
-        _card.clock.advance(10s);
+        back["SessionStartTime"] = isoAgo(m_card.clock, 0).toStdString();
+        m_card.record = back;
+        m_card.clock.advance(10s);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QVERIFY(screen->messages()->text().startsWith(QString::fromUtf8("🎉 ออกจากเกมแล้ว!")));
@@ -218,44 +219,44 @@ private slots:
     void claimFallsDueWhenBothClocksReach1790Seconds() {
         QFETCH(qint64, sessionAge);
         QFETCH(qint64, cooldown);
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, sessionAge).toStdString();
-        _card.record["LastClaimTime"] = isoAgo(_card.clock, cooldown).toStdString();
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, sessionAge).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, cooldown).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         // The reply arrived in no virtual time: the card shows exactly those ages.
-        _card.clock.advance(0ms);
+        m_card.clock.advance(0ms);
         QTest::qWait(50);
         QCOMPARE(claims(), 0);
 
         LogCapture log;
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
-        QCOMPARE(_card.api->requestsTo("/ruvurav/onlinecheck")[0].query().queryItemValue("eosid"),
-                 _card.eosId);
+        QCOMPARE(m_card.api->requestsTo("/ruvurav/onlinecheck")[0].query().queryItemValue("eosid"),
+                 m_card.eosId);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->text(),
                  QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว"));
         // The new points come with a new start.
-        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
         QVERIFY(!log.linesStartingWith("🔵 ครบ 30 นาที").isEmpty());
     }
 
     void startWithoutLastClaimTimeClaimsOnceTheSessionIs1790SecondsOld() {
-        _card.record.erase("LastClaimTime");
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, 1789).toStdString();
+        m_card.record.erase("LastClaimTime");
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1789).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
     }
 
     void refusedClaimIsRetried50SecondsAfterItsMoment() {
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, 3600).toStdString();
-        _card.record["LastClaimTime"] = isoAgo(_card.clock, 3600).toStdString();
-        _card.api->reply("/ruvurav/onlinecheck", jsonReply({{"message", "ยังไม่ถึงเวลา"}}, 400));
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 3600).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 3600).toStdString();
+        m_card.api->reply("/ruvurav/onlinecheck", jsonReply({{"message", "ยังไม่ถึงเวลา"}}, 400));
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->text(),
@@ -263,10 +264,10 @@ private slots:
                                    "ยังไม่ถึงเวลา"));
         QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
 
-        _card.clock.advance(49s);
+        m_card.clock.advance(49s);
         QTest::qWait(50);
         QCOMPARE(claims(), 1);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 2, networkWait);
     }
 
@@ -279,12 +280,12 @@ private slots:
     }
     void nothingIsClaimedWhileNothingCounts() {
         QFETCH(QString, condition);
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, 7200).toStdString();
-        _card.record["LastClaimTime"] = isoAgo(_card.clock, 7200).toStdString();
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 7200).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 7200).toStdString();
         if (condition == "inGame")
-            _card.record["IsOnline"] = true;
+            m_card.record["IsOnline"] = true;
         if (condition == "noRank")
-            _card.record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
+            m_card.record["TimedPermissions"] = Json::array({rank("Alpha", true, true)});
         auto screen = openCard(condition == "noDeviceId" ? failingDeviceInfo
                                                          : MyCardScreen::DeviceInfoSource());
         WAIT_FOR_CARD(*screen);
@@ -294,7 +295,7 @@ private slots:
             QVERIFY(!SocketManager::instance().isConnected());
         }
         for (int i = 0; i < 3; ++i) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(20);
         }
         QCOMPARE(claims(), 0);
@@ -313,7 +314,7 @@ private slots:
 
         AppLifecycle::instance().setResumed(false);
         link.inGameLoginStream().publish(
-            {{"eosId", _card.eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+            {{"eosId", m_card.eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
         VirtualClock::drainEvents();
         QVERIFY(screen->playerData()->isOnline());
         QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("Ragnarok_P"));
@@ -326,11 +327,11 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0][0].toString().startsWith(
             QString::fromUtf8("พบการเข้าสู่ระบบเกม\nระบบหยุดสะสมแต้ม")));
-        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", m_card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 1); // one notice at a time
         screen->inGameNoticeClosed();
-        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", m_card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 2);
     }
@@ -339,30 +340,30 @@ private slots:
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         auto& link = SocketManager::instance();
-        link.inGameLoginStream().publish({{"eosId", _card.eosId.toStdString()}});
+        link.inGameLoginStream().publish({{"eosId", m_card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QSignalSpy closes(screen.get(), &MyCardScreen::inGameNoticeCloseRequested);
 
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _card.api->reply("/ruvurav/checkeosid", hold);
-        _card.clock.advance(10s);
+        m_card.api->reply("/ruvurav/checkeosid", hold);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
 
         link.gameLogoutStream().publish(
-            {{"eosId", _card.eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
+            {{"eosId", m_card.eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QCOMPARE(screen->messages()->colour(), QString("#10B981"));
         QVERIFY(screen->messages()->isFloating());
         QCOMPARE(closes.size(), 1);
-        QCOMPARE(checks("start").size(), _startsAtOpen);
+        QCOMPARE(checks("start").size(), m_startsAtOpen);
 
-        _card.api->on("/ruvurav/checkeosid",
-                      [this](const auto&) { return jsonReply(cardReply(_card.record)); });
-        Json stillInGame = _card.record;
+        m_card.api->on("/ruvurav/checkeosid",
+                       [this](const auto&) { return jsonReply(cardReply(m_card.record)); });
+        Json stillInGame = m_card.record;
         stillInGame["IsOnline"] = true;
-        _card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
-        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
     }
 
@@ -372,10 +373,10 @@ private slots:
         screen->endOnlineSession();
         screen->endOnlineSession();
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
-        QCOMPARE(_card.api->requestsTo("/ruvurav/updateeosid").size(), 1);
-        const Json body = parseJson(_card.api->requestsTo("/ruvurav/updateeosid")[0].body);
-        QCOMPARE(QString::fromStdString(body.at("eosid").get<std::string>()), _card.eosId);
-        QCOMPARE(runTask(_card.stores->preferences().readText("EosID")), std::nullopt);
+        QCOMPARE(m_card.api->requestsTo("/ruvurav/updateeosid").size(), 1);
+        const Json body = parseJson(m_card.api->requestsTo("/ruvurav/updateeosid")[0].body);
+        QCOMPARE(QString::fromStdString(body.at("eosid").get<std::string>()), m_card.eosId);
+        QCOMPARE(runTask(m_card.stores->preferences().readText("EosID")), std::nullopt);
         // Without sign-out the Discord session stays.
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
         QVERIFY(SocketManager::instance().isConnected());
@@ -386,17 +387,17 @@ private slots:
         WAIT_FOR_CARD(*screen);
         ScriptedHttpServer::Reply cut = jsonReply({{"code", 200}, {"message", "ok"}});
         cut.cutBody = true;
-        _card.api->reply("/ruvurav/updateeosid", cut);
+        m_card.api->reply("/ruvurav/updateeosid", cut);
         screen->endOnlineSession(true);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QVERIFY(screen->messages()->text().startsWith(
             QString::fromUtf8("ยังปิดเซสชันไม่สำเร็จ กรุณาลองอีกครั้ง: ClientException: ")));
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QVERIFY(!screen->isBusy());
-        QCOMPARE(runTask(_card.stores->preferences().readText("EosID")),
-                 std::optional(_card.eosId));
+        QCOMPARE(runTask(m_card.stores->preferences().readText("EosID")),
+                 std::optional(m_card.eosId));
 
-        _card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}}));
+        m_card.api->reply("/ruvurav/updateeosid", jsonReply({{"code", 200}}));
         screen->endOnlineSession(true);
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
         QCOMPARE(runTask(AuthSession::loadToken()), std::nullopt);
@@ -406,26 +407,26 @@ private slots:
     void reconnectionRefreshesTheOnlineUsersTab() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _card.api->reply(
+        m_card.api->reply(
             "/ruvurav/active-sessions",
             jsonReply({{"code", 200}, {"data", Json::array({{{"PlayerName", "A"}}})}}));
         screen->selectTab(1);
         QTRY_COMPARE_WITH_TIMEOUT(screen->activeSessions().size(), 1, networkWait);
-        const auto before = _card.api->requestsTo("/ruvurav/active-sessions").size();
+        const auto before = m_card.api->requestsTo("/ruvurav/active-sessions").size();
 
         SocketManager::instance().onlineStatusStream().publish(true);
-        QTRY_COMPARE_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/active-sessions").size(),
+        QTRY_COMPARE_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/active-sessions").size(),
                                   before + 1, networkWait);
-        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
     }
 
     void anOutageShowsAndTheServiceTellsTheSessionAfterIt() {
         // Whatever happens below, the next test finds the service running.
         const auto revive = qScopeGuard([this] {
-            if (!_card.service->isRunning())
-                _card.service->restart();
+            if (!m_card.service->isRunning())
+                m_card.service->restart();
         });
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, 600).toStdString();
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 600).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         ProfileHeaderState header;
@@ -436,7 +437,7 @@ private slots:
         QVERIFY(session.isRunning());
 
         const QString lost = QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
-        _card.service->kill();
+        m_card.service->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), lost, networkWait);
         QVERIFY(header.statusColor() != ProfileHeaderDisplay::availableColor);
@@ -446,48 +447,48 @@ private slots:
         const QString held = session.sessionText();
         QVERIFY2(held.startsWith("00:10:0"), qPrintable(held));
         for (int second = 0; second < 90; ++second) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(5);
         }
         QCOMPARE(header.statusText(), lost);
         QCOMPARE(session.sessionText(), held);
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
-        QCOMPARE(checks("start").size(), _startsAtOpen);
+        QCOMPARE(checks("start").size(), m_startsAtOpen);
 
         // The service is back but has forgotten the session; the start that the reconnection
         // asks for is held, and until it answers the timer still shows only what was known.
         ScriptedHttpServer::Reply hold;
         hold.stall = true;
-        _card.api->reply("/ruvurav/checkeosid", hold);
-        QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
+        m_card.api->reply("/ruvurav/checkeosid", hold);
+        QVERIFY2(m_card.service->restart(), qPrintable(m_card.service->errorText()));
         for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(50);
         }
         QVERIFY(SocketManager::instance().isConnected());
         QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), QString::fromUtf8("ใช้งานได้"), networkWait);
         QCOMPARE(header.statusColor(), ProfileHeaderDisplay::availableColor);
-        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
         QCOMPARE(session.sessionText(), held);
         QVERIFY(!session.isRunning());
 
         // The timer follows the session start the service reports: its session begins now.
-        Json restarted = _card.record;
-        restarted["SessionStartTime"] = isoAgo(_card.clock, 0).toStdString();
-        QCOMPARE(_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(restarted))),
+        Json restarted = m_card.record;
+        restarted["SessionStartTime"] = isoAgo(m_card.clock, 0).toStdString();
+        QCOMPARE(m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(restarted))),
                  1);
         QTRY_VERIFY_WITH_TIMEOUT(session.isRunning(), networkWait);
         QCOMPARE(session.sessionText(), QString("00:00:00"));
-        _card.clock.advance(2s);
+        m_card.clock.advance(2s);
         QCOMPARE(session.sessionText(), QString("00:00:02"));
     }
 
     void refusedTokenReturnsToSignInWithItsMessage() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        _card.api->reply("/ruvurav/checkeosid",
-                         jsonReply({{"code", 401}, {"message", "โทเคนหมดอายุ"}}));
-        _card.clock.advance(10s);
+        m_card.api->reply("/ruvurav/checkeosid",
+                          jsonReply({{"code", 401}, {"message", "โทเคนหมดอายุ"}}));
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
         QCOMPARE(screen->message(), QString::fromUtf8("โทเคนหมดอายุ"));
         QCOMPARE(screen->code(), 400);
@@ -496,9 +497,9 @@ private slots:
 
     void aCodeThatWouldWrapTo200IsNoSuccess() {
         // 2^32 + 200: read as a 32-bit int it would come out as 200.
-        Json reply = cardReply(_card.record);
+        Json reply = cardReply(m_card.record);
         reply["code"] = 4294967496ULL;
-        _card.api->reply("/ruvurav/checkeosid", jsonReply(reply));
+        m_card.api->reply("/ruvurav/checkeosid", jsonReply(reply));
         auto screen = openCard();
         QTRY_COMPARE_WITH_TIMEOUT(screen->code(), 500, networkWait);
         QCOMPARE(screen->view(), MyCardScreen::View::Checking);
@@ -506,7 +507,7 @@ private slots:
 
     void unreachableServiceShowsTheStatusPanel() {
         ScriptedHttpServer::Reply html = ScriptedHttpServer::json(502, "<html>Bad gateway</html>");
-        _card.api->reply("/ruvurav/checkeosid", html);
+        m_card.api->reply("/ruvurav/checkeosid", html);
         LogCapture log;
         auto screen = openCard();
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Checking, networkWait);
@@ -531,28 +532,28 @@ private slots:
         // Every heartbeat that cannot read the token says why; the card and its session stay.
         for (int beat = 1; beat <= 2; ++beat) {
             const int reads = keychain().readCount();
-            _card.clock.advance(10s);
+            m_card.clock.advance(10s);
             QTRY_VERIFY_WITH_TIMEOUT(keychain().readCount() > reads, networkWait);
             QTRY_COMPARE_WITH_TIMEOUT(screen->messages()->text(), keyringMessage, networkWait);
             QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
             QCOMPARE(screen->view(), MyCardScreen::View::Card);
         }
         QCOMPARE(checks("heartbeat").size(), 0);
-        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QCOMPARE(screen->eosId(), std::optional(m_card.eosId));
         QCOMPARE(storedSession(), stored);
 
         keychain().setUnavailable(false);
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->messages()->isVisible(), networkWait);
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QCOMPARE(storedSession(), stored);
     }
 
     void aLockedKeychainAtStartKeepsTheSessionAndTheCardOpensOnceItAnswers() {
-        _card.storeSession(QString::fromUtf8("สมชาย"));
+        m_card.storeSession(QString::fromUtf8("สมชาย"));
         const QStringList stored = storedSession();
         keychain().setUnavailable(true);
         auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
@@ -561,7 +562,7 @@ private slots:
 
         // Read again on the heartbeat's beat, not at every tick.
         const int reads = keychain().readCount();
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(keychain().readCount(), reads + 1, networkWait);
         VirtualClock::drainEvents();
         QCOMPARE(screen->view(), MyCardScreen::View::SignedOut);
@@ -569,22 +570,22 @@ private slots:
         QCOMPARE(storedSession(), stored);
 
         keychain().setUnavailable(false);
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         WAIT_FOR_CARD(*screen);
-        QCOMPARE(screen->eosId(), std::optional(_card.eosId));
+        QCOMPARE(screen->eosId(), std::optional(m_card.eosId));
         QVERIFY(screen->message() != keyringMessage);
         QCOMPARE(storedSession(), stored);
     }
 
     void aDueClaimWaitsForTheHeartbeatWhileTheKeychainCannotBeRead() {
-        _card.record["SessionStartTime"] = isoAgo(_card.clock, 3600).toStdString();
-        _card.record["LastClaimTime"] = isoAgo(_card.clock, 3600).toStdString();
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 3600).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 3600).toStdString();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         keychain().setUnavailable(true);
         const int reads = keychain().readCount();
         for (int tick = 1; tick <= 9; ++tick) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(10);
         }
         // The first attempt found the keychain locked; the next ones wait for the heartbeat.
@@ -592,10 +593,10 @@ private slots:
         QCOMPARE(claims(), 0);
 
         keychain().setUnavailable(false);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-        _card.clock.advance(1s);
+        m_card.clock.advance(1s);
         QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
     }
 
@@ -628,19 +629,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
         // The sign-in card's steps, with a keychain that takes nothing.
         keychain().setUnavailable(true);
-        const QString token = _card.service->issueToken(ReferenceService::somchaiDiscordId);
+        const QString token = m_card.service->issueToken(ReferenceService::somchaiDiscordId);
         runTask(AuthSession::save(token, {{"username", "somchai"}}, true));
         runTask(SocketManager::instance().connectAuthenticated(token));
-        runTask(EosService::saveEosId(_card.eosId));
-        screen->onSignedIn(_card.eosId, cardReply(_card.record));
+        runTask(EosService::saveEosId(m_card.eosId));
+        screen->onSignedIn(m_card.eosId, cardReply(m_card.record));
 
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QCOMPARE(screen->messages()->text(), notRememberedMessage);
         // The session goes on with the token held in memory.
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
-        QCOMPARE(_card.api->requestsTo("/ruvurav/checkeosid").last().headers.value("authorization"),
-                 "Bearer " + token.toUtf8());
+        QCOMPARE(
+            m_card.api->requestsTo("/ruvurav/checkeosid").last().headers.value("authorization"),
+            "Bearer " + token.toUtf8());
         QVERIFY(keychain().secrets().isEmpty());
     }
 
@@ -684,7 +686,7 @@ private slots:
                                    "กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อเข้าใช้งานต่อ"));
         // Forced: no heartbeat and no claim.
         const auto heartbeats = checks("heartbeat").size();
-        _card.clock.advance(10s);
+        m_card.clock.advance(10s);
         QTest::qWait(100);
         QCOMPARE(checks("heartbeat").size(), heartbeats);
 
@@ -708,20 +710,20 @@ private slots:
     void downloadOpensOnlyHttpsLinks() {
         QFETCH(QString, link);
         QFETCH(QString, message);
-        _launcher.opened.clear();
+        m_launcher.opened.clear();
         auto screen = openCard();
         screen->downloadUpdate(link);
         VirtualClock::drainEvents();
         QCOMPARE(screen->messages()->text(), message);
-        QCOMPARE(_launcher.opened, message.isEmpty() ? QStringList{link} : QStringList{});
+        QCOMPARE(m_launcher.opened, message.isEmpty() ? QStringList{link} : QStringList{});
 
         screen->openBannerUpdate(link);
         VirtualClock::drainEvents();
-        QCOMPARE(_launcher.opened.size(), message.isEmpty() ? 2 : 0);
+        QCOMPARE(m_launcher.opened.size(), message.isEmpty() ? 2 : 0);
     }
 
     void oneMembersWholeRoadAgainstTheReferenceService() {
-        DotEnv::instance().loadText(_card.service->dotEnv());
+        DotEnv::instance().loadText(m_card.service->dotEnv());
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         const qint64 points = screen->playerData()->arkShopPoints()["Points"].get<qint64>();
@@ -729,11 +731,11 @@ private slots:
 
         // The service moves the session half an hour back and asks for a new start at the next
         // heartbeat; the claim then falls due on both sides.
-        _card.service->admin("/sessions/shift",
-                             {{"eosId", _card.eosId.toStdString()}, {"seconds", 1800}});
+        m_card.service->admin("/sessions/shift",
+                              {{"eosId", m_card.eosId.toStdString()}, {"seconds", 1800}});
         const QString claimed = QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว");
         for (int second = 0; second < 30 && screen->messages()->text() != claimed; ++second) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(50);
         }
         QCOMPARE(screen->messages()->text(),
@@ -742,13 +744,13 @@ private slots:
                                   points + screen->playerData()->effectivePointsPerClaim(),
                                   networkWait);
 
-        _card.service->admin("/game/enter",
-                             {{"eosId", _card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
+        m_card.service->admin("/game/enter",
+                              {{"eosId", m_card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
         QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
         QVERIFY(!screen->sessionStart());
         QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("TheIsland_WP"));
 
-        _card.service->admin("/game/leave", {{"eosId", _card.eosId.toStdString()}});
+        m_card.service->admin("/game/leave", {{"eosId", m_card.eosId.toStdString()}});
         QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
 

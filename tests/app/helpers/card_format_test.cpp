@@ -36,7 +36,7 @@ private slots:
     void formatsDurations() {
         QFETCH(qint64, microseconds);
         QFETCH(QString, text);
-        QCOMPARE(CardFormat::_formatDuration(std::chrono::microseconds(microseconds)), text);
+        QCOMPARE(CardFormat::formatDuration(std::chrono::microseconds(microseconds)), text);
     }
 
     void summarisesPlayTime_data() {
@@ -58,7 +58,7 @@ private slots:
     void summarisesPlayTime() {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(CardFormat::_formatPlayTimeSummary(seconds), text);
+        QCOMPARE(CardFormat::formatPlayTimeSummary(seconds), text);
     }
 
     void groupsThousandsWithAComma_data() {
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QVERIFY(thaiZone);
-        QCOMPARE(CardFormat::_formatDateTime(text), shown);
+        QCOMPARE(CardFormat::formatDateTime(text), shown);
     }
 };
 

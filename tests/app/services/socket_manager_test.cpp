@@ -27,14 +27,14 @@ public:
     FakeConnectivity() { Connectivity::setInstance(this); }
     ~FakeConnectivity() override { Connectivity::setInstance(nullptr); }
 
-    Kinds currentKinds() const override { return _kinds; }
+    Kinds currentKinds() const override { return m_kinds; }
     void change(Kinds kinds) {
-        _kinds = std::move(kinds);
-        emit changed(_kinds);
+        m_kinds = std::move(kinds);
+        emit changed(m_kinds);
     }
 
 private:
-    Kinds _kinds{Kind::Wifi};
+    Kinds m_kinds{Kind::Wifi};
 };
 
 template <typename T> struct Received {

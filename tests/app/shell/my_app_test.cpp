@@ -15,13 +15,13 @@ Q_DECLARE_METATYPE(FakeWindowManager::Step)
 namespace {
 struct World {
     MyApp& app(QString notice = {}) {
-        _app = std::make_unique<MyApp>(
+        m_app = std::make_unique<MyApp>(
             windowManager, socketManager,
             [this](int code) {
                 exits.append({code, clock.monotonicMilliseconds()});
             },
             std::move(notice));
-        return *_app;
+        return *m_app;
     }
 
     bool socketManagerDisposed() {
@@ -40,7 +40,7 @@ struct World {
     QList<std::pair<int, qint64>> exits;
 
 private:
-    std::unique_ptr<MyApp> _app;
+    std::unique_ptr<MyApp> m_app;
 };
 } // namespace
 

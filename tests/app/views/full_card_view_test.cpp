@@ -41,21 +41,21 @@ QString text(QObject* object) {
 class FullCardViewTest : public QObject {
     Q_OBJECT
 
-    CardSessionFixture _card;
+    CardSessionFixture m_card;
 
-    qint64 nowSeconds() const { return _card.clock.nowMilliseconds() / 1000; }
+    qint64 nowSeconds() const { return m_card.clock.nowMilliseconds() / 1000; }
     QString isoAgo(qint64 seconds) const {
-        return QDateTime::fromMSecsSinceEpoch(_card.clock.nowMilliseconds() - seconds * 1000,
+        return QDateTime::fromMSecsSinceEpoch(m_card.clock.nowMilliseconds() - seconds * 1000,
                                               Qt::UTC)
             .toString(Qt::ISODateWithMs);
     }
     qsizetype requests(const char* endpoint) const {
-        return _card.api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
+        return m_card.api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
     }
 
     // The tribe's decay, as the card API gives it, ends `seconds` after each request.
     void answerDecayExpiringIn(qint64 seconds) {
-        _card.api->on("/ruvurav/decay", [this, seconds](const auto&) {
+        m_card.api->on("/ruvurav/decay", [this, seconds](const auto&) {
             return jsonReply({{"serverNow", nowSeconds()},
                               {"data",
                                {{"tribeId", "T-4471"},
@@ -65,9 +65,9 @@ class FullCardViewTest : public QObject {
         });
     }
 
-    std::unique_ptr<MyCardScreen> openCard() { return _card.openCard(QString::fromUtf8("สมชาย")); }
+    std::unique_ptr<MyCardScreen> openCard() { return m_card.openCard(QString::fromUtf8("สมชาย")); }
 
-    void waitForCard(MyCardScreen& screen) { QVERIFY(_card.waitForCard(screen)); }
+    void waitForCard(MyCardScreen& screen) { QVERIFY(m_card.waitForCard(screen)); }
 
     static std::unique_ptr<OffscreenView> show(MyCardScreen& screen) {
         auto view = std::make_unique<OffscreenView>(
@@ -118,17 +118,19 @@ class FullCardViewTest : public QObject {
     // Moves virtual time one second at a time, so that every tick runs.
     void advanceSeconds(int seconds) {
         for (int i = 0; i < seconds; ++i) {
-            _card.clock.advance(1s);
+            m_card.clock.advance(1s);
             QTest::qWait(5);
         }
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(_card.startService(), qPrintable(_card.service->errorText())); }
+    void initTestCase() {
+        QVERIFY2(m_card.startService(), qPrintable(m_card.service->errorText()));
+    }
 
     void init() {
-        _card.setUp();
-        _card.record = {
+        m_card.setUp();
+        m_card.record = {
             {"TimedPermissions", Json::array({rank("VIP Gold", nowSeconds() + 25 * 3600),
                                               rank("Builder", nowSeconds() - 1, true),
                                               rank("DIREZE", 0, false, true)})},
@@ -141,7 +143,7 @@ private slots:
         answerDecayExpiringIn(90061);
     }
 
-    void cleanup() { _card.tearDown(); }
+    void cleanup() { m_card.tearDown(); }
 
     void runningSessionAdvancesWithoutRebuildingTheCard() {
         auto screen = openCard();
@@ -152,7 +154,7 @@ private slots:
 
         QCOMPARE(text(find(*view, "playerNameLabel")), QString::fromUtf8("สมชาย"));
         QCOMPARE(text(find(*view, "playerStatusLabel")), QString::fromUtf8("ใช้งานได้"));
-        QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + _card.eosId);
+        QCOMPARE(text(find(*view, "eosIdLine")), "EosID: " + m_card.eosId);
         QVERIFY(shown(*view, "_GlowingPulseDot"));
         QObject* pulse = find(*view, "_GlowingPulseDot")->findChild<QObject*>("pulseAnimation");
         QVERIFY(pulse && pulse->property("running").toBool());
@@ -174,9 +176,9 @@ private slots:
 
         // Ten ticks bring a heartbeat and a new record; the card's views stay the
         // same objects.
-        const qsizetype heartbeats = _card.api->requestsTo("/ruvurav/checkeosid").size();
+        const qsizetype heartbeats = m_card.api->requestsTo("/ruvurav/checkeosid").size();
         advanceSeconds(10);
-        QTRY_VERIFY_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/checkeosid").size() > heartbeats,
+        QTRY_VERIFY_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/checkeosid").size() > heartbeats,
                                  networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QVERIFY(text(find(*view, "sessionTimerText")) != before);
@@ -188,8 +190,8 @@ private slots:
     void anOutageShowsOnTheCardAndWhatFailedReloadsAfterIt() {
         // Whatever happens below, the next test finds the service running.
         const auto revive = qScopeGuard([this] {
-            if (!_card.service->isRunning())
-                _card.service->restart();
+            if (!m_card.service->isRunning())
+                m_card.service->restart();
         });
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(find(*view, "playerStatusDot")->property("color").value<QColor>(),
                  QColor("#10B981"));
 
-        _card.service->kill();
+        m_card.service->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "playerStatusLabel")),
                                   QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"), networkWait);
@@ -210,7 +212,7 @@ private slots:
         const QString held = text(find(*view, "sessionTimerText"));
 
         // The minute's reload of the decay card fails while the service is away.
-        _card.api->reply("/ruvurav/decay", jsonReply({{"message", "service unavailable"}}, 503));
+        m_card.api->reply("/ruvurav/decay", jsonReply({{"message", "service unavailable"}}, 503));
         const qsizetype decayLoads = requests("decay");
         advanceSeconds(61);
         QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
@@ -221,7 +223,7 @@ private slots:
         settleAndSave(*view, "full_card_link_lost");
 
         answerDecayExpiringIn(7230);
-        QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
+        QVERIFY2(m_card.service->restart(), qPrintable(m_card.service->errorText()));
         for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second)
             advanceSeconds(1);
         QVERIFY(SocketManager::instance().isConnected());
@@ -253,11 +255,11 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, banner);
         if (state == "inGame") {
-            _card.record["IsOnline"] = true;
-            _card.record["MapName"] = "TheIsland_WP";
+            m_card.record["IsOnline"] = true;
+            m_card.record["MapName"] = "TheIsland_WP";
         }
         if (state == "noRank")
-            _card.record["TimedPermissions"] =
+            m_card.record["TimedPermissions"] =
                 Json::array({rank("Builder", nowSeconds() - 3600, true)});
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
@@ -273,22 +275,22 @@ private slots:
             QCOMPARE(screen->view(), MyCardScreen::View::Update);
             // A refused token sends the member to sign in again; the new sign-in
             // brings the card with the banner over it.
-            _card.api->reply("/ruvurav/checkeosid",
-                             jsonReply({{"code", 401}, {"message", "expired"}}));
+            m_card.api->reply("/ruvurav/checkeosid",
+                              jsonReply({{"code", 401}, {"message", "expired"}}));
             advanceSeconds(10);
             QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
-            _card.api->on("/ruvurav/checkeosid", [this](const auto&) {
-                return jsonReply({{"code", 200}, {"message", "ok"}, {"data", _card.record}});
+            m_card.api->on("/ruvurav/checkeosid", [this](const auto&) {
+                return jsonReply({{"code", 200}, {"message", "ok"}, {"data", m_card.record}});
             });
             // The sign-in card stores the new session and runs its own start check, which
             // brings the realtime link up again, before it hands over.
             runTask(AuthSession::save(
-                _card.service->issueToken(ReferenceService::somchaiDiscordId),
-                {{"id", "1"}, {"username", "somchai"}, {"eos_id", _card.eosId.toStdString()}},
+                m_card.service->issueToken(ReferenceService::somchaiDiscordId),
+                {{"id", "1"}, {"username", "somchai"}, {"eos_id", m_card.eosId.toStdString()}},
                 true));
             const Json reply =
-                runTask(EosService::checkEosIdAPI(_card.eosId, QString::fromUtf8("สมชาย")));
-            screen->onSignedIn(_card.eosId, reply);
+                runTask(EosService::checkEosIdAPI(m_card.eosId, QString::fromUtf8("สมชาย")));
+            screen->onSignedIn(m_card.eosId, reply);
             QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::Card, networkWait);
             QVERIFY(screen->isRecommendedBannerShown());
         }
@@ -307,12 +309,12 @@ private slots:
     }
 
     void tabsLoadAndReloadTheVisibleListOnly() {
-        _card.api->reply("/ruvurav/active-sessions",
-                         jsonReply(listReply(Json::array(
-                             {{{"PlayerName", "Napat"}, {"StartTime", isoAgo(3725).toStdString()}},
-                              {{"StartTime", isoAgo(65).toStdString()}},
-                              {{"PlayerName", "Wichai"}}}))));
-        _card.api->reply(
+        m_card.api->reply("/ruvurav/active-sessions",
+                          jsonReply(listReply(Json::array(
+                              {{{"PlayerName", "Napat"}, {"StartTime", isoAgo(3725).toStdString()}},
+                               {{"StartTime", isoAgo(65).toStdString()}},
+                               {{"PlayerName", "Wichai"}}}))));
+        m_card.api->reply(
             "/ruvurav/unclaimed-boxes",
             jsonReply(listReply(Json::array(
                 {{{"boxname", "กล่องทองคำ"}, {"boxnumid", 12}, {"count", 3}}, Json::object()}))));
@@ -371,7 +373,7 @@ private slots:
     }
 
     void emptyTabsSaySo() {
-        _card.record["TimedPermissions"] = Json::array();
+        m_card.record["TimedPermissions"] = Json::array();
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
         auto view = show(*screen);
@@ -388,7 +390,7 @@ private slots:
     }
 
     void pointsCardOpensTheHistoryOnlyWithAnEosId() {
-        _card.api->reply(
+        m_card.api->reply(
             "/ruvurav/points-history",
             jsonReply(listReply(Json::array({{{"points_added", 1500},
                                               {"total_points", 14000},
@@ -419,8 +421,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "historyCountLine"), networkWait);
         QCOMPARE(requests("points-history"), 1);
         QCOMPARE(
-            _card.api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue("eosid"),
-            _card.eosId);
+            m_card.api->requestsTo("/ruvurav/points-history")[0].query().queryItemValue("eosid"),
+            m_card.eosId);
         QCOMPARE(text(find(*view, "historyCountLine")), QString::fromUtf8("ทั้งหมด 3 รายการล่าสุด"));
         QVERIFY(!shown(*view, "historySpinner"));
         QVERIFY(!shown(*view, "historyEmptyState"));
@@ -453,10 +455,10 @@ private slots:
 
         // A heartbeat with other points and ten redraws leave the cards as they
         // were.
-        _card.record["ArkShopPoints"] = {{"Points", 99}};
-        const qsizetype checks = _card.api->requestsTo("/ruvurav/checkeosid").size();
+        m_card.record["ArkShopPoints"] = {{"Points", 99}};
+        const qsizetype checks = m_card.api->requestsTo("/ruvurav/checkeosid").size();
         advanceSeconds(10);
-        QTRY_VERIFY_WITH_TIMEOUT(_card.api->requestsTo("/ruvurav/checkeosid").size() > checks,
+        QTRY_VERIFY_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/checkeosid").size() > checks,
                                  networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 99);

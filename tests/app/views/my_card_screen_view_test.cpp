@@ -47,14 +47,14 @@ class MyCardScreenViewTest : public QObject {
 
     // One clock for the whole run: the process-wide realtime link takes its
     // timers from it.
-    VirtualClock _clock{QDateTime::currentMSecsSinceEpoch() * 1000};
-    std::unique_ptr<ReferenceService> _service;
-    std::unique_ptr<TestStores> _stores;
-    FakeLauncher _launcher;
-    FakeWindowManager _windowManager;
-    QList<int> _exitCodes;
+    VirtualClock m_clock{QDateTime::currentMSecsSinceEpoch() * 1000};
+    std::unique_ptr<ReferenceService> m_service;
+    std::unique_ptr<TestStores> m_stores;
+    FakeLauncher m_launcher;
+    FakeWindowManager m_windowManager;
+    QList<int> m_exitCodes;
 
-    const QString _eosId = ReferenceService::somchaiEosId;
+    const QString m_eosId = ReferenceService::somchaiEosId;
 
     // The root, the card screen and the view that shows them; the view goes
     // first.
@@ -68,7 +68,7 @@ class MyCardScreenViewTest : public QObject {
     Screen openScreen(const QString& sessionStoreNotice = {}) {
         Screen screen;
         screen.app = std::make_unique<MyApp>(
-            _windowManager, SocketManager::instance(), [this](int code) { _exitCodes << code; },
+            m_windowManager, SocketManager::instance(), [this](int code) { m_exitCodes << code; },
             sessionStoreNotice);
         screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
         screen.view = std::make_unique<OffscreenView>(
@@ -80,17 +80,17 @@ class MyCardScreenViewTest : public QObject {
     }
 
     void storeSession() {
-        runTask(AuthSession::save(_service->issueToken(ReferenceService::somchaiDiscordId),
+        runTask(AuthSession::save(m_service->issueToken(ReferenceService::somchaiDiscordId),
                                   {{"id", ReferenceService::somchaiDiscordId.toStdString()},
                                    {"username", "somchai"},
-                                   {"eos_id", _eosId.toStdString()}},
+                                   {"eos_id", m_eosId.toStdString()}},
                                   true));
     }
 
     // Signed in with a stored EOS ID: the screen starts the card by itself.
     void openCard(Screen& screen) {
         storeSession();
-        runTask(EosService::saveEosId(_eosId));
+        runTask(EosService::saveEosId(m_eosId));
         runTask(EosService::savePlayerName(QStringLiteral("somchai")));
         screen = openScreen();
         QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCard"), networkWait);
@@ -104,7 +104,7 @@ class MyCardScreenViewTest : public QObject {
     // The version badge appears 150 ms after the screen and fades in over 450 ms.
     void showBadge(const Screen& screen) {
         QTRY_VERIFY(screen.view->item("appVersionBadge")->isVisible());
-        _clock.advance(std::chrono::milliseconds(150));
+        m_clock.advance(std::chrono::milliseconds(150));
         QTest::qWait(600);
     }
 
@@ -119,23 +119,23 @@ class MyCardScreenViewTest : public QObject {
 
 private slots:
     void initTestCase() {
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
-        UrlLauncher::setInstance(&_launcher);
+        m_service = std::make_unique<ReferenceService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
+        UrlLauncher::setInstance(&m_launcher);
     }
 
     void init() {
-        _stores = std::make_unique<TestStores>();
-        DotEnv::instance().loadText(_service->dotEnv());
+        m_stores = std::make_unique<TestStores>();
+        DotEnv::instance().loadText(m_service->dotEnv());
         AppLifecycle::instance().setResumed(true);
-        _launcher.opened.clear();
-        _exitCodes.clear();
+        m_launcher.opened.clear();
+        m_exitCodes.clear();
     }
 
     void cleanup() {
         SocketManager::instance().clearAuthentication();
         VirtualClock::drainEvents();
-        _stores.reset();
+        m_stores.reset();
     }
 
     void signedOutTheSignInCardSitsOnTheBackdrop() {
@@ -167,9 +167,9 @@ private slots:
         QVERIFY(screen.view->click("mainButton"));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCard"), networkWait);
         QCOMPARE(screen.controller->view(), MyCardScreen::View::Card);
-        QCOMPARE(screen.controller->eosId(), std::optional<QString>(_eosId));
+        QCOMPARE(screen.controller->eosId(), std::optional<QString>(m_eosId));
         QVERIFY(!isShown(screen, "discordLoginCard"));
-        QVERIFY(screen.view->item("eosIdLine")->property("text").toString().contains(_eosId));
+        QVERIFY(screen.view->item("eosIdLine")->property("text").toString().contains(m_eosId));
         QVERIFY(screen.view->fitsInWindow("fullCard"));
         // The service sent the online count when the link connected, before the card was there.
         QTRY_VERIFY(isShown(screen, "onlineStatCardValue"));
@@ -189,7 +189,7 @@ private slots:
         const QString keyringMessage =
             QString::fromUtf8("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ Keyring แล้วลองใหม่");
         storeSession();
-        _stores->credentials().setUnavailable(true);
+        m_stores->credentials().setUnavailable(true);
         Screen screen = openScreen(keyringMessage);
         QTRY_VERIFY(signInController(screen));
         DiscordLoginCardController* card = signInController(screen);
@@ -198,8 +198,8 @@ private slots:
         QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
                  QString("เข้าสู่ระบบด้วย Discord"));
 
-        _stores->credentials().setUnavailable(false);
-        _clock.advance(std::chrono::seconds(10));
+        m_stores->credentials().setUnavailable(false);
+        m_clock.advance(std::chrono::seconds(10));
         QTRY_COMPARE_WITH_TIMEOUT(screen.view->item("mainButton")->property("text").toString(),
                                   QString("เริ่มออนไลน์"), networkWait);
         QCOMPARE(card->readyText(), QString("พร้อมออนไลน์: somchai"));
@@ -234,7 +234,7 @@ private slots:
 
         QVERIFY(screen.view->click("downloadButton"));
         VirtualClock::drainEvents();
-        QCOMPARE(_launcher.opened, opened);
+        QCOMPARE(m_launcher.opened, opened);
         QCOMPARE(isShown(screen, "transientMessageBar"), !message.isEmpty());
         if (!message.isEmpty()) {
             QCOMPARE(screen.view->item("transientMessageText")->property("text").toString(),
@@ -257,7 +257,7 @@ private slots:
         QTRY_VERIFY(isShown(screen, "versionUpdateScreen"));
         QVERIFY(!isShown(screen, "skipButton"));
         QVERIFY(screen.view->click("quitButton"));
-        QCOMPARE(_exitCodes, QList<int>{0});
+        QCOMPARE(m_exitCodes, QList<int>{0});
         QVERIFY(!screen.app->isClosing());
     }
 
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(notice);
 
         SocketManager::instance().inGameLoginStream().publish(
-            {{"eosId", _eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+            {{"eosId", m_eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
         QTRY_VERIFY(notice->property("opened").toBool());
         QVERIFY(screen.controller->isInGameDialogOpen());
         QVERIFY(screen.view->item("inGameNoticeText")
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(!screen.controller->isInGameDialogOpen());
 
         // Reported closed: the next in-game event opens it again.
-        SocketManager::instance().inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        SocketManager::instance().inGameLoginStream().publish({{"eosId", m_eosId.toStdString()}});
         QTRY_VERIFY(notice->property("opened").toBool());
     }
 
@@ -315,9 +315,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QObject* notice = inGameNotice(screen);
-        SocketManager::instance().inGameLoginStream().publish({{"eosId", _eosId.toStdString()}});
+        SocketManager::instance().inGameLoginStream().publish({{"eosId", m_eosId.toStdString()}});
         QTRY_VERIFY(notice->property("opened").toBool());
-        SocketManager::instance().gameLogoutStream().publish({{"eosId", _eosId.toStdString()}});
+        SocketManager::instance().gameLogoutStream().publish({{"eosId", m_eosId.toStdString()}});
         QTRY_VERIFY(!notice->property("visible").toBool());
         QVERIFY(!screen.controller->isInGameDialogOpen());
     }

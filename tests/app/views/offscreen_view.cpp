@@ -11,23 +11,23 @@
 OffscreenView::OffscreenView(const QString& view, const QVariantMap& properties,
                              QObject* contextObject) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    _view = std::make_unique<QQuickView>();
-    useViewModules(*_view->engine());
-    _view->setResizeMode(QQuickView::SizeRootObjectToView);
-    _view->resize(500, 600);
+    m_view = std::make_unique<QQuickView>();
+    useViewModules(*m_view->engine());
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(500, 600);
     if (contextObject)
-        _view->rootContext()->setContextObject(contextObject);
-    _view->setInitialProperties(properties);
-    _view->setSource(view.startsWith(QStringLiteral("qrc:")) ? QUrl(view) : viewUrl(view));
-    if (_view->status() != QQuickView::Ready)
-        qWarning() << _view->errors();
-    _view->show();
-    if (!QTest::qWaitForWindowExposed(_view.get()))
+        m_view->rootContext()->setContextObject(contextObject);
+    m_view->setInitialProperties(properties);
+    m_view->setSource(view.startsWith(QStringLiteral("qrc:")) ? QUrl(view) : viewUrl(view));
+    if (m_view->status() != QQuickView::Ready)
+        qWarning() << m_view->errors();
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
         qWarning("The view's window was not exposed");
 }
 
 QQuickItem* OffscreenView::root() const {
-    return _view->rootObject();
+    return m_view->rootObject();
 }
 
 QQuickItem* OffscreenView::item(const QString& objectName) const {
@@ -43,14 +43,14 @@ bool OffscreenView::click(const QString& objectName) {
     if (!target || !target->isVisible())
         return false;
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
 }
 
 QString OffscreenView::screenshot(const QString& name) {
     QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
     const QString path = QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
-    _view->grabWindow().save(path);
+    m_view->grabWindow().save(path);
     return path;
 }
 
@@ -59,5 +59,5 @@ bool OffscreenView::fitsInWindow(const QString& objectName) const {
     if (!target)
         return false;
     const QRectF inScene = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-    return QRectF(0, 0, _view->width(), _view->height()).contains(inScene);
+    return QRectF(0, 0, m_view->width(), m_view->height()).contains(inScene);
 }

@@ -24,8 +24,8 @@ public:
     // Whether the named item and all it holds lie inside the window.
     bool fitsInWindow(const QString& objectName) const;
 
-    QQuickView& window() { return *_view; }
+    QQuickView& window() { return *m_view; }
 
 private:
-    std::unique_ptr<QQuickView> _view;
+    std::unique_ptr<QQuickView> m_view;
 };

@@ -32,30 +32,30 @@ struct Outcome {
 class Running {
 public:
     Running(const QString& program, const QStringList& arguments) {
-        _process.setProgram(program);
-        _process.setArguments(arguments);
-        QObject::connect(&_process, &QProcess::readyReadStandardOutput, [this] {
-            _pending += _process.readAllStandardOutput();
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_pending += m_process.readAllStandardOutput();
             qsizetype end;
-            while ((end = _pending.indexOf('\n')) >= 0) {
+            while ((end = m_pending.indexOf('\n')) >= 0) {
                 // The runner's own output is its log, not JSON.
-                const QByteArray line = _pending.left(end);
-                _pending.remove(0, end + 1);
+                const QByteArray line = m_pending.left(end);
+                m_pending.remove(0, end + 1);
                 if (line.startsWith('{'))
                     lines.append(Json::parse(line.toStdString()));
             }
         });
-        _process.start();
+        m_process.start();
     }
     ~Running() {
-        if (_process.state() != QProcess::NotRunning) {
-            _process.terminate();
-            _process.waitForFinished(20000);
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(20000);
         }
     }
 
-    bool isRunning() const { return _process.state() != QProcess::NotRunning; }
-    int exitCode() const { return _process.exitCode(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    int exitCode() const { return m_process.exitCode(); }
     QStringList events() const {
         QStringList names;
         for (const Json& line : lines)
@@ -66,8 +66,8 @@ public:
     QList<Json> lines;
 
 private:
-    QProcess _process;
-    QByteArray _pending;
+    QProcess m_process;
+    QByteArray m_pending;
 };
 
 } // namespace
@@ -75,15 +75,15 @@ private:
 class VelmoraSessionTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _home;
-    QString _program;
-    std::unique_ptr<ReferenceService> _service;
+    QTemporaryDir m_home;
+    QString m_program;
+    std::unique_ptr<ReferenceService> m_service;
 
-    QString runtimeFile(const QString& name) const { return _home.filePath("runtime/" + name); }
+    QString runtimeFile(const QString& name) const { return m_home.filePath("runtime/" + name); }
 
     Outcome session(const QStringList& arguments, int timeoutMs = 90000) {
         QProcess process;
-        process.start(_program, arguments);
+        process.start(m_program, arguments);
         process.waitForFinished(timeoutMs);
         Outcome outcome;
         outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -110,7 +110,7 @@ class VelmoraSessionTest : public QObject {
     }
 
     Json cardSession(const QString& member = eosId) {
-        const Json state = _service->state();
+        const Json state = m_service->state();
         for (const Json& row : state["sessions"])
             if (row["eos_id"] == member.toStdString())
                 return row;
@@ -118,7 +118,7 @@ class VelmoraSessionTest : public QObject {
     }
 
     qint64 points() {
-        const Json state = _service->state();
+        const Json state = m_service->state();
         for (const Json& row : state["players"])
             if (row["eos_id"] == eosId.toStdString())
                 return row["points"].get<qint64>();
@@ -126,7 +126,7 @@ class VelmoraSessionTest : public QObject {
     }
 
     void signIn(const QString& discordId, const QString& member) {
-        const QString token = _service->issueToken(discordId);
+        const QString token = m_service->issueToken(discordId);
         runTask(AuthSession::save(token, Json{{"eos_id", member.toStdString()}}, true));
         PreferenceStore& preferences = PreferenceStore::instance();
         runTask(preferences.writeText(StoredKeys::eosId, member));
@@ -135,24 +135,24 @@ class VelmoraSessionTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(_home.isValid());
-        QVERIFY(QDir(_home.path()).mkpath(QStringLiteral("runtime")));
-        QVERIFY(QFile::setPermissions(_home.filePath(QStringLiteral("runtime")),
+        QVERIFY(m_home.isValid());
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("runtime")));
+        QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", _home.filePath(QStringLiteral("runtime")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", _home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_home.filePath(QStringLiteral("runtime")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
         qputenv("VELMORA_SESSION_REPEAT_MS", "300");
 
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        m_service = std::make_unique<ReferenceService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
         // The program beside its own data/app_assets/.env, as the built tree has it.
-        _program = _home.filePath(QStringLiteral("tree/velmora-session"));
-        QVERIFY(QDir(_home.path()).mkpath(QStringLiteral("tree/data/app_assets")));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_SESSION_PROGRAM), _program));
-        QFile env(_home.filePath(QStringLiteral("tree/data/app_assets/.env")));
+        m_program = m_home.filePath(QStringLiteral("tree/velmora-session"));
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("tree/data/app_assets")));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_SESSION_PROGRAM), m_program));
+        QFile env(m_home.filePath(QStringLiteral("tree/data/app_assets/.env")));
         QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(_service->dotEnv());
+        env.write(m_service->dotEnv());
     }
 
     void init() { signIn(ReferenceService::somchaiDiscordId, eosId); }
@@ -185,7 +185,7 @@ private slots:
         const std::optional<QString> token = runTask(AuthSession::loadToken());
         QVERIFY(token && config["token"] == token->toStdString());
         QVERIFY(config["eosId"] == eosId.toStdString());
-        QDirIterator files(_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             if (file.open(QIODevice::ReadOnly))
@@ -217,38 +217,38 @@ private slots:
     }
 
     void theRunnerFollowsTheWorld() {
-        Running runner(_program, {QStringLiteral("run")});
+        Running runner(m_program, {QStringLiteral("run")});
         const Outcome started = session({QStringLiteral("start")});
         QCOMPARE(started.exitCode, 0);
-        Running events(_program, {QStringLiteral("events")});
+        Running events(m_program, {QStringLiteral("events")});
         QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("status")), 10000);
 
         // In the game: no claim, even when one is due.
         const qint64 before = points();
-        _service->admin(QStringLiteral("/game/enter"),
-                        {{"eosId", eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
+        m_service->admin(QStringLiteral("/game/enter"),
+                         {{"eosId", eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
         QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("gameLogin")), 10000);
-        _service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
+        m_service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
         QTest::qWait(1500);
         QVERIFY(!events.events().contains(QStringLiteral("claimed")));
         QCOMPARE(points(), before);
 
         // Out of the game: a fresh check follows at once.
-        _service->admin(QStringLiteral("/game/leave"), {{"eosId", eosId.toStdString()}});
+        m_service->admin(QStringLiteral("/game/leave"), {{"eosId", eosId.toStdString()}});
         QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("gameLogout")), 10000);
         QVERIFY(events.lines.last()["response"]["data"]["IsOnline"] == false);
 
         // A claim falls due: one claim is credited.
-        _service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
+        m_service->admin(QStringLiteral("/sessions/shift"), {{"eosId", eosId.toStdString()}});
         QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("claimed")), 10000);
         QTest::qWait(1500);
         QCOMPARE(events.events().count(QStringLiteral("claimed")), 1);
         QCOMPARE(points(), before + 6);
 
         // The token is refused: the session ends and the runner with it.
-        _service->admin(QStringLiteral("/tokens/revoke"),
-                        {{"discordId", ReferenceService::somchaiDiscordId.toStdString()},
-                         {"reason", "revoked"}});
+        m_service->admin(QStringLiteral("/tokens/revoke"),
+                         {{"discordId", ReferenceService::somchaiDiscordId.toStdString()},
+                          {"reason", "revoked"}});
         QTRY_VERIFY_WITH_TIMEOUT(events.events().contains(QStringLiteral("authRequired")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
         QCOMPARE(runner.exitCode(), 0);
@@ -261,8 +261,8 @@ private slots:
         RecordingNotifications notifications;
         QVERIFY(notifications.isRegistered());
 
-        Running runner(_program, {QStringLiteral("run")});
-        Running start(_program, {QStringLiteral("start")});
+        Running runner(m_program, {QStringLiteral("run")});
+        Running start(m_program, {QStringLiteral("start")});
         QTRY_VERIFY_WITH_TIMEOUT(notifications.shown().size() >= 3, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 5000);
         QCOMPARE(start.exitCode(), 0);
@@ -275,7 +275,7 @@ private slots:
         // Replaced in place once the first answer named it.
         QCOMPARE(notifications.shown().last().replacesId, 42u);
 
-        Running stop(_program, {QStringLiteral("stop")});
+        Running stop(m_program, {QStringLiteral("stop")});
         QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
         QCOMPARE(runner.exitCode(), 0);
         QCOMPARE(notifications.closed(), QList<uint>{42});
@@ -303,7 +303,7 @@ private slots:
             runTask(PreferenceStore::instance().remove(StoredKeys::eosId));
         } else if (situation == u"window") {
             // A process of the velmora program recorded in the window app's lock.
-            const QString stand_in = _home.filePath(QStringLiteral("velmora"));
+            const QString stand_in = m_home.filePath(QStringLiteral("velmora"));
             QFile::remove(stand_in);
             QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), stand_in));
             window = std::make_unique<QProcess>();
@@ -314,9 +314,9 @@ private slots:
             lock.write(QByteArray::number(window->processId()) + '\n');
         } else {
             signIn(ReferenceService::napatDiscordId, ReferenceService::napatEosId);
-            _service->admin(QStringLiteral("/tokens/revoke"),
-                            {{"discordId", ReferenceService::napatDiscordId.toStdString()},
-                             {"reason", "revoked"}});
+            m_service->admin(QStringLiteral("/tokens/revoke"),
+                             {{"discordId", ReferenceService::napatDiscordId.toStdString()},
+                              {"reason", "revoked"}});
         }
 
         const Outcome started = session({QStringLiteral("start")});
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(session({QStringLiteral("nonsense")}).exitCode, 2);
     }
 
-    void cleanupTestCase() { _service.reset(); }
+    void cleanupTestCase() { m_service.reset(); }
 };
 
 QTEST_GUILESS_MAIN(VelmoraSessionTest)

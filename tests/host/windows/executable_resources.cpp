@@ -30,14 +30,14 @@ int Side(BYTE stored) {
 } // namespace
 
 ExecutableResources::ExecutableResources(const QString& path)
-    : _module(
+    : m_module(
           LoadLibraryExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                          nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
 }
 
 ExecutableResources::~ExecutableResources() {
-    if (_module)
-        FreeLibrary(_module);
+    if (m_module)
+        FreeLibrary(m_module);
 }
 
 QList<ExecutableResources::IconImage> ExecutableResources::iconGroup(int id) const {
@@ -64,12 +64,12 @@ QByteArray ExecutableResources::manifest(int id) const {
 }
 
 QByteArray ExecutableResources::resource(const wchar_t* type, int id) const {
-    HRSRC found = FindResourceW(_module, MAKEINTRESOURCEW(id), type);
+    HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id), type);
     if (!found)
         return {};
-    HGLOBAL loaded = LoadResource(_module, found);
+    HGLOBAL loaded = LoadResource(m_module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
         return {};
-    return QByteArray(static_cast<const char*>(data), SizeofResource(_module, found));
+    return QByteArray(static_cast<const char*>(data), SizeofResource(m_module, found));
 }

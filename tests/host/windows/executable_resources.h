@@ -21,7 +21,7 @@ public:
     ExecutableResources(const ExecutableResources&) = delete;
     ExecutableResources& operator=(const ExecutableResources&) = delete;
 
-    bool isLoaded() const { return _module != nullptr; }
+    bool isLoaded() const { return m_module != nullptr; }
     // The images of an icon group, in the group's order, as its directory describes them.
     QList<IconImage> iconGroup(int id) const;
     QByteArray manifest(int id) const;
@@ -29,5 +29,5 @@ public:
 private:
     QByteArray resource(const wchar_t* type, int id) const;
 
-    HMODULE _module;
+    HMODULE m_module;
 };

@@ -16,7 +16,7 @@ FileVersionInfo::FileVersionInfo(const QString& path) {
         return;
     QByteArray block(size, '\0');
     if (GetFileVersionInfoW(name, 0, size, block.data()))
-        _block = block;
+        m_block = block;
 }
 
 std::array<int, 4> FileVersionInfo::fileVersion() const {
@@ -33,7 +33,7 @@ std::array<int, 4> FileVersionInfo::productVersion() const {
 const VS_FIXEDFILEINFO* FileVersionInfo::fixedPart() const {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(_block.constData(), L"\\", reinterpret_cast<void**>(&fixed), &length))
+    if (!VerQueryValueW(m_block.constData(), L"\\", reinterpret_cast<void**>(&fixed), &length))
         return nullptr;
     return fixed;
 }
@@ -45,7 +45,7 @@ QString FileVersionInfo::text(const QString& name) const {
     };
     Translation* translations = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(_block.constData(), L"\\VarFileInfo\\Translation",
+    if (!VerQueryValueW(m_block.constData(), L"\\VarFileInfo\\Translation",
                         reinterpret_cast<void**>(&translations), &length) ||
         length < sizeof(Translation))
         return {};
@@ -54,7 +54,7 @@ QString FileVersionInfo::text(const QString& name) const {
                              .arg(translations->codePage, 4, 16, QLatin1Char('0'))
                              .arg(name);
     wchar_t* value = nullptr;
-    if (!VerQueryValueW(_block.constData(), reinterpret_cast<const wchar_t*>(path.utf16()),
+    if (!VerQueryValueW(m_block.constData(), reinterpret_cast<const wchar_t*>(path.utf16()),
                         reinterpret_cast<void**>(&value), &length) ||
         length == 0)
         return {};

@@ -12,7 +12,7 @@ class FileVersionInfo {
 public:
     explicit FileVersionInfo(const QString& path);
 
-    bool isLoaded() const { return !_block.isEmpty(); }
+    bool isLoaded() const { return !m_block.isEmpty(); }
     // The four numbers of the fixed part: major, minor, patch, build.
     std::array<int, 4> fileVersion() const;
     std::array<int, 4> productVersion() const;
@@ -22,5 +22,5 @@ public:
 private:
     const VS_FIXEDFILEINFO* fixedPart() const;
 
-    QByteArray _block;
+    QByteArray m_block;
 };

@@ -18,7 +18,7 @@ class HostLog {
 public:
     static HostLog read(const QString& path);
 
-    const QList<HostEvent>& events() const { return _events; }
+    const QList<HostEvent>& events() const { return m_events; }
     QStringList names() const;
     QList<HostEvent> all(const QString& name) const;
     // The first event of that name at or after `from`; -1 when there is none.
@@ -29,9 +29,9 @@ public:
     QList<int> stepIndices() const;
     // The events from the end of the step before `step` to `step`'s own line: what it caused.
     QList<HostEvent> causedByStep(int step) const;
-    QString text() const { return _text; }
+    QString text() const { return m_text; }
 
 private:
-    QList<HostEvent> _events;
-    QString _text;
+    QList<HostEvent> m_events;
+    QString m_text;
 };

@@ -28,21 +28,21 @@ public:
     // did not end in time.
     bool run();
 
-    int exitCode() const { return _exitCode; }
-    QByteArray standardError() const { return _standardError; }
-    const HostLog& log() const { return _log; }
-    QString errorText() const { return _errorText; }
+    int exitCode() const { return m_exitCode; }
+    QByteArray standardError() const { return m_standardError; }
+    const HostLog& log() const { return m_log; }
+    QString errorText() const { return m_errorText; }
 
 private:
-    QString _program;
-    QString _tail;
-    std::optional<int> _showCommand;
-    QStringList _scenario{QStringLiteral("close")};
-    QMap<QString, QString> _environment;
-    QTemporaryDir _directory;
-    std::wstring _commandLine;
-    int _exitCode = -1;
-    QByteArray _standardError;
-    HostLog _log;
-    QString _errorText;
+    QString m_program;
+    QString m_tail;
+    std::optional<int> m_showCommand;
+    QStringList m_scenario{QStringLiteral("close")};
+    QMap<QString, QString> m_environment;
+    QTemporaryDir m_directory;
+    std::wstring m_commandLine;
+    int m_exitCode = -1;
+    QByteArray m_standardError;
+    HostLog m_log;
+    QString m_errorText;
 };

@@ -85,15 +85,15 @@ ManifestFacts readManifest(const QByteArray& manifest) {
 class WindowsHostTest : public QObject {
     Q_OBJECT
 
-    QString _testHost;
+    QString m_testHost;
 
-    HostRun host() const { return HostRun(_testHost); }
+    HostRun host() const { return HostRun(m_testHost); }
 
 private slots:
     void initTestCase() {
-        _testHost = QDir(QCoreApplication::applicationDirPath())
-                        .filePath(QStringLiteral("velmora_test_host.exe"));
-        QVERIFY2(QFileInfo::exists(_testHost), qPrintable(_testHost));
+        m_testHost = QDir(QCoreApplication::applicationDirPath())
+                         .filePath(QStringLiteral("velmora_test_host.exe"));
+        QVERIFY2(QFileInfo::exists(m_testHost), qPrintable(m_testHost));
     }
 
     void init() { setAppsUseLightTheme(QVariant()); }

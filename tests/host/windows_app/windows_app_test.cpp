@@ -49,11 +49,11 @@ Json sessionsOf(const Json& state, const QString& eosId) {
 class WindowsAppTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ReferenceService> _service;
-    QTemporaryDir _work;
-    QString _app;
+    std::unique_ptr<ReferenceService> m_service;
+    QTemporaryDir m_work;
+    QString m_app;
 
-    QString folder() const { return _work.filePath(QStringLiteral("velmora-windows-x64")); }
+    QString folder() const { return m_work.filePath(QStringLiteral("velmora-windows-x64")); }
 
     std::unique_ptr<QProcess> startWine(const QStringList& arguments,
                                         QProcess::ProcessChannelMode channels) {
@@ -66,7 +66,7 @@ class WindowsAppTest : public QObject {
         environment.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(channels);
-        process->setWorkingDirectory(_work.path());
+        process->setWorkingDirectory(m_work.path());
         process->start(QStringLiteral("wine"), arguments);
         return process;
     }
@@ -93,7 +93,7 @@ class WindowsAppTest : public QObject {
 
     void expectSecondInstanceToExit(const QProcess& app) {
         QByteArray output;
-        QCOMPARE(runWine({_app}, &output), 0);
+        QCOMPARE(runWine({m_app}, &output), 0);
         QVERIFY2(output.contains("App is already running. Focusing existing instance."),
                  output.constData());
         QCOMPARE(app.state(), QProcess::Running);
@@ -121,24 +121,24 @@ private slots:
         QVERIFY2(QFileInfo(seeder).isFile(), "VELMORA_SESSION_SEEDER names no session_seeder.exe");
         QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "run this test inside scripts/with-wine");
 
-        _service = std::make_unique<ReferenceService>();
-        QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
+        m_service = std::make_unique<ReferenceService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
         QVERIFY(copyFileTree(dist, folder()));
         QVERIFY(QFile::copy(seeder, folder() + QStringLiteral("/session_seeder.exe")));
         QFile env(folder() + QStringLiteral("/data/app_assets/.env"));
         QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        env.write(_service->dotEnv());
+        env.write(m_service->dotEnv());
         env.close();
-        _app = folder() + QStringLiteral("/velmora.exe");
+        m_app = folder() + QStringLiteral("/velmora.exe");
     }
 
     void signedOutTheSignInCardShows() {
-        const auto app = startWine({_app}, QProcess::ForwardedChannels);
+        const auto app = startWine({m_app}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
 
         // The version check carries the app's version, as the card screen starts.
         const auto versionChecked = [this] {
-            const Json state = _service->state();
+            const Json state = m_service->state();
             for (const Json& version : state.at("recentVersionChecks"))
                 if (version == appVersion.toStdString())
                     return true;
@@ -155,21 +155,21 @@ private slots:
     void signedInTheCardShowsAndTheSessionStaysAlive() {
         const QString eosId = ReferenceService::somchaiEosId;
         QCOMPARE(runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("seed"),
-                          _service->issueToken(ReferenceService::somchaiDiscordId),
+                          m_service->issueToken(ReferenceService::somchaiDiscordId),
                           ReferenceService::somchaiDiscordId, eosId, QStringLiteral("somchai")}),
                  0);
 
-        const auto app = startWine({_app}, QProcess::ForwardedChannels);
+        const auto app = startWine({m_app}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(!sessionsOf(_service->state(), eosId).empty(), startWait);
-        const Json session = sessionsOf(_service->state(), eosId).at(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!sessionsOf(m_service->state(), eosId).empty(), startWait);
+        const Json session = sessionsOf(m_service->state(), eosId).at(0);
         const QString hwid = QString::fromStdString(session.at("hwid").get<std::string>());
         QVERIFY2(hwid.startsWith(QStringLiteral("WIN-")), qPrintable(hwid));
         QCOMPARE(QString::fromStdString(session.at("app_version").get<std::string>()), appVersion);
 
         // The realtime link's handshake names the same device.
         const auto connectedAsThisDevice = [&] {
-            const Json state = _service->state();
+            const Json state = m_service->state();
             for (const Json& device : state.at("connectedDevices"))
                 if (device.value("hwid", "") == hwid.toStdString() &&
                     device.value("discordId", "") ==
@@ -185,7 +185,7 @@ private slots:
         QList<qint64> gaps;
         for (QDeadlineTimer deadline(40000); gaps.size() < 2 && !deadline.hasExpired();) {
             QTest::qWait(250);
-            const Json sessions = sessionsOf(_service->state(), eosId);
+            const Json sessions = sessionsOf(m_service->state(), eosId);
             if (sessions.empty())
                 continue;
             const qint64 lastSeen = sessions.at(0).at("last_seen").get<qint64>();

@@ -24,9 +24,9 @@ public:
     SocketIoTestServer& operator=(const SocketIoTestServer&) = delete;
 
     // Empty when node or the script's packages are missing, or the server did not come up.
-    bool isRunning() const { return !_url.isEmpty(); }
-    QString startFailure() const { return _startFailure; }
-    QUrl url() const { return _url; }
+    bool isRunning() const { return !m_url.isEmpty(); }
+    QString startFailure() const { return m_startFailure; }
+    QUrl url() const { return m_url; }
 
     // Sends one command and waits until the script has carried it out.
     bool command(const Json& command);
@@ -39,10 +39,10 @@ public:
 private:
     void readLines();
 
-    QProcess _process;
-    QByteArray _pending;
-    QList<Report> _reports;
-    QStringList _done;
-    QUrl _url;
-    QString _startFailure;
+    QProcess m_process;
+    QByteArray m_pending;
+    QList<Report> m_reports;
+    QStringList m_done;
+    QUrl m_url;
+    QString m_startFailure;
 };

@@ -19,22 +19,22 @@ qint64 saturatingSum(qint64 a, qint64 b) {
 
 PlayTimeCardDisplay::PlayTimeCardDisplay(const PlayerData& record, const SessionTimer& timer,
                                          const QDateTime& now)
-    : _game(record.gameTotalPlayTime())
-    , _card(saturatingSum(record.cardTotalPlayTime(), timer.liveSeconds(now))) {
+    : m_game(record.gameTotalPlayTime())
+    , m_card(saturatingSum(record.cardTotalPlayTime(), timer.liveSeconds(now))) {
 }
 
 qint64 PlayTimeCardDisplay::totalSeconds() const {
-    return saturatingSum(_game, _card);
+    return saturatingSum(m_game, m_card);
 }
 
 QString PlayTimeCardDisplay::gameText() const {
-    return CardFormat::_formatPlayTimeSummary(_game);
+    return CardFormat::formatPlayTimeSummary(m_game);
 }
 
 QString PlayTimeCardDisplay::cardText() const {
-    return CardFormat::_formatPlayTimeSummary(_card);
+    return CardFormat::formatPlayTimeSummary(m_card);
 }
 
 QString PlayTimeCardDisplay::totalText() const {
-    return CardFormat::_formatPlayTimeSummary(totalSeconds());
+    return CardFormat::formatPlayTimeSummary(totalSeconds());
 }

@@ -12,8 +12,8 @@ class PlayTimeCardDisplay {
 public:
     PlayTimeCardDisplay(const PlayerData& record, const SessionTimer& timer, const QDateTime& now);
 
-    qint64 gameSeconds() const { return _game; }
-    qint64 cardSeconds() const { return _card; }
+    qint64 gameSeconds() const { return m_game; }
+    qint64 cardSeconds() const { return m_card; }
     qint64 totalSeconds() const;
 
     QString gameText() const;
@@ -22,6 +22,6 @@ public:
     QString totalText() const;
 
 private:
-    qint64 _game;
-    qint64 _card;
+    qint64 m_game;
+    qint64 m_card;
 };

@@ -17,7 +17,7 @@ QString ProfileHeaderDisplay::statusText(const PlayerData& record, bool linkConn
         return QStringLiteral("ใช้งานได้");
     if (!record.mapName() || record.mapName()->isEmpty())
         return QStringLiteral("ออนในเกมอยู่");
-    return QStringLiteral("ออนในเกม (") + CardFormat::_formatMapName(record.mapName()) +
+    return QStringLiteral("ออนในเกม (") + CardFormat::formatMapName(record.mapName()) +
            QStringLiteral(")");
 }
 

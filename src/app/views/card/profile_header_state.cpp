@@ -14,22 +14,22 @@ ProfileHeaderState::ProfileHeaderState(QObject* parent)
 }
 
 void ProfileHeaderState::setScreen(MyCardScreen* screen) {
-    if (!followScreen(this, _screen, screen))
+    if (!followScreen(this, m_screen, screen))
         return;
-    if (_screen)
-        connect(_screen, &MyCardScreen::sessionChanged, this, &ProfileHeaderState::refresh);
+    if (m_screen)
+        connect(m_screen, &MyCardScreen::sessionChanged, this, &ProfileHeaderState::refresh);
     emit screenChanged();
     refresh();
 }
 
 void ProfileHeaderState::copyEosId() {
-    if (!_screen)
+    if (!m_screen)
         return;
-    QGuiApplication::clipboard()->setText(_screen->eosId().value_or(QString()));
-    _screen->messages()->show({.text = QStringLiteral("คัดลอก EosID สำเร็จ!"),
-                               .colour = copiedColor,
-                               .duration = 1s,
-                               .floating = true});
+    QGuiApplication::clipboard()->setText(m_screen->eosId().value_or(QString()));
+    m_screen->messages()->show({.text = QStringLiteral("คัดลอก EosID สำเร็จ!"),
+                                .colour = copiedColor,
+                                .duration = 1s,
+                                .floating = true});
 }
 
 void ProfileHeaderState::refresh() {
@@ -38,23 +38,23 @@ void ProfileHeaderState::refresh() {
     QString statusColor;
     QString eosIdLine;
     bool hasEosId = false;
-    if (_screen) {
-        name = ProfileHeaderDisplay::displayName(_screen->playerName());
-        eosIdLine = ProfileHeaderDisplay::eosIdLine(_screen->eosId());
-        hasEosId = _screen->eosId() && !_screen->eosId()->isEmpty();
-        if (const auto& record = _screen->playerData()) {
-            const bool linkConnected = _screen->isLinkConnected();
+    if (m_screen) {
+        name = ProfileHeaderDisplay::displayName(m_screen->playerName());
+        eosIdLine = ProfileHeaderDisplay::eosIdLine(m_screen->eosId());
+        hasEosId = m_screen->eosId() && !m_screen->eosId()->isEmpty();
+        if (const auto& record = m_screen->playerData()) {
+            const bool linkConnected = m_screen->isLinkConnected();
             statusText = ProfileHeaderDisplay::statusText(*record, linkConnected);
             statusColor = ProfileHeaderDisplay::statusColor(*record, linkConnected);
         }
     }
-    if (name == _name && statusText == _statusText && statusColor == _statusColor &&
-        eosIdLine == _eosIdLine && hasEosId == _hasEosId)
+    if (name == m_name && statusText == m_statusText && statusColor == m_statusColor &&
+        eosIdLine == m_eosIdLine && hasEosId == m_hasEosId)
         return;
-    _name = name;
-    _statusText = statusText;
-    _statusColor = statusColor;
-    _eosIdLine = eosIdLine;
-    _hasEosId = hasEosId;
+    m_name = name;
+    m_statusText = statusText;
+    m_statusColor = statusColor;
+    m_eosIdLine = eosIdLine;
+    m_hasEosId = hasEosId;
     emit changed();
 }

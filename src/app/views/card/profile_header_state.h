@@ -24,14 +24,14 @@ public:
 
     explicit ProfileHeaderState(QObject* parent = nullptr);
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
 
-    const QString& name() const { return _name; }
-    const QString& statusText() const { return _statusText; }
-    const QString& statusColor() const { return _statusColor; }
-    const QString& eosIdLine() const { return _eosIdLine; }
-    bool hasEosId() const { return _hasEosId; }
+    const QString& name() const { return m_name; }
+    const QString& statusText() const { return m_statusText; }
+    const QString& statusColor() const { return m_statusColor; }
+    const QString& eosIdLine() const { return m_eosIdLine; }
+    bool hasEosId() const { return m_hasEosId; }
 
     // Puts the EOS ID (or an empty text) on the clipboard and says so for one
     // second.
@@ -44,10 +44,10 @@ signals:
 private:
     void refresh();
 
-    QPointer<MyCardScreen> _screen;
-    QString _name;
-    QString _statusText;
-    QString _statusColor;
-    QString _eosIdLine;
-    bool _hasEosId = false;
+    QPointer<MyCardScreen> m_screen;
+    QString m_name;
+    QString m_statusText;
+    QString m_statusColor;
+    QString m_eosIdLine;
+    bool m_hasEosId = false;
 };

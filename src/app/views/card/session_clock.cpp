@@ -12,18 +12,18 @@ SessionClock::SessionClock(QObject* parent)
 }
 
 void SessionClock::setScreen(MyCardScreen* screen) {
-    if (!followScreen(this, _screen, screen))
+    if (!followScreen(this, m_screen, screen))
         return;
-    if (_screen) {
-        connect(_screen, &MyCardScreen::sessionChanged, this, &SessionClock::refresh);
-        connect(_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
+    if (m_screen) {
+        connect(m_screen, &MyCardScreen::sessionChanged, this, &SessionClock::refresh);
+        connect(m_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
     }
     emit screenChanged();
     refresh();
 }
 
 QString SessionClock::color() const {
-    return _running ? SessionTimer::runningColor : SessionTimer::stoppedColor;
+    return m_running ? SessionTimer::runningColor : SessionTimer::stoppedColor;
 }
 
 void SessionClock::update(QString& field, const QString& value,
@@ -36,17 +36,17 @@ void SessionClock::update(QString& field, const QString& value,
 
 void SessionClock::refresh() {
     const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
-    const PlayerData& record = _screen && _screen->playerData() ? *_screen->playerData() : empty;
-    const SessionTimer timer(record, _screen ? _screen->sessionStart() : std::nullopt,
-                             _screen ? _screen->sessionKnownUntil() : std::nullopt);
+    const PlayerData& record = m_screen && m_screen->playerData() ? *m_screen->playerData() : empty;
+    const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
+                             m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
     const QDateTime now = Clock::instance().now();
     const PlayTimeCardDisplay playTime(record, timer, now);
-    if (timer.isRunning() != _running) {
-        _running = timer.isRunning();
+    if (timer.isRunning() != m_running) {
+        m_running = timer.isRunning();
         emit runningChanged();
     }
-    update(_sessionText, timer.text(now), &SessionClock::sessionTextChanged);
-    update(_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
-    update(_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
-    update(_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
+    update(m_sessionText, timer.text(now), &SessionClock::sessionTextChanged);
+    update(m_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
+    update(m_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
+    update(m_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
 }

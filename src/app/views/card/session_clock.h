@@ -24,15 +24,15 @@ class SessionClock : public QObject {
 public:
     explicit SessionClock(QObject* parent = nullptr);
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
 
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return m_running; }
     QString color() const;
-    const QString& sessionText() const { return _sessionText; }
-    const QString& gameText() const { return _gameText; }
-    const QString& cardText() const { return _cardText; }
-    const QString& totalText() const { return _totalText; }
+    const QString& sessionText() const { return m_sessionText; }
+    const QString& gameText() const { return m_gameText; }
+    const QString& cardText() const { return m_cardText; }
+    const QString& totalText() const { return m_totalText; }
 
 signals:
     void screenChanged();
@@ -46,10 +46,10 @@ private:
     void refresh();
     void update(QString& field, const QString& value, void (SessionClock::*changedSignal)());
 
-    QPointer<MyCardScreen> _screen;
-    bool _running = false;
-    QString _sessionText;
-    QString _gameText;
-    QString _cardText;
-    QString _totalText;
+    QPointer<MyCardScreen> m_screen;
+    bool m_running = false;
+    QString m_sessionText;
+    QString m_gameText;
+    QString m_cardText;
+    QString m_totalText;
 };

@@ -15,23 +15,23 @@ bool hasActiveRank(const PlayerData& record) {
 
 SessionTimer::SessionTimer(const PlayerData& record, std::optional<QDateTime> sessionStart,
                            std::optional<QDateTime> knownUntil)
-    : _sessionStart(std::move(sessionStart))
-    , _knownUntil(std::move(knownUntil))
-    , _counting(hasActiveRank(record) && _sessionStart && !record.isOnline()) {
+    : m_sessionStart(std::move(sessionStart))
+    , m_knownUntil(std::move(knownUntil))
+    , m_counting(hasActiveRank(record) && m_sessionStart && !record.isOnline()) {
 }
 
 qint64 SessionTimer::countedMilliseconds(const QDateTime& now) const {
-    return _sessionStart->msecsTo(_knownUntil ? *_knownUntil : now);
+    return m_sessionStart->msecsTo(m_knownUntil ? *m_knownUntil : now);
 }
 
 QString SessionTimer::text(const QDateTime& now) const {
-    if (!_counting)
+    if (!m_counting)
         return QStringLiteral("00:00:00");
-    return CardFormat::_formatDuration(std::chrono::milliseconds(countedMilliseconds(now)));
+    return CardFormat::formatDuration(std::chrono::milliseconds(countedMilliseconds(now)));
 }
 
 qint64 SessionTimer::liveSeconds(const QDateTime& now) const {
-    if (!_counting)
+    if (!m_counting)
         return 0;
     return std::max<qint64>(0, countedMilliseconds(now) / 1000);
 }

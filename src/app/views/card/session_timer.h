@@ -18,7 +18,7 @@ public:
     SessionTimer(const PlayerData& record, std::optional<QDateTime> sessionStart,
                  std::optional<QDateTime> knownUntil = std::nullopt);
 
-    bool isRunning() const { return _counting && !_knownUntil; }
+    bool isRunning() const { return m_counting && !m_knownUntil; }
     // The time counted so far (up to `knownUntil` when that is set), "00:00:00" while nothing
     // counts.
     QString text(const QDateTime& now) const;
@@ -30,7 +30,7 @@ public:
 private:
     qint64 countedMilliseconds(const QDateTime& now) const;
 
-    std::optional<QDateTime> _sessionStart;
-    std::optional<QDateTime> _knownUntil;
-    bool _counting;
+    std::optional<QDateTime> m_sessionStart;
+    std::optional<QDateTime> m_knownUntil;
+    bool m_counting;
 };

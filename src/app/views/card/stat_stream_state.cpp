@@ -6,10 +6,10 @@
 StatStreamState::StatStreamState(Broadcast<int>& stream, std::optional<qint64> startingValue,
                                  Digits digits, QObject* parent)
     : QObject(parent)
-    , _value(startingValue)
-    , _digits(digits) {
+    , m_value(startingValue)
+    , m_digits(digits) {
     stream.listen(this, [this](int value) {
-        _value = value;
+        m_value = value;
         emit valueChanged();
     });
 }
@@ -22,8 +22,8 @@ std::optional<qint64> StatStreamState::startingPoints(const PlayerData& record) 
 }
 
 QString StatStreamState::valueText() const {
-    if (!_value)
+    if (!m_value)
         return {};
-    return _digits == Digits::GroupedThousands ? CardFormat::groupThousands(*_value)
-                                               : QString::number(*_value);
+    return m_digits == Digits::GroupedThousands ? CardFormat::groupThousands(*m_value)
+                                                : QString::number(*m_value);
 }

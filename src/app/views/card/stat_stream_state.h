@@ -26,13 +26,13 @@ public:
     // The points card's starting value: the record's points when it holds an integer.
     static std::optional<qint64> startingPoints(const PlayerData& record);
 
-    bool hasValue() const { return _value.has_value(); }
+    bool hasValue() const { return m_value.has_value(); }
     QString valueText() const;
 
 signals:
     void valueChanged();
 
 private:
-    std::optional<qint64> _value;
-    Digits _digits;
+    std::optional<qint64> m_value;
+    Digits m_digits;
 };

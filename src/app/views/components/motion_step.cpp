@@ -10,41 +10,42 @@
 class MotionStep::Beat {
 public:
     static void join(MotionStep* follower) {
-        if (!_current) {
-            _current = new Beat;
-            _current->_timer->start(beatInterval);
+        if (!m_current) {
+            m_current = new Beat;
+            m_current->m_timer->start(beatInterval);
         }
-        _current->_followers.push_back(follower);
+        m_current->m_followers.push_back(follower);
     }
 
     static void leave(MotionStep* follower) {
-        if (!_current)
+        if (!m_current)
             return;
-        std::erase(_current->_followers, follower);
-        if (_current->_followers.empty()) {
-            delete _current;
-            _current = nullptr;
+        std::erase(m_current->m_followers, follower);
+        if (m_current->m_followers.empty()) {
+            delete m_current;
+            m_current = nullptr;
         }
     }
 
 private:
     Beat()
-        : _timer(Clock::instance().createTimer()) {
-        QObject::connect(_timer.get(), &Timer::timeout, [this] {
+        : m_timer(Clock::instance().createTimer()) {
+        QObject::connect(m_timer.get(), &Timer::timeout, [this] {
             // A follower may stop, and so leave, while the step is handed out; the last to leave
             // ends this beat. The copy outlives the beat and reuses its storage, so that a
             // running beat allocates nothing.
-            _handedOut.assign(_followers.begin(), _followers.end());
-            for (MotionStep* follower : _handedOut)
-                if (_current == this && std::ranges::find(_followers, follower) != _followers.end())
-                    follower->setStep((follower->_step + 1) % follower->_steps);
+            m_handedOut.assign(m_followers.begin(), m_followers.end());
+            for (MotionStep* follower : m_handedOut)
+                if (m_current == this &&
+                    std::ranges::find(m_followers, follower) != m_followers.end())
+                    follower->setStep((follower->m_step + 1) % follower->m_steps);
         });
     }
 
-    static inline Beat* _current = nullptr;
-    std::unique_ptr<Timer> _timer;
-    std::vector<MotionStep*> _followers;
-    static inline std::vector<MotionStep*> _handedOut;
+    static inline Beat* m_current = nullptr;
+    std::unique_ptr<Timer> m_timer;
+    std::vector<MotionStep*> m_followers;
+    static inline std::vector<MotionStep*> m_handedOut;
 };
 
 MotionStep::MotionStep(QObject* parent)
@@ -52,14 +53,14 @@ MotionStep::MotionStep(QObject* parent)
 }
 
 MotionStep::~MotionStep() {
-    if (_running)
+    if (m_running)
         Beat::leave(this);
 }
 
 void MotionStep::setRunning(bool running) {
-    if (running == _running)
+    if (running == m_running)
         return;
-    _running = running;
+    m_running = running;
     if (running) {
         setStep(0);
         Beat::join(this);
@@ -71,16 +72,16 @@ void MotionStep::setRunning(bool running) {
 
 void MotionStep::setSteps(int steps) {
     steps = std::max(steps, 1);
-    if (steps == _steps)
+    if (steps == m_steps)
         return;
-    _steps = steps;
+    m_steps = steps;
     emit stepsChanged();
-    setStep(_step % _steps);
+    setStep(m_step % m_steps);
 }
 
 void MotionStep::setStep(int step) {
-    if (step == _step)
+    if (step == m_step)
         return;
-    _step = step;
+    m_step = step;
     emit stepChanged();
 }

@@ -21,13 +21,13 @@ public:
     explicit MotionStep(QObject* parent = nullptr);
     ~MotionStep() override;
 
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return m_running; }
     // Starting begins again at step 0.
     void setRunning(bool running);
     // Steps in one cycle; the step wraps to 0 after the last.
-    int steps() const { return _steps; }
+    int steps() const { return m_steps; }
     void setSteps(int steps);
-    int step() const { return _step; }
+    int step() const { return m_step; }
 
 signals:
     void runningChanged();
@@ -39,7 +39,7 @@ private:
 
     void setStep(int step);
 
-    bool _running = false;
-    int _steps = 1;
-    int _step = 0;
+    bool m_running = false;
+    int m_steps = 1;
+    int m_step = 0;
 };

@@ -14,65 +14,65 @@ using namespace std::chrono_literals;
 
 DecayCardState::DecayCardState(Fetch fetch, bool initiallyExpanded, QObject* parent)
     : QObject(parent)
-    , _fetch(std::move(fetch))
-    , _expanded(initiallyExpanded)
-    , _ticker(Clock::instance().createTimer())
-    , _reloadTimer(Clock::instance().createTimer()) {
+    , m_fetch(std::move(fetch))
+    , m_expanded(initiallyExpanded)
+    , m_ticker(Clock::instance().createTimer())
+    , m_reloadTimer(Clock::instance().createTimer()) {
     connect(&AppLifecycle::instance(), &AppLifecycle::resumedChanged, this,
             &DecayCardState::onResumedChanged);
-    connect(_ticker.get(), &Timer::timeout, this, &DecayCardState::onTick);
-    connect(_reloadTimer.get(), &Timer::timeout, this, &DecayCardState::onReloadDue);
+    connect(m_ticker.get(), &Timer::timeout, this, &DecayCardState::onTick);
+    connect(m_reloadTimer.get(), &Timer::timeout, this, &DecayCardState::onReloadDue);
     reload();
-    _ticker->start(1s);
-    _reloadTimer->start(60s);
+    m_ticker->start(1s);
+    m_reloadTimer->start(60s);
 }
 
 DecayCardState::~DecayCardState() = default;
 
 QString DecayCardState::statusText() const {
-    if (_info)
-        return _info->countdown(_now());
-    if (_error)
-        return *_error;
-    if (_loading)
+    if (m_info)
+        return m_info->countdown(now());
+    if (m_error)
+        return *m_error;
+    if (m_loading)
         return QStringLiteral("กำลังโหลดข้อมูล…");
     return QStringLiteral("ไม่พบข้อมูลชนเผ่า");
 }
 
 QString DecayCardState::expiryLine() const {
-    if (!_info || !_info->expiresAt())
+    if (!m_info || !m_info->expiresAt())
         return {};
-    return QStringLiteral("หมดอายุ: ") + _info->expiryText() + QStringLiteral(" (ไทย)");
+    return QStringLiteral("หมดอายุ: ") + m_info->expiryText() + QStringLiteral(" (ไทย)");
 }
 
 bool DecayCardState::isExpired() const {
-    return _info && _info->expiresAt() && _now() >= *_info->expiresAt();
+    return m_info && m_info->expiresAt() && now() >= *m_info->expiresAt();
 }
 
-qint64 DecayCardState::_now() const {
-    if (!_info)
+qint64 DecayCardState::now() const {
+    if (!m_info)
         return 0;
-    const qint64 elapsed = (Clock::instance().monotonicMilliseconds() - _fetchedAt) / 1000;
+    const qint64 elapsed = (Clock::instance().monotonicMilliseconds() - m_fetchedAt) / 1000;
     // A service clock at the end of the range stays there.
     qint64 now = 0;
-    if (qAddOverflow(_info->serverNow(), elapsed, &now))
+    if (qAddOverflow(m_info->serverNow(), elapsed, &now))
         return std::numeric_limits<qint64>::max();
     return now;
 }
 
-std::optional<DecayDetails> DecayCardState::_details() const {
-    if (!_info)
+std::optional<DecayDetails> DecayCardState::details() const {
+    if (!m_info)
         return std::nullopt;
-    return DecayDetails::of(*_info, _now());
+    return DecayDetails::of(*m_info, now());
 }
 
 void DecayCardState::toggleExpanded() {
-    _expanded = !_expanded;
+    m_expanded = !m_expanded;
     emit changed();
 }
 
 void DecayCardState::reload() {
-    startDetached(_load(), QStringLiteral("DecayCardState._load"), lcView());
+    startDetached(load(), QStringLiteral("DecayCardState._load"), lcView());
 }
 
 void DecayCardState::followLink(Broadcast<bool>& connected) {
@@ -80,27 +80,27 @@ void DecayCardState::followLink(Broadcast<bool>& connected) {
 }
 
 void DecayCardState::onLinkStatus(bool connected) {
-    const bool returned = connected && _linkConnected == false;
-    _linkConnected = connected;
+    const bool returned = connected && m_linkConnected == false;
+    m_linkConnected = connected;
     if (!returned)
         return;
-    if (_loading)
-        _linkReturnedWhileLoading = true;
-    else if (_error)
+    if (m_loading)
+        m_linkReturnedWhileLoading = true;
+    else if (m_error)
         reload();
 }
 
-QCoro::Task<void> DecayCardState::_load() {
-    if (_loading)
+QCoro::Task<void> DecayCardState::load() {
+    if (m_loading)
         co_return;
-    _loading = true;
+    m_loading = true;
     emit changed();
 
     const QPointer<DecayCardState> self(this);
     std::optional<DecayInfo> info;
     bool loaded = false;
     try {
-        info = co_await _fetch();
+        info = co_await m_fetch();
         loaded = true;
     } catch (...) {
         Log::debug(lcView(), QStringLiteral("Error loading decay info: ") +
@@ -110,24 +110,24 @@ QCoro::Task<void> DecayCardState::_load() {
         co_return;
 
     if (loaded) {
-        _info = std::move(info);
-        _error.reset();
-        _fetchedAt = Clock::instance().monotonicMilliseconds();
+        m_info = std::move(info);
+        m_error.reset();
+        m_fetchedAt = Clock::instance().monotonicMilliseconds();
     } else {
         // The failure's own text stays in the log; the member sees one plain message.
-        _info.reset();
-        _error = QStringLiteral("โหลดข้อมูล Decay ไม่สำเร็จ");
+        m_info.reset();
+        m_error = QStringLiteral("โหลดข้อมูล Decay ไม่สำเร็จ");
     }
-    _loading = false;
-    const bool retry = !loaded && _linkReturnedWhileLoading;
-    _linkReturnedWhileLoading = false;
+    m_loading = false;
+    const bool retry = !loaded && m_linkReturnedWhileLoading;
+    m_linkReturnedWhileLoading = false;
     emit changed();
     if (retry)
         reload();
 }
 
 void DecayCardState::onTick() {
-    if (_info)
+    if (m_info)
         emit changed();
 }
 

@@ -46,11 +46,11 @@ public:
         QObject* parent = nullptr);
     ~DecayCardState() override;
 
-    bool isExpanded() const { return _expanded; }
-    bool isChipShown() const { return !_expanded; }
-    bool isLoading() const { return _loading; }
-    bool hasInfo() const { return _info.has_value(); }
-    QString tribeName() const { return _info ? _info->tribeName() : QString(); }
+    bool isExpanded() const { return m_expanded; }
+    bool isChipShown() const { return !m_expanded; }
+    bool isLoading() const { return m_loading; }
+    bool hasInfo() const { return m_info.has_value(); }
+    QString tribeName() const { return m_info ? m_info->tribeName() : QString(); }
     QString statusText() const;
     QString statusColor() const { return isExpired() ? expiredColor : pendingColor; }
     QString expiryLine() const;
@@ -58,9 +58,9 @@ public:
 
     // The service's clock as the card sees it: its time at the last load plus the local time
     // elapsed since, in whole seconds.
-    qint64 _now() const;
+    qint64 now() const;
     // What the details sheet shows, as of now; none without data.
-    std::optional<DecayDetails> _details() const;
+    std::optional<DecayDetails> details() const;
 
     Q_INVOKABLE void toggleExpanded();
     // The refresh button; a load already running makes it do nothing.
@@ -73,23 +73,23 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> _load();
+    QCoro::Task<void> load();
     void onTick();
     void onReloadDue();
     void onResumedChanged(bool resumed);
     void onLinkStatus(bool connected);
 
-    Fetch _fetch;
-    std::optional<DecayInfo> _info;
-    std::optional<QString> _error;
-    bool _loading = false;
-    bool _expanded;
+    Fetch m_fetch;
+    std::optional<DecayInfo> m_info;
+    std::optional<QString> m_error;
+    bool m_loading = false;
+    bool m_expanded;
     // Monotonic milliseconds, so that a change of the wall clock does not move the countdown.
-    qint64 _fetchedAt = 0;
-    std::unique_ptr<Timer> _ticker;
-    std::unique_ptr<Timer> _reloadTimer;
+    qint64 m_fetchedAt = 0;
+    std::unique_ptr<Timer> m_ticker;
+    std::unique_ptr<Timer> m_reloadTimer;
     // None until the link's first report.
-    std::optional<bool> _linkConnected;
+    std::optional<bool> m_linkConnected;
     // The link came back while a load ran: if that load fails, it is tried once more.
-    bool _linkReturnedWhileLoading = false;
+    bool m_linkReturnedWhileLoading = false;
 };

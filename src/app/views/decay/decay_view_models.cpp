@@ -12,6 +12,6 @@ DecayCardState* DecayViewModels::decayCard(QObject* owner) const {
 QVariant DecayViewModels::decayDetails(DecayCardState* decayCard) const {
     if (!decayCard)
         return {};
-    const std::optional<DecayDetails> details = decayCard->_details();
+    const std::optional<DecayDetails> details = decayCard->details();
     return details ? QVariant::fromValue(*details) : QVariant();
 }

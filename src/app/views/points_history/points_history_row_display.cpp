@@ -26,6 +26,6 @@ PointsHistoryRowDisplay PointsHistoryRowDisplay::from(const Json& entry) {
     return {(gain ? QStringLiteral("+") : QString()) + CardFormat::groupThousands(points),
             gain ? gainColor : lossColor,
             text(entry, "reason", QStringLiteral("สะสมแต้มการ์ดออนไลน์")),
-            CardFormat::_formatDateTime(text(entry, "createdAt", QString())),
+            CardFormat::formatDateTime(text(entry, "createdAt", QString())),
             CardFormat::groupThousands(number(entry, "total_points"))};
 }

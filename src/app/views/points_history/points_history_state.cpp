@@ -9,33 +9,33 @@
 
 PointsHistoryState::PointsHistoryState(QString eosId, Fetch fetch, QObject* parent)
     : QObject(parent)
-    , _fetch(std::move(fetch)) {
-    startDetached(_loadHistory(std::move(eosId)), QStringLiteral("PointsHistoryState._loadHistory"),
+    , m_fetch(std::move(fetch)) {
+    startDetached(loadHistory(std::move(eosId)), QStringLiteral("PointsHistoryState._loadHistory"),
                   lcView());
 }
 
 PointsHistoryState::~PointsHistoryState() = default;
 
 QString PointsHistoryState::countLine() const {
-    if (_loading || _rows.isEmpty())
+    if (m_loading || m_rows.isEmpty())
         return {};
-    return QStringLiteral("ทั้งหมด ") + CardFormat::groupThousands(_rows.size()) +
+    return QStringLiteral("ทั้งหมด ") + CardFormat::groupThousands(m_rows.size()) +
            QStringLiteral(" รายการล่าสุด");
 }
 
 QVariantList PointsHistoryState::rowValues() const {
     QVariantList values;
-    values.reserve(_rows.size());
-    for (const PointsHistoryRowDisplay& row : _rows)
+    values.reserve(m_rows.size());
+    for (const PointsHistoryRowDisplay& row : m_rows)
         values.append(QVariant::fromValue(row));
     return values;
 }
 
-QCoro::Task<void> PointsHistoryState::_loadHistory(QString eosId) {
+QCoro::Task<void> PointsHistoryState::loadHistory(QString eosId) {
     const QPointer<PointsHistoryState> self(this);
     QList<PointsHistoryRowDisplay> rows;
     try {
-        const QList<Json> entries = co_await _fetch(std::move(eosId));
+        const QList<Json> entries = co_await m_fetch(std::move(eosId));
         for (const Json& entry : entries)
             rows.append(PointsHistoryRowDisplay::from(entry));
     } catch (...) {
@@ -44,7 +44,7 @@ QCoro::Task<void> PointsHistoryState::_loadHistory(QString eosId) {
     }
     if (!self)
         co_return;
-    _rows = std::move(rows);
-    _loading = false;
+    m_rows = std::move(rows);
+    m_loading = false;
     emit changed();
 }

@@ -33,19 +33,19 @@ public:
                                 QObject* parent = nullptr);
     ~PointsHistoryState() override;
 
-    bool isLoading() const { return _loading; }
-    bool isEmpty() const { return !_loading && _rows.isEmpty(); }
+    bool isLoading() const { return m_loading; }
+    bool isEmpty() const { return !m_loading && m_rows.isEmpty(); }
     QString countLine() const;
-    const QList<PointsHistoryRowDisplay>& rows() const { return _rows; }
+    const QList<PointsHistoryRowDisplay>& rows() const { return m_rows; }
     QVariantList rowValues() const;
 
 signals:
     void changed();
 
 private:
-    QCoro::Task<void> _loadHistory(QString eosId);
+    QCoro::Task<void> loadHistory(QString eosId);
 
-    Fetch _fetch;
-    bool _loading = true;
-    QList<PointsHistoryRowDisplay> _rows;
+    Fetch m_fetch;
+    bool m_loading = true;
+    QList<PointsHistoryRowDisplay> m_rows;
 };

@@ -110,7 +110,7 @@ Pane {
                 }
                 Item { Layout.fillWidth: true }
             }
-            onClicked: root.controller._login()
+            onClicked: root.controller.login()
         }
         Button {
             objectName: "cancelButton"
@@ -119,7 +119,7 @@ Pane {
             flat: true
             font.capitalization: Font.MixedCase
             text: "ยกเลิก"
-            onClicked: root.controller._cancel()
+            onClicked: root.controller.cancel()
         }
         Button {
             objectName: "signOutButton"
@@ -129,7 +129,7 @@ Pane {
             font.capitalization: Font.MixedCase
             text: "ออกจากระบบ / เปลี่ยนบัญชี Discord"
             Material.foreground: Theme.slate500
-            onClicked: root.controller._signOut()
+            onClicked: root.controller.signOut()
         }
         Button {
             objectName: "profileButton"

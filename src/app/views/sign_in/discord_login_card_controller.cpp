@@ -66,114 +66,114 @@ bool isCancellation(std::exception_ptr failure) {
 DiscordLoginCardController::DiscordLoginCardController(SignedInHandler onSignedIn,
                                                        QString initialMessage, QObject* parent)
     : QObject(parent)
-    , _onSignedIn(std::move(onSignedIn))
-    , _initialMessage(std::move(initialMessage))
-    , _statusText(_initialMessage) {
-    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
+    , m_onSignedIn(std::move(onSignedIn))
+    , m_initialMessage(std::move(initialMessage))
+    , m_statusText(m_initialMessage) {
+    startDetached(loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
                   lcSignIn());
 }
 
 DiscordLoginCardController::~DiscordLoginCardController() {
-    ++_attemptId;
-    if (_authService)
-        _authService->cancel();
+    ++m_attemptId;
+    if (m_authService)
+        m_authService->cancel();
 }
 
 QString DiscordLoginCardController::readyText() const {
-    return _user ? QStringLiteral("พร้อมออนไลน์: ") + playerNameOf(*_user) : QString();
+    return m_user ? QStringLiteral("พร้อมออนไลน์: ") + playerNameOf(*m_user) : QString();
 }
 
 QString DiscordLoginCardController::mainButtonText() const {
-    if (_busy)
+    if (m_busy)
         return QStringLiteral("กำลังเข้าสู่ระบบ...");
-    return _user ? QStringLiteral("เริ่มออนไลน์") : QStringLiteral("เข้าสู่ระบบด้วย Discord");
+    return m_user ? QStringLiteral("เริ่มออนไลน์") : QStringLiteral("เข้าสู่ระบบด้วย Discord");
 }
 
 QString DiscordLoginCardController::statusColor() const {
-    return _busy && _signInLink.isEmpty() ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
+    return m_busy && m_signInLink.isEmpty() ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
 }
 
 void DiscordLoginCardController::copySignInLink() {
-    if (_signInLink.isEmpty())
+    if (m_signInLink.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(_signInLink);
-    _signInLinkCopied = true;
+    QGuiApplication::clipboard()->setText(m_signInLink);
+    m_signInLinkCopied = true;
     emit changed();
 }
 
 void DiscordLoginCardController::setInitialMessage(const QString& initialMessage) {
     // The configuration always follows the card screen; only an idle card shows a new message.
-    const QString previous = std::exchange(_initialMessage, initialMessage);
-    if (_busy || initialMessage == previous)
+    const QString previous = std::exchange(m_initialMessage, initialMessage);
+    if (m_busy || initialMessage == previous)
         return;
-    _statusText = initialMessage;
+    m_statusText = initialMessage;
     emit changed();
 }
 
 void DiscordLoginCardController::reloadUser() {
-    if (_busy)
+    if (m_busy)
         return;
-    startDetached(_loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
+    startDetached(loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
                   lcSignIn());
 }
 
 void DiscordLoginCardController::setRemember(const QVariant& remember) {
-    _remember = remember.isNull() || remember.toBool();
+    m_remember = remember.isNull() || remember.toBool();
     emit changed();
 }
 
-void DiscordLoginCardController::_login() {
-    if (_busy)
+void DiscordLoginCardController::login() {
+    if (m_busy)
         return;
     auto attempt = std::make_shared<Attempt>();
-    attempt->id = ++_attemptId;
-    _busy = true;
-    _statusText = QStringLiteral("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
+    attempt->id = ++m_attemptId;
+    m_busy = true;
+    m_statusText = QStringLiteral("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
     emit changed();
-    startDetached(_runAttempt(QPointer(this), std::move(attempt)),
+    startDetached(runAttempt(QPointer(this), std::move(attempt)),
                   QStringLiteral("DiscordLoginCardController login"), lcSignIn());
 }
 
-void DiscordLoginCardController::_cancel() {
-    ++_attemptId;
-    if (const auto service = std::exchange(_authService, nullptr))
+void DiscordLoginCardController::cancel() {
+    ++m_attemptId;
+    if (const auto service = std::exchange(m_authService, nullptr))
         service->cancel();
-    _busy = false;
-    _waitingForBrowser = false;
-    _statusText.clear();
-    _signInLink.clear();
-    _signInLinkCopied = false;
+    m_busy = false;
+    m_waitingForBrowser = false;
+    m_statusText.clear();
+    m_signInLink.clear();
+    m_signInLinkCopied = false;
     emit changed();
 }
 
-void DiscordLoginCardController::_signOut() {
-    startDetached(_signOutSteps(QPointer(this)),
+void DiscordLoginCardController::signOut() {
+    startDetached(signOutSteps(QPointer(this)),
                   QStringLiteral("DiscordLoginCardController signOut"), lcSignIn());
 }
 
 void DiscordLoginCardController::openProfilePage() {
-    startDetached(_openProfilePage(), QStringLiteral("DiscordLoginCardController openProfilePage"),
-                  lcSignIn());
+    startDetached(openProfilePageTask(),
+                  QStringLiteral("DiscordLoginCardController openProfilePage"), lcSignIn());
 }
 
-bool DiscordLoginCardController::_isCurrent(const QPointer<DiscordLoginCardController>& card,
-                                            const Attempt& attempt) {
-    return card && card->_attemptId == attempt.id;
+bool DiscordLoginCardController::isCurrent(const QPointer<DiscordLoginCardController>& card,
+                                           const Attempt& attempt) {
+    return card && card->m_attemptId == attempt.id;
 }
 
-QCoro::Task<void> DiscordLoginCardController::_loadUser(QPointer<DiscordLoginCardController> card) {
+QCoro::Task<void> DiscordLoginCardController::loadUser(QPointer<DiscordLoginCardController> card) {
     std::optional<Json> user = co_await AuthSession::loadUser();
     if (!card)
         co_return;
-    card->_user = std::move(user);
+    card->m_user = std::move(user);
     emit card->changed();
 }
 
-QCoro::Task<void> DiscordLoginCardController::_runAttempt(QPointer<DiscordLoginCardController> card,
-                                                          std::shared_ptr<Attempt> attempt) {
+QCoro::Task<void> DiscordLoginCardController::runAttempt(QPointer<DiscordLoginCardController> card,
+                                                         std::shared_ptr<Attempt> attempt) {
     std::exception_ptr failure;
     try {
-        co_await _attemptSteps(card, attempt);
+        co_await attemptSteps(card, attempt);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -181,55 +181,55 @@ QCoro::Task<void> DiscordLoginCardController::_runAttempt(QPointer<DiscordLoginC
     std::exception_ptr unhandled;
     if (failure && !isCancellation(failure)) {
         try {
-            co_await _showFailure(card, attempt, failure);
+            co_await showFailure(card, attempt, failure);
         } catch (...) {
             unhandled = std::current_exception();
         }
     }
-    _finish(card, *attempt);
+    finish(card, *attempt);
     if (unhandled)
         std::rethrow_exception(unhandled);
 }
 
 QCoro::Task<void>
-DiscordLoginCardController::_attemptSteps(QPointer<DiscordLoginCardController> card,
-                                          std::shared_ptr<Attempt> attempt) {
+DiscordLoginCardController::attemptSteps(QPointer<DiscordLoginCardController> card,
+                                         std::shared_ptr<Attempt> attempt) {
     const DeviceInfo device = co_await getDeviceInfo();
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
 
     bool signedIn = false;
-    if (card->_user) {
+    if (card->m_user) {
         signedIn = (co_await AuthSession::loadToken()).has_value();
         // A browser must not open for an attempt that was abandoned meanwhile.
-        if (!_isCurrent(card, *attempt))
+        if (!isCurrent(card, *attempt))
             co_return;
     }
     if (!signedIn) {
         if (device.deviceId.isEmpty())
             throw StateError(QStringLiteral("Missing device ID"));
-        co_await _browserSignIn(card, attempt, device.deviceId);
+        co_await browserSignIn(card, attempt, device.deviceId);
     }
 
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
     const std::optional<QString> token = co_await AuthSession::loadToken();
     if (!token)
         throw StateError(signInAgain);
 
     co_await SocketManager::instance().connectAuthenticated(*token);
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
 
-    const Json user = card->_user.value_or(Json::object());
+    const Json user = card->m_user.value_or(Json::object());
     const QString eosId = eosIdOf(user);
     const QString playerName = playerNameOf(user);
 
     co_await BackgroundSessionHandover::endBackgroundSession();
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
     const Json reply = co_await EosService::checkEosIdAPI(eosId, playerName);
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
     if (reply.value("code", Json()) != 200) {
         const Json* message = JsonReading::member(reply, "message");
@@ -239,103 +239,102 @@ DiscordLoginCardController::_attemptSteps(QPointer<DiscordLoginCardController> c
 
     co_await EosService::saveEosId(eosId);
     co_await EosService::savePlayerName(playerName);
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
-    card->_onSignedIn(eosId, reply);
+    card->m_onSignedIn(eosId, reply);
 }
 
 QCoro::Task<void>
-DiscordLoginCardController::_browserSignIn(QPointer<DiscordLoginCardController> card,
-                                           std::shared_ptr<Attempt> attempt, QString deviceId) {
+DiscordLoginCardController::browserSignIn(QPointer<DiscordLoginCardController> card,
+                                          std::shared_ptr<Attempt> attempt, QString deviceId) {
     attempt->service = std::make_shared<DiscordAuthService>();
-    card->_authService = attempt->service;
-    card->_waitingForBrowser = true;
+    card->m_authService = attempt->service;
+    card->m_waitingForBrowser = true;
     emit card->changed();
     // The attempt owns the service, which owns this handler: a weak hold keeps that no cycle.
     attempt->service->setBrowserUnavailableHandler(
         [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl& link) {
             const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
-            if (!attempt || !_isCurrent(card, *attempt))
+            if (!attempt || !isCurrent(card, *attempt))
                 return;
-            card->_statusText = DiscordAuthService::browserUnavailable;
-            card->_signInLink = link.toString(QUrl::FullyEncoded);
+            card->m_statusText = DiscordAuthService::browserUnavailable;
+            card->m_signInLink = link.toString(QUrl::FullyEncoded);
             emit card->changed();
         });
 
     const Json result = co_await attempt->service->login(deviceId);
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
-    card->_waitingForBrowser = false;
-    card->_user = result.at("user");
+    card->m_waitingForBrowser = false;
+    card->m_user = result.at("user");
     emit card->changed();
-    const Json user = *card->_user;
+    const Json user = *card->m_user;
     const bool remembered = co_await AuthSession::save(
-        QString::fromStdString(result.at("token").get<std::string>()), user, card->_remember);
-    if (!remembered && _isCurrent(card, *attempt)) {
-        card->_statusText = SessionStoreNotices::notRemembered;
+        QString::fromStdString(result.at("token").get<std::string>()), user, card->m_remember);
+    if (!remembered && isCurrent(card, *attempt)) {
+        card->m_statusText = SessionStoreNotices::notRemembered;
         emit card->changed();
     }
 
     attempt->service->cancel();
-    if (card && card->_authService == attempt->service)
-        card->_authService.reset();
+    if (card && card->m_authService == attempt->service)
+        card->m_authService.reset();
 }
 
-QCoro::Task<void>
-DiscordLoginCardController::_showFailure(QPointer<DiscordLoginCardController> card,
-                                         std::shared_ptr<Attempt> attempt,
-                                         std::exception_ptr failure) {
+QCoro::Task<void> DiscordLoginCardController::showFailure(QPointer<DiscordLoginCardController> card,
+                                                          std::shared_ptr<Attempt> attempt,
+                                                          std::exception_ptr failure) {
     QString text = displayTextOf(failure);
     if (isFailureOf<StoreError>(failure))
         Log::debug(lcSignIn(),
                    QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
                        describeFailure(failure));
     if (text.contains(signInAgain)) {
-        co_await _clearSession();
+        co_await clearSession();
         // A superseded attempt leaves the card as it is.
-        if (_isCurrent(card, *attempt))
-            card->_user.reset();
+        if (isCurrent(card, *attempt))
+            card->m_user.reset();
     }
-    if (!_isCurrent(card, *attempt))
+    if (!isCurrent(card, *attempt))
         co_return;
     // The member keeps being told that this sign-in lasts for this run only.
     if (AuthSession::isTokenUnsaved())
         text += QLatin1Char('\n') + SessionStoreNotices::notRemembered;
-    card->_statusText = text;
+    card->m_statusText = text;
     emit card->changed();
 }
 
-void DiscordLoginCardController::_finish(const QPointer<DiscordLoginCardController>& card,
-                                         const Attempt& attempt) {
+void DiscordLoginCardController::finish(const QPointer<DiscordLoginCardController>& card,
+                                        const Attempt& attempt) {
     if (attempt.service)
         attempt.service->cancel();
-    if (card && card->_authService == attempt.service)
-        card->_authService.reset();
-    if (!_isCurrent(card, attempt))
+    if (card && card->m_authService == attempt.service)
+        card->m_authService.reset();
+    if (!isCurrent(card, attempt))
         return;
-    card->_busy = false;
-    card->_waitingForBrowser = false;
-    card->_signInLink.clear();
-    card->_signInLinkCopied = false;
+    card->m_busy = false;
+    card->m_waitingForBrowser = false;
+    card->m_signInLink.clear();
+    card->m_signInLinkCopied = false;
     emit card->changed();
 }
 
 QCoro::Task<void>
-DiscordLoginCardController::_signOutSteps(QPointer<DiscordLoginCardController> card) {
-    co_await _clearSession();
+DiscordLoginCardController::signOutSteps(QPointer<DiscordLoginCardController> card) {
+    co_await clearSession();
     if (!card)
         co_return;
-    card->_user.reset();
-    card->_statusText.clear();
+    card->m_user.reset();
+    card->m_statusText.clear();
     emit card->changed();
 }
 
-QCoro::Task<void> DiscordLoginCardController::_clearSession() {
+QCoro::Task<void> DiscordLoginCardController::clearSession() {
     co_await AuthSession::clear();
     SocketManager::instance().clearAuthentication();
 }
 
-QCoro::Task<void> DiscordLoginCardController::_openProfilePage() {
+QCoro::Task<void> DiscordLoginCardController::openProfilePageTask() {
     // The web site is served from the service's own root, the base address without the card
     // API's "/ruvurav" prefix.
     const QUrl profile(ServiceRequest::serviceRoot(ServiceEndpoints::apiBaseUrl()) +

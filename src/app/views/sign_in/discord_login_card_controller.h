@@ -50,26 +50,26 @@ public:
     // Stops a running attempt without it touching anything of the card.
     ~DiscordLoginCardController() override;
 
-    bool busy() const { return _busy; }
-    bool waitingForBrowser() const { return _waitingForBrowser; }
-    bool remember() const { return _remember; }
-    bool rememberEnabled() const { return !_busy; }
-    bool hasUser() const { return _user.has_value(); }
+    bool busy() const { return m_busy; }
+    bool waitingForBrowser() const { return m_waitingForBrowser; }
+    bool remember() const { return m_remember; }
+    bool rememberEnabled() const { return !m_busy; }
+    bool hasUser() const { return m_user.has_value(); }
     // "พร้อมออนไลน์: " and the user's name; empty without a user.
     QString readyText() const;
     QString mainButtonText() const;
-    bool mainButtonEnabled() const { return !_busy; }
-    bool showsCancel() const { return _waitingForBrowser; }
-    bool showsSignOut() const { return _user && !_busy; }
-    const QString& statusText() const { return _statusText; }
-    bool showsStatus() const { return !_statusText.isEmpty(); }
+    bool mainButtonEnabled() const { return !m_busy; }
+    bool showsCancel() const { return m_waitingForBrowser; }
+    bool showsSignOut() const { return m_user && !m_busy; }
+    const QString& statusText() const { return m_statusText; }
+    bool showsStatus() const { return !m_statusText.isEmpty(); }
     // Grey for the hint of a running attempt, red for a failure or a browser that did not open.
     QString statusColor() const;
     // The running attempt's authorization link when the browser could not be opened, for the
     // member to open elsewhere; empty otherwise.
-    const QString& signInLink() const { return _signInLink; }
-    bool showsSignInLink() const { return !_signInLink.isEmpty(); }
-    bool signInLinkCopied() const { return _signInLinkCopied; }
+    const QString& signInLink() const { return m_signInLink; }
+    bool showsSignInLink() const { return !m_signInLink.isEmpty(); }
+    bool signInLinkCopied() const { return m_signInLinkCopied; }
 
     // The card screen's new configuration.
     void setInitialMessage(const QString& initialMessage);
@@ -77,9 +77,9 @@ public:
     // again after it could not be read. An idle card only.
     void reloadUser();
 
-    Q_INVOKABLE void _login();
-    Q_INVOKABLE void _cancel();
-    Q_INVOKABLE void _signOut();
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void signOut();
     Q_INVOKABLE void openProfilePage();
     Q_INVOKABLE void copySignInLink();
     // A null value (a check box without a value) counts as ticked.
@@ -89,7 +89,7 @@ signals:
     void changed();
 
 private:
-    // What one run of _login owns: its id and the sign-in service it created, if any.
+    // What one run of login owns: its id and the sign-in service it created, if any.
     struct Attempt {
         int id = 0;
         std::shared_ptr<DiscordAuthService> service;
@@ -97,33 +97,32 @@ private:
 
     // The steps run as static functions over a guarded pointer, because the card may be gone
     // whenever one of them resumes.
-    static bool _isCurrent(const QPointer<DiscordLoginCardController>& card,
-                           const Attempt& attempt);
-    static QCoro::Task<void> _loadUser(QPointer<DiscordLoginCardController> card);
-    static QCoro::Task<void> _runAttempt(QPointer<DiscordLoginCardController> card,
-                                         std::shared_ptr<Attempt> attempt);
-    static QCoro::Task<void> _attemptSteps(QPointer<DiscordLoginCardController> card,
-                                           std::shared_ptr<Attempt> attempt);
-    static QCoro::Task<void> _browserSignIn(QPointer<DiscordLoginCardController> card,
-                                            std::shared_ptr<Attempt> attempt, QString deviceId);
-    static QCoro::Task<void> _showFailure(QPointer<DiscordLoginCardController> card,
-                                          std::shared_ptr<Attempt> attempt,
-                                          std::exception_ptr failure);
-    static void _finish(const QPointer<DiscordLoginCardController>& card, const Attempt& attempt);
-    static QCoro::Task<void> _signOutSteps(QPointer<DiscordLoginCardController> card);
+    static bool isCurrent(const QPointer<DiscordLoginCardController>& card, const Attempt& attempt);
+    static QCoro::Task<void> loadUser(QPointer<DiscordLoginCardController> card);
+    static QCoro::Task<void> runAttempt(QPointer<DiscordLoginCardController> card,
+                                        std::shared_ptr<Attempt> attempt);
+    static QCoro::Task<void> attemptSteps(QPointer<DiscordLoginCardController> card,
+                                          std::shared_ptr<Attempt> attempt);
+    static QCoro::Task<void> browserSignIn(QPointer<DiscordLoginCardController> card,
+                                           std::shared_ptr<Attempt> attempt, QString deviceId);
+    static QCoro::Task<void> showFailure(QPointer<DiscordLoginCardController> card,
+                                         std::shared_ptr<Attempt> attempt,
+                                         std::exception_ptr failure);
+    static void finish(const QPointer<DiscordLoginCardController>& card, const Attempt& attempt);
+    static QCoro::Task<void> signOutSteps(QPointer<DiscordLoginCardController> card);
     // Forgets the stored session and drops the realtime link's authentication.
-    static QCoro::Task<void> _clearSession();
-    static QCoro::Task<void> _openProfilePage();
+    static QCoro::Task<void> clearSession();
+    static QCoro::Task<void> openProfilePageTask();
 
-    SignedInHandler _onSignedIn;
-    QString _initialMessage;
-    bool _busy = false;
-    bool _waitingForBrowser = false;
-    bool _remember = true;
-    QString _statusText;
-    QString _signInLink;
-    bool _signInLinkCopied = false;
-    std::optional<Json> _user;
-    std::shared_ptr<DiscordAuthService> _authService;
-    int _attemptId = 0;
+    SignedInHandler m_onSignedIn;
+    QString m_initialMessage;
+    bool m_busy = false;
+    bool m_waitingForBrowser = false;
+    bool m_remember = true;
+    QString m_statusText;
+    QString m_signInLink;
+    bool m_signInLinkCopied = false;
+    std::optional<Json> m_user;
+    std::shared_ptr<DiscordAuthService> m_authService;
+    int m_attemptId = 0;
 };

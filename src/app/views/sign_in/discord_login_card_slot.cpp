@@ -9,45 +9,45 @@ DiscordLoginCardSlot::DiscordLoginCardSlot(QObject* parent)
 DiscordLoginCardSlot::~DiscordLoginCardSlot() {
     // The hand-over that makes the screen drop this slot runs inside the card:
     // the card goes once that call has returned.
-    if (_card)
-        _card->deleteLater();
+    if (m_card)
+        m_card->deleteLater();
 }
 
 void DiscordLoginCardSlot::setScreen(MyCardScreen* screen) {
-    if (_screen == screen)
+    if (m_screen == screen)
         return;
-    _screen = screen;
+    m_screen = screen;
     emit screenChanged();
     createCard();
 }
 
 void DiscordLoginCardSlot::setInitialMessage(const QString& initialMessage) {
-    if (_initialMessage == initialMessage)
+    if (m_initialMessage == initialMessage)
         return;
-    _initialMessage = initialMessage;
+    m_initialMessage = initialMessage;
     emit initialMessageChanged();
-    if (_card)
-        _card->setInitialMessage(initialMessage);
+    if (m_card)
+        m_card->setInitialMessage(initialMessage);
 }
 
 void DiscordLoginCardSlot::componentComplete() {
-    _complete = true;
+    m_complete = true;
     createCard();
 }
 
 void DiscordLoginCardSlot::createCard() {
-    if (!_complete || !_screen || _card)
+    if (!m_complete || !m_screen || m_card)
         return;
-    const QPointer<MyCardScreen> screen = _screen;
-    _card = new DiscordLoginCardController(
+    const QPointer<MyCardScreen> screen = m_screen;
+    m_card = new DiscordLoginCardController(
         [screen](const QString& eosId, const Json& reply) {
             if (screen)
                 screen->onSignedIn(eosId, reply);
         },
-        _initialMessage);
+        m_initialMessage);
     // The slot, not the garbage collector, decides when the card goes.
-    QQmlEngine::setObjectOwnership(_card, QQmlEngine::CppOwnership);
-    connect(_screen, &MyCardScreen::sessionStoreAnsweredAgain, _card,
+    QQmlEngine::setObjectOwnership(m_card, QQmlEngine::CppOwnership);
+    connect(m_screen, &MyCardScreen::sessionStoreAnsweredAgain, m_card,
             &DiscordLoginCardController::reloadUser);
     emit cardChanged();
 }

@@ -25,11 +25,11 @@ public:
     explicit DiscordLoginCardSlot(QObject* parent = nullptr);
     ~DiscordLoginCardSlot() override;
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
-    const QString& initialMessage() const { return _initialMessage; }
+    const QString& initialMessage() const { return m_initialMessage; }
     void setInitialMessage(const QString& initialMessage);
-    DiscordLoginCardController* card() const { return _card; }
+    DiscordLoginCardController* card() const { return m_card; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -42,8 +42,8 @@ signals:
 private:
     void createCard();
 
-    QPointer<MyCardScreen> _screen;
-    QString _initialMessage;
-    bool _complete = false;
-    QPointer<DiscordLoginCardController> _card;
+    QPointer<MyCardScreen> m_screen;
+    QString m_initialMessage;
+    bool m_complete = false;
+    QPointer<DiscordLoginCardController> m_card;
 };

@@ -14,7 +14,7 @@ OnlineUserRowDisplay OnlineUserRowDisplay::from(const OnlineSession& session, in
         try {
             const QDateTime start = ServiceDateTime::parse(*startTime);
             since = CardFormat::clockTime(start);
-            elapsed = CardFormat::_formatDuration(std::chrono::milliseconds(start.msecsTo(now)));
+            elapsed = CardFormat::formatDuration(std::chrono::milliseconds(start.msecsTo(now)));
         } catch (const DecodeError& failure) {
             Log::console(QStringLiteral("Error parsing start time: ") + describeFailure(failure));
         }

@@ -9,24 +9,24 @@ OnlineUsersModel::OnlineUsersModel(QObject* parent)
 }
 
 void OnlineUsersModel::setScreen(MyCardScreen* screen) {
-    if (!followScreen(this, _screen, screen))
+    if (!followScreen(this, m_screen, screen))
         return;
-    if (_screen) {
-        connect(_screen, &MyCardScreen::onlineSessionsChanged, this, &OnlineUsersModel::reload);
-        connect(_screen, &MyCardScreen::ticked, this, &OnlineUsersModel::tick);
+    if (m_screen) {
+        connect(m_screen, &MyCardScreen::onlineSessionsChanged, this, &OnlineUsersModel::reload);
+        connect(m_screen, &MyCardScreen::ticked, this, &OnlineUsersModel::tick);
     }
     emit screenChanged();
     reload();
 }
 
 int OnlineUsersModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant OnlineUsersModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= _rows.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const OnlineUserRowDisplay& row = _rows[index.row()];
+    const OnlineUserRowDisplay& row = m_rows[index.row()];
     switch (role) {
     case NumberRole:
         return row.number;
@@ -54,20 +54,20 @@ QHash<int, QByteArray> OnlineUsersModel::roleNames() const {
 QList<OnlineUserRowDisplay> OnlineUsersModel::rowsNow() const {
     QList<OnlineUserRowDisplay> rows;
     const QDateTime now = Clock::instance().now();
-    for (qsizetype i = 0; i < _entries.size(); ++i)
-        rows << OnlineUserRowDisplay::from(_entries[i], int(i), now);
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        rows << OnlineUserRowDisplay::from(m_entries[i], int(i), now);
     return rows;
 }
 
 void OnlineUsersModel::reload() {
     const QList<OnlineSession> entries =
-        _screen ? _screen->activeSessions() : QList<OnlineSession>();
-    if (entries == _entries)
+        m_screen ? m_screen->activeSessions() : QList<OnlineSession>();
+    if (entries == m_entries)
         return;
     const bool wasEmpty = isEmpty();
     beginResetModel();
-    _entries = entries;
-    _rows = rowsNow();
+    m_entries = entries;
+    m_rows = rowsNow();
     endResetModel();
     if (wasEmpty != isEmpty())
         emit emptyChanged();
@@ -76,9 +76,9 @@ void OnlineUsersModel::reload() {
 void OnlineUsersModel::tick() {
     const QList<OnlineUserRowDisplay> rows = rowsNow();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].elapsed == _rows[i].elapsed)
+        if (rows[i].elapsed == m_rows[i].elapsed)
             continue;
-        _rows[i].elapsed = rows[i].elapsed;
+        m_rows[i].elapsed = rows[i].elapsed;
         emit dataChanged(index(int(i)), index(int(i)), {ElapsedRole});
     }
 }

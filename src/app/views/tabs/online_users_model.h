@@ -20,9 +20,9 @@ public:
 
     explicit OnlineUsersModel(QObject* parent = nullptr);
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
-    bool isEmpty() const { return _rows.isEmpty(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,7 +37,7 @@ private:
     void tick();
     QList<OnlineUserRowDisplay> rowsNow() const;
 
-    QPointer<MyCardScreen> _screen;
-    QList<OnlineSession> _entries;
-    QList<OnlineUserRowDisplay> _rows;
+    QPointer<MyCardScreen> m_screen;
+    QList<OnlineSession> m_entries;
+    QList<OnlineUserRowDisplay> m_rows;
 };

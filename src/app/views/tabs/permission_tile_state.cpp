@@ -6,33 +6,33 @@ using namespace std::chrono_literals;
 
 PermissionTileState::PermissionTileState(TimedPermission permission, int number, QObject* parent)
     : QObject(parent)
-    , _permission(std::move(permission))
-    , _number(number)
-    , _shown(PermissionTileDisplay::of(_permission, Clock::instance().nowMicroseconds())) {
-    if (_permission.isPermanent())
+    , m_permission(std::move(permission))
+    , m_number(number)
+    , m_shown(PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds())) {
+    if (m_permission.isPermanent())
         return;
-    _ticker = Clock::instance().createTimer();
-    connect(_ticker.get(), &Timer::timeout, this, &PermissionTileState::refresh);
-    _ticker->start(1s);
+    m_ticker = Clock::instance().createTimer();
+    connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::refresh);
+    m_ticker->start(1s);
 }
 
 PermissionTileState::~PermissionTileState() = default;
 
 void PermissionTileState::setPermission(TimedPermission permission) {
-    _permission = std::move(permission);
-    _shown = PermissionTileDisplay::of(_permission, Clock::instance().nowMicroseconds());
+    m_permission = std::move(permission);
+    m_shown = PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds());
     emit changed();
 }
 
 bool PermissionTileState::isCountingDown() const {
-    return _ticker && _ticker->isActive();
+    return m_ticker && m_ticker->isActive();
 }
 
 void PermissionTileState::refresh() {
     const PermissionTileDisplay now =
-        PermissionTileDisplay::of(_permission, Clock::instance().nowMicroseconds());
-    if (now == _shown)
+        PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds());
+    if (now == m_shown)
         return;
-    _shown = now;
+    m_shown = now;
     emit changed();
 }

@@ -30,12 +30,12 @@ public:
     // A new configuration is shown at once; it neither starts nor stops the countdown.
     void setPermission(TimedPermission permission);
 
-    int number() const { return _number; }
-    QString name() const { return _permission.name(); }
-    QString statusLine() const { return _shown.statusLine; }
-    QString noteLine() const { return _shown.noteLine; }
-    QString icon() const { return _shown.icon; }
-    QString color() const { return _shown.color; }
+    int number() const { return m_number; }
+    QString name() const { return m_permission.name(); }
+    QString statusLine() const { return m_shown.statusLine; }
+    QString noteLine() const { return m_shown.noteLine; }
+    QString icon() const { return m_shown.icon; }
+    QString color() const { return m_shown.color; }
     bool isCountingDown() const;
 
 signals:
@@ -44,8 +44,8 @@ signals:
 private:
     void refresh();
 
-    TimedPermission _permission;
-    int _number;
-    PermissionTileDisplay _shown;
-    std::unique_ptr<Timer> _ticker;
+    TimedPermission m_permission;
+    int m_number;
+    PermissionTileDisplay m_shown;
+    std::unique_ptr<Timer> m_ticker;
 };

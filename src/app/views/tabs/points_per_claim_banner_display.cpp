@@ -15,29 +15,29 @@ bool holdsPermanent(const PlayerData& record, const QString& name) {
 } // namespace
 
 PointsPerClaimBannerDisplay::PointsPerClaimBannerDisplay(const PlayerData& record)
-    : _points(record.effectivePointsPerClaim())
-    , _breakdown(record.effectivePointsBreakdown())
-    , _hasOneOfTheBonusPair(holdsPermanent(record, QStringLiteral("DIREZE")) !=
-                            holdsPermanent(record, QStringLiteral("PlayerASA"))) {
+    : m_points(record.effectivePointsPerClaim())
+    , m_breakdown(record.effectivePointsBreakdown())
+    , m_hasOneOfTheBonusPair(holdsPermanent(record, QStringLiteral("DIREZE")) !=
+                             holdsPermanent(record, QStringLiteral("PlayerASA"))) {
 }
 
 QString PointsPerClaimBannerDisplay::headline() const {
-    return QStringLiteral("ออนการ์ดรับครั้งละ +") + CardFormat::groupThousands(_points) +
+    return QStringLiteral("ออนการ์ดรับครั้งละ +") + CardFormat::groupThousands(m_points) +
            QStringLiteral(" พ้อย / 30 นาที");
 }
 
 QString PointsPerClaimBannerDisplay::badge() const {
-    return QStringLiteral("+") + CardFormat::groupThousands(_points);
+    return QStringLiteral("+") + CardFormat::groupThousands(m_points);
 }
 
 QString PointsPerClaimBannerDisplay::breakdownLine() const {
-    if (_breakdown.isEmpty())
+    if (m_breakdown.isEmpty())
         return {};
-    return QStringLiteral("จากยศที่มีตอนนี้: ") + _breakdown;
+    return QStringLiteral("จากยศที่มีตอนนี้: ") + m_breakdown;
 }
 
 QString PointsPerClaimBannerDisplay::hint() const {
-    if (!_hasOneOfTheBonusPair)
+    if (!m_hasOneOfTheBonusPair)
         return {};
     return QStringLiteral("ต้องมีทั้ง DIREZE และ PlayerASA คู่กันจึงจะได้โบนัส +1 พ้อย");
 }

@@ -19,7 +19,7 @@ public:
     QString hint() const;
 
 private:
-    qint64 _points;
-    QString _breakdown;
-    bool _hasOneOfTheBonusPair;
+    qint64 m_points;
+    QString m_breakdown;
+    bool m_hasOneOfTheBonusPair;
 };

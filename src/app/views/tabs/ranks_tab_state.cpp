@@ -12,16 +12,16 @@ RanksTabState::RanksTabState(QObject* parent)
 RanksTabState::~RanksTabState() = default;
 
 void RanksTabState::setScreen(MyCardScreen* screen) {
-    if (!followScreen(this, _screen, screen))
+    if (!followScreen(this, m_screen, screen))
         return;
-    if (_screen)
-        connect(_screen, &MyCardScreen::sessionChanged, this, &RanksTabState::refresh);
+    if (m_screen)
+        connect(m_screen, &MyCardScreen::sessionChanged, this, &RanksTabState::refresh);
     emit screenChanged();
     refresh();
 }
 
 QList<QObject*> RanksTabState::tiles() const {
-    return {_tiles.cbegin(), _tiles.cend()};
+    return {m_tiles.cbegin(), m_tiles.cend()};
 }
 
 void RanksTabState::refresh() {
@@ -30,7 +30,7 @@ void RanksTabState::refresh() {
 }
 
 void RanksTabState::refreshBanner() {
-    const auto* record = _screen && _screen->playerData() ? &*_screen->playerData() : nullptr;
+    const auto* record = m_screen && m_screen->playerData() ? &*m_screen->playerData() : nullptr;
     QString headline;
     QString badge;
     QString breakdownLine;
@@ -43,34 +43,34 @@ void RanksTabState::refreshBanner() {
         hint = banner.hint();
     }
     const bool shown = record != nullptr;
-    if (shown == _bannerShown && headline == _headline && badge == _badge &&
-        breakdownLine == _breakdownLine && hint == _hint)
+    if (shown == m_bannerShown && headline == m_headline && badge == m_badge &&
+        breakdownLine == m_breakdownLine && hint == m_hint)
         return;
-    _bannerShown = shown;
-    _headline = headline;
-    _badge = badge;
-    _breakdownLine = breakdownLine;
-    _hint = hint;
+    m_bannerShown = shown;
+    m_headline = headline;
+    m_badge = badge;
+    m_breakdownLine = breakdownLine;
+    m_hint = hint;
     emit bannerChanged();
 }
 
 void RanksTabState::refreshTiles() {
-    const QList<TimedPermission> ranks = _screen && _screen->playerData()
-                                             ? _screen->playerData()->timedPermissions()
+    const QList<TimedPermission> ranks = m_screen && m_screen->playerData()
+                                             ? m_screen->playerData()->timedPermissions()
                                              : QList<TimedPermission>();
-    if (ranks == _ranks)
+    if (ranks == m_ranks)
         return;
-    const qsizetype kept = std::min(ranks.size(), _tiles.size());
+    const qsizetype kept = std::min(ranks.size(), m_tiles.size());
     for (qsizetype i = 0; i < kept; ++i)
-        if (_ranks[i] != ranks[i])
-            _tiles[i]->setPermission(ranks[i]);
-    const bool countChanged = ranks.size() != _tiles.size();
+        if (m_ranks[i] != ranks[i])
+            m_tiles[i]->setPermission(ranks[i]);
+    const bool countChanged = ranks.size() != m_tiles.size();
     QList<PermissionTileState*> gone;
-    while (_tiles.size() > ranks.size())
-        gone << _tiles.takeLast();
-    for (qsizetype i = _tiles.size(); i < ranks.size(); ++i)
-        _tiles << new PermissionTileState(ranks[i], int(i) + 1, this);
-    _ranks = ranks;
+    while (m_tiles.size() > ranks.size())
+        gone << m_tiles.takeLast();
+    for (qsizetype i = m_tiles.size(); i < ranks.size(); ++i)
+        m_tiles << new PermissionTileState(ranks[i], int(i) + 1, this);
+    m_ranks = ranks;
     if (countChanged)
         emit tilesChanged();
     // After the view let go of them.

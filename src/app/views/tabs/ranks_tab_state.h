@@ -31,16 +31,16 @@ public:
     explicit RanksTabState(QObject* parent = nullptr);
     ~RanksTabState() override;
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
 
-    bool isBannerShown() const { return _bannerShown; }
-    const QString& headline() const { return _headline; }
-    const QString& badge() const { return _badge; }
-    const QString& breakdownLine() const { return _breakdownLine; }
-    const QString& hint() const { return _hint; }
+    bool isBannerShown() const { return m_bannerShown; }
+    const QString& headline() const { return m_headline; }
+    const QString& badge() const { return m_badge; }
+    const QString& breakdownLine() const { return m_breakdownLine; }
+    const QString& hint() const { return m_hint; }
     QList<QObject*> tiles() const;
-    bool isEmpty() const { return _tiles.isEmpty(); }
+    bool isEmpty() const { return m_tiles.isEmpty(); }
 
 signals:
     void screenChanged();
@@ -52,12 +52,12 @@ private:
     void refreshBanner();
     void refreshTiles();
 
-    QPointer<MyCardScreen> _screen;
-    bool _bannerShown = false;
-    QString _headline;
-    QString _badge;
-    QString _breakdownLine;
-    QString _hint;
-    QList<TimedPermission> _ranks;
-    QList<PermissionTileState*> _tiles;
+    QPointer<MyCardScreen> m_screen;
+    bool m_bannerShown = false;
+    QString m_headline;
+    QString m_badge;
+    QString m_breakdownLine;
+    QString m_hint;
+    QList<TimedPermission> m_ranks;
+    QList<PermissionTileState*> m_tiles;
 };

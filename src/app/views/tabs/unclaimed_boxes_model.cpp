@@ -8,22 +8,22 @@ UnclaimedBoxesModel::UnclaimedBoxesModel(QObject* parent)
 }
 
 void UnclaimedBoxesModel::setScreen(MyCardScreen* screen) {
-    if (!followScreen(this, _screen, screen))
+    if (!followScreen(this, m_screen, screen))
         return;
-    if (_screen)
-        connect(_screen, &MyCardScreen::unclaimedBoxesChanged, this, &UnclaimedBoxesModel::reload);
+    if (m_screen)
+        connect(m_screen, &MyCardScreen::unclaimedBoxesChanged, this, &UnclaimedBoxesModel::reload);
     emit screenChanged();
     reload();
 }
 
 int UnclaimedBoxesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant UnclaimedBoxesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= _rows.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const UnclaimedBoxRowDisplay& row = _rows[index.row()];
+    const UnclaimedBoxRowDisplay& row = m_rows[index.row()];
     switch (role) {
     case NameRole:
         return row.name;
@@ -41,15 +41,16 @@ QHash<int, QByteArray> UnclaimedBoxesModel::roleNames() const {
 }
 
 void UnclaimedBoxesModel::reload() {
-    const QList<UnclaimedBox> entries = _screen ? _screen->unclaimedBoxes() : QList<UnclaimedBox>();
-    if (entries == _entries)
+    const QList<UnclaimedBox> entries =
+        m_screen ? m_screen->unclaimedBoxes() : QList<UnclaimedBox>();
+    if (entries == m_entries)
         return;
     const bool wasEmpty = isEmpty();
     beginResetModel();
-    _entries = entries;
-    _rows.clear();
-    for (const UnclaimedBox& entry : _entries)
-        _rows << UnclaimedBoxRowDisplay::from(entry);
+    m_entries = entries;
+    m_rows.clear();
+    for (const UnclaimedBox& entry : m_entries)
+        m_rows << UnclaimedBoxRowDisplay::from(entry);
     endResetModel();
     if (wasEmpty != isEmpty())
         emit emptyChanged();

@@ -20,9 +20,9 @@ public:
 
     explicit UnclaimedBoxesModel(QObject* parent = nullptr);
 
-    MyCardScreen* screen() const { return _screen; }
+    MyCardScreen* screen() const { return m_screen; }
     void setScreen(MyCardScreen* screen);
-    bool isEmpty() const { return _rows.isEmpty(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -35,7 +35,7 @@ signals:
 private:
     void reload();
 
-    QPointer<MyCardScreen> _screen;
-    QList<UnclaimedBox> _entries;
-    QList<UnclaimedBoxRowDisplay> _rows;
+    QPointer<MyCardScreen> m_screen;
+    QList<UnclaimedBox> m_entries;
+    QList<UnclaimedBoxRowDisplay> m_rows;
 };

@@ -22,10 +22,10 @@ AppVersionBadgeState::AppVersionBadgeState(QObject* parent)
 
 AppVersionBadgeState::AppVersionBadgeState(VersionSource source, QObject* parent)
     : QObject(parent)
-    , _fadeInDelay(Clock::instance().createTimer()) {
-    _fadeInDelay->setSingleShot(true);
-    connect(_fadeInDelay.get(), &Timer::timeout, this, [this] {
-        _opacity = 1;
+    , m_fadeInDelay(Clock::instance().createTimer()) {
+    m_fadeInDelay->setSingleShot(true);
+    connect(m_fadeInDelay.get(), &Timer::timeout, this, [this] {
+        m_opacity = 1;
         emit changed();
     });
     startDetached(readVersion(std::move(source)), QStringLiteral("Reading the app version"),
@@ -39,7 +39,7 @@ QCoro::Task<void> AppVersionBadgeState::readVersion(VersionSource source) {
     const QString version = co_await source();
     if (!self)
         co_return;
-    _version = version;
+    m_version = version;
     emit changed();
-    _fadeInDelay->start(150ms);
+    m_fadeInDelay->start(150ms);
 }

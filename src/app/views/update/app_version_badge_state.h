@@ -25,10 +25,10 @@ public:
     AppVersionBadgeState(VersionSource source, QObject* parent = nullptr);
     ~AppVersionBadgeState() override;
 
-    const QString& version() const { return _version; }
-    QString label() const { return QStringLiteral("v") + _version; }
-    bool isShown() const { return !_version.isEmpty(); }
-    qreal opacity() const { return _opacity; }
+    const QString& version() const { return m_version; }
+    QString label() const { return QStringLiteral("v") + m_version; }
+    bool isShown() const { return !m_version.isEmpty(); }
+    qreal opacity() const { return m_opacity; }
 
 signals:
     void changed();
@@ -36,7 +36,7 @@ signals:
 private:
     QCoro::Task<void> readVersion(VersionSource source);
 
-    QString _version;
-    qreal _opacity = 0;
-    std::unique_ptr<Timer> _fadeInDelay;
+    QString m_version;
+    qreal m_opacity = 0;
+    std::unique_ptr<Timer> m_fadeInDelay;
 };

@@ -5,27 +5,28 @@ QString UpdateScreenText::orFallback(const QString& version) {
 }
 
 QString UpdateScreenText::title() const {
-    return _forced ? QStringLiteral("จำเป็นต้องอัปเดตเวอร์ชันใหม่")
-                   : QStringLiteral("ตรวจพบเวอร์ชันใหม่ (แนะนำ)");
+    return m_forced ? QStringLiteral("จำเป็นต้องอัปเดตเวอร์ชันใหม่")
+                    : QStringLiteral("ตรวจพบเวอร์ชันใหม่ (แนะนำ)");
 }
 
 QString UpdateScreenText::fromVersion() const {
-    return QStringLiteral("v") + orFallback(_installedVersion);
+    return QStringLiteral("v") + orFallback(m_installedVersion);
 }
 
 QString UpdateScreenText::toVersion() const {
-    return QStringLiteral("v") + orFallback(_lastVersion);
+    return QStringLiteral("v") + orFallback(m_lastVersion);
 }
 
 QString UpdateScreenText::explanation() const {
-    if (!_forced)
+    if (!m_forced)
         return QStringLiteral("มีเวอร์ชันใหม่พร้อมใช้งาน แนะนำให้อัปเดตเพื่อฟีเจอร์ใหม่และเสถียรภาพที่ดียิ่งขึ้น "
                               "คุณสามารถเลือกอัปเดตตอนนี้ หรือเลือกใช้งานเวอร์ชันปัจจุบันต่อได้");
-    return QStringLiteral("เวอร์ชันของคุณ (v") + orFallback(_installedVersion) +
-           QStringLiteral(") เก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v") + orFallback(_minVersion) +
+    return QStringLiteral("เวอร์ชันของคุณ (v") + orFallback(m_installedVersion) +
+           QStringLiteral(") เก่ากว่าเวอร์ชันขั้นต่ำที่ระบบรองรับ (v") + orFallback(m_minVersion) +
            QStringLiteral(") กรุณาอัปเดตแอปพลิเคชันเป็นเวอร์ชันล่าสุดเพื่อใช้งานต่อ");
 }
 
 QString UpdateScreenText::bannerTitle() const {
-    return QStringLiteral("มีเวอร์ชันใหม่ v") + orFallback(_lastVersion) + QStringLiteral(" พร้อมใช้งาน");
+    return QStringLiteral("มีเวอร์ชันใหม่ v") + orFallback(m_lastVersion) +
+           QStringLiteral(" พร้อมใช้งาน");
 }

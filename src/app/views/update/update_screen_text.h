@@ -9,10 +9,10 @@
 class UpdateScreenText : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool forced MEMBER _forced NOTIFY changed)
-    Q_PROPERTY(QString installedVersion MEMBER _installedVersion NOTIFY changed)
-    Q_PROPERTY(QString lastVersion MEMBER _lastVersion NOTIFY changed)
-    Q_PROPERTY(QString minVersion MEMBER _minVersion NOTIFY changed)
+    Q_PROPERTY(bool forced MEMBER m_forced NOTIFY changed)
+    Q_PROPERTY(QString installedVersion MEMBER m_installedVersion NOTIFY changed)
+    Q_PROPERTY(QString lastVersion MEMBER m_lastVersion NOTIFY changed)
+    Q_PROPERTY(QString minVersion MEMBER m_minVersion NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString fromVersion READ fromVersion NOTIFY changed)
     Q_PROPERTY(QString toVersion READ toVersion NOTIFY changed)
@@ -28,7 +28,7 @@ public:
     QString fromVersion() const;
     QString toVersion() const;
     QString explanation() const;
-    bool isSkipShown() const { return !_forced; }
+    bool isSkipShown() const { return !m_forced; }
     QString bannerTitle() const;
 
 signals:
@@ -37,8 +37,8 @@ signals:
 private:
     static QString orFallback(const QString& version);
 
-    bool _forced = false;
-    QString _installedVersion;
-    QString _lastVersion;
-    QString _minVersion;
+    bool m_forced = false;
+    QString m_installedVersion;
+    QString m_lastVersion;
+    QString m_minVersion;
 };

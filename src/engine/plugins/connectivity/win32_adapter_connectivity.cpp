@@ -11,10 +11,10 @@ constexpr unsigned mobileBroadbandCdma = 244;
 } // namespace
 
 Win32AdapterConnectivity::Win32AdapterConnectivity()
-    : _reported(currentKinds()) {
+    : m_reported(currentKinds()) {
     if (NotifyIpInterfaceChange(AF_UNSPEC, &Win32AdapterConnectivity::interfaceChanged, this, FALSE,
-                                &_notification) != NO_ERROR) {
-        _notification = nullptr;
+                                &m_notification) != NO_ERROR) {
+        m_notification = nullptr;
         Log::debug(lcEngine(),
                    QStringLiteral("⚠️ Warning: network interface changes cannot be followed; "
                                   "connectivity changes will not be reported"));
@@ -23,8 +23,8 @@ Win32AdapterConnectivity::Win32AdapterConnectivity()
 
 Win32AdapterConnectivity::~Win32AdapterConnectivity() {
     // Returns once no callback runs any more, so none reaches a destroyed object.
-    if (_notification)
-        CancelMibChangeNotify2(_notification);
+    if (m_notification)
+        CancelMibChangeNotify2(m_notification);
 }
 
 std::optional<Connectivity::Kind> Win32AdapterConnectivity::kindOf(unsigned interfaceType,
@@ -90,8 +90,8 @@ void CALLBACK Win32AdapterConnectivity::interfaceChanged(void* context, MIB_IPIN
 // change of the kinds.
 void Win32AdapterConnectivity::reportIfChanged() {
     const Kinds kinds = currentKinds();
-    if (kinds == _reported)
+    if (kinds == m_reported)
         return;
-    _reported = kinds;
+    m_reported = kinds;
     emit changed(kinds);
 }

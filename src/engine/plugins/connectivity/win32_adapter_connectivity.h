@@ -34,6 +34,6 @@ private:
                                           MIB_NOTIFICATION_TYPE type);
     void reportIfChanged();
 
-    HANDLE _notification = nullptr;
-    Kinds _reported;
+    HANDLE m_notification = nullptr;
+    Kinds m_reported;
 };

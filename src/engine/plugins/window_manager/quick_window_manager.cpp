@@ -4,14 +4,14 @@
 #include <stdexcept>
 
 QuickWindowManager::QuickWindowManager(QQuickWindow& window)
-    : _window(&window) {
+    : m_window(&window) {
     window.installEventFilter(this);
 }
 
 QQuickWindow& QuickWindowManager::window() const {
-    if (!_window)
+    if (!m_window)
         throw std::runtime_error("The window is gone");
-    return *_window;
+    return *m_window;
 }
 
 QCoro::Task<void> QuickWindowManager::ensureInitialized() {
@@ -74,36 +74,36 @@ QCoro::Task<void> QuickWindowManager::hide() {
 
 QCoro::Task<void> QuickWindowManager::destroy() {
     QQuickWindow& target = window();
-    _destroying = true;
+    m_destroying = true;
     // A window that never had a native one would close without a close event.
     target.create();
     target.close();
-    _destroying = false;
-    if (_window && _window->handle())
+    m_destroying = false;
+    if (m_window && m_window->handle())
         throw std::runtime_error("The window refused to close");
     co_return;
 }
 
 QCoro::Task<void> QuickWindowManager::setPreventClose(bool preventClose) {
     window();
-    _preventClose = preventClose;
+    m_preventClose = preventClose;
     co_return;
 }
 
 void QuickWindowManager::addListener(WindowListener* listener) {
-    _listeners.add(listener);
+    m_listeners.add(listener);
 }
 
 void QuickWindowManager::removeListener(WindowListener* listener) {
-    _listeners.remove(listener);
+    m_listeners.remove(listener);
 }
 
 bool QuickWindowManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _window || event->type() != QEvent::Close || !_preventClose || _destroying)
+    if (watched != m_window || event->type() != QEvent::Close || !m_preventClose || m_destroying)
         return false;
     event->ignore();
     // Listeners hear of it on the next pass, outside the close event they might answer by
     // destroying the window.
-    _listeners.notifyCloseLater();
+    m_listeners.notifyCloseLater();
     return true;
 }

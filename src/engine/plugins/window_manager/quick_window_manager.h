@@ -31,8 +31,8 @@ private:
     QQuickWindow& window() const;
     void apply(const WindowOptions& options);
 
-    QPointer<QQuickWindow> _window;
-    WindowListeners _listeners;
-    bool _preventClose = false;
-    bool _destroying = false;
+    QPointer<QQuickWindow> m_window;
+    WindowListeners m_listeners;
+    bool m_preventClose = false;
+    bool m_destroying = false;
 };

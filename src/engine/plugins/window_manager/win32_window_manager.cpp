@@ -3,15 +3,15 @@
 #include <stdexcept>
 
 Win32WindowManager::Win32WindowManager(QQuickWindow& view, PluginRegistrar& registrar)
-    : _view(&view) {
+    : m_view(&view) {
     registrar.addTopLevelMessageDelegate(
         [this](const VelmoraTopLevelMessage& message) { return handleMessage(message); });
 }
 
 HWND Win32WindowManager::topLevel() const {
-    if (!_view)
+    if (!m_view)
         throw std::runtime_error("The window is gone");
-    return GetAncestor(reinterpret_cast<HWND>(_view->winId()), GA_ROOT);
+    return GetAncestor(reinterpret_cast<HWND>(m_view->winId()), GA_ROOT);
 }
 
 QCoro::Task<void> Win32WindowManager::ensureInitialized() {
@@ -50,8 +50,8 @@ void Win32WindowManager::apply(const WindowOptions& options) {
                                         : (extendedStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW;
     SetWindowLongPtrW(window, GWL_EXSTYLE, extendedStyle);
 
-    _minimumSize = options.minimumSize;
-    _maximumSize = options.maximumSize;
+    m_minimumSize = options.minimumSize;
+    m_maximumSize = options.maximumSize;
     RECT bounds{};
     GetWindowRect(window, &bounds);
     SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
@@ -79,7 +79,7 @@ QCoro::Task<void> Win32WindowManager::show() {
 
 QCoro::Task<void> Win32WindowManager::focus() {
     SetForegroundWindow(topLevel());
-    SetFocus(reinterpret_cast<HWND>(_view->winId()));
+    SetFocus(reinterpret_cast<HWND>(m_view->winId()));
     co_return;
 }
 
@@ -93,9 +93,9 @@ QCoro::Task<void> Win32WindowManager::destroy() {
     // Destroying the host's window destroys the engine, which must not happen inside a call of
     // the engine's own: the close request goes through the host's message loop, past
     // prevent-close.
-    _destroying = true;
+    m_destroying = true;
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) {
-        _destroying = false;
+        m_destroying = false;
         throw std::runtime_error("The window cannot be closed");
     }
     co_return;
@@ -103,38 +103,38 @@ QCoro::Task<void> Win32WindowManager::destroy() {
 
 QCoro::Task<void> Win32WindowManager::setPreventClose(bool preventClose) {
     topLevel();
-    _preventClose = preventClose;
+    m_preventClose = preventClose;
     co_return;
 }
 
 void Win32WindowManager::addListener(WindowListener* listener) {
-    _listeners.add(listener);
+    m_listeners.add(listener);
 }
 
 void Win32WindowManager::removeListener(WindowListener* listener) {
-    _listeners.remove(listener);
+    m_listeners.remove(listener);
 }
 
 std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelMessage& message) {
     const auto window = static_cast<HWND>(message.window);
     switch (message.message) {
     case WM_CLOSE:
-        if (!_preventClose || _destroying)
+        if (!m_preventClose || m_destroying)
             return std::nullopt;
         // Listeners hear of it on the next pass, outside the window procedure: they may answer
         // by destroying the window.
-        _listeners.notifyCloseLater();
+        m_listeners.notifyCloseLater();
         return 0;
     case WM_GETMINMAXINFO: {
-        if (!_minimumSize.isValid() && !_maximumSize.isValid())
+        if (!m_minimumSize.isValid() && !m_maximumSize.isValid())
             return std::nullopt;
         auto* limits = reinterpret_cast<MINMAXINFO*>(message.lparam);
-        if (_minimumSize.isValid()) {
-            const SIZE minimum = outerSize(window, _minimumSize);
+        if (m_minimumSize.isValid()) {
+            const SIZE minimum = outerSize(window, m_minimumSize);
             limits->ptMinTrackSize = {minimum.cx, minimum.cy};
         }
-        if (_maximumSize.isValid()) {
-            const SIZE maximum = outerSize(window, _maximumSize);
+        if (m_maximumSize.isValid()) {
+            const SIZE maximum = outerSize(window, m_maximumSize);
             limits->ptMaxTrackSize = {maximum.cx, maximum.cy};
         }
         return 0;

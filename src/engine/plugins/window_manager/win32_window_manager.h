@@ -37,10 +37,10 @@ private:
     SIZE outerSize(HWND window, QSize clientSize) const;
     std::optional<intptr_t> handleMessage(const VelmoraTopLevelMessage& message);
 
-    QPointer<QQuickWindow> _view;
-    WindowListeners _listeners;
-    QSize _minimumSize;
-    QSize _maximumSize;
-    bool _preventClose = false;
-    bool _destroying = false;
+    QPointer<QQuickWindow> m_view;
+    WindowListeners m_listeners;
+    QSize m_minimumSize;
+    QSize m_maximumSize;
+    bool m_preventClose = false;
+    bool m_destroying = false;
 };

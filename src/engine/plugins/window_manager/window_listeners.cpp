@@ -1,12 +1,12 @@
 #include "window_listeners.h"
 
 void WindowListeners::add(WindowListener* listener) {
-    if (listener && !_listeners.contains(listener))
-        _listeners.append(listener);
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
 }
 
 void WindowListeners::remove(WindowListener* listener) {
-    _listeners.removeAll(listener);
+    m_listeners.removeAll(listener);
 }
 
 void WindowListeners::notifyCloseLater() {
@@ -15,9 +15,9 @@ void WindowListeners::notifyCloseLater() {
 
 void WindowListeners::notifyClose() {
     // A listener may remove another while it is told.
-    const QList<WindowListener*> listeners = _listeners;
+    const QList<WindowListener*> listeners = m_listeners;
     for (WindowListener* listener : listeners) {
-        if (_listeners.contains(listener))
+        if (m_listeners.contains(listener))
             listener->onWindowClose();
     }
 }

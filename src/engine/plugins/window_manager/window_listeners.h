@@ -20,5 +20,5 @@ public:
 private:
     void notifyClose();
 
-    QList<WindowListener*> _listeners;
+    QList<WindowListener*> m_listeners;
 };

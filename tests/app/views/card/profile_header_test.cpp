@@ -28,7 +28,7 @@ private slots:
     void removesOneMapSuffix() {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        QCOMPARE(CardFormat::_formatMapName(name), shown);
+        QCOMPARE(CardFormat::formatMapName(name), shown);
     }
 
     void showsWhereThePlayerIs_data() {

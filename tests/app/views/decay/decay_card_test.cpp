@@ -31,7 +31,7 @@ public:
 
     // Calls still waiting end as failures, so that no suspended load outlives the test.
     ~ScriptedDecayService() {
-        for (const auto& call : _calls)
+        for (const auto& call : m_calls)
             if (!call->answered->isComplete()) {
                 call->fails = true;
                 call->answered->complete();
@@ -40,9 +40,9 @@ public:
     }
 
     DecayCardState::Fetch fetch() {
-        return [this] { return serve(_calls.emplace_back(std::make_shared<Call>())); };
+        return [this] { return serve(m_calls.emplace_back(std::make_shared<Call>())); };
     }
-    int callCount() const { return int(_calls.size()); }
+    int callCount() const { return int(m_calls.size()); }
 
     void answer(std::optional<DecayInfo> result) {
         Call& call = next();
@@ -59,7 +59,7 @@ public:
 
 private:
     Call& next() {
-        for (const auto& call : _calls)
+        for (const auto& call : m_calls)
             if (!call->answered->isComplete())
                 return *call;
         qFatal("no call waits for an answer");
@@ -73,7 +73,7 @@ private:
         co_return result;
     }
 
-    std::vector<std::shared_ptr<Call>> _calls;
+    std::vector<std::shared_ptr<Call>> m_calls;
 };
 
 } // namespace
@@ -105,7 +105,7 @@ private slots:
         ScriptedDecayService service;
         DecayCardState card(service.fetch());
         service.answer(info(serverNow + 62));
-        QCOMPARE(card._now(), serverNow);
+        QCOMPARE(card.now(), serverNow);
         QCOMPARE(card.statusText(), QString("เหลือ 1 นาที 2 วิ."));
 
         QSignalSpy redraws(&card, &DecayCardState::changed);
@@ -133,7 +133,7 @@ private slots:
         constexpr qint64 latest = std::numeric_limits<qint64>::max();
         service.answer(DecayInfo("t-1", "ชนเผ่าหมาป่า", "s-9", serverNow, latest));
         clock.advance(2s);
-        QCOMPARE(card._now(), latest);
+        QCOMPARE(card.now(), latest);
         QVERIFY(card.isExpired());
         QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
     }
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!card.isLoading());
         QCOMPARE(card.statusText(), QString("โหลดข้อมูล Decay ไม่สำเร็จ"));
         QCOMPARE(card.expiryLine(), QString());
-        QVERIFY(!card._details());
+        QVERIFY(!card.details());
         QCOMPARE(log.linesStartingWith("Error loading decay info: "),
                  QStringList{"Error loading decay info: Bad state: กรุณาเข้าสู่ระบบใหม่"});
 
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(card.statusText(), status);
         QCOMPARE(card.statusColor(), color);
         QCOMPARE(card.expiryLine(), cardLine);
-        const std::optional<DecayDetails> details = card._details();
+        const std::optional<DecayDetails> details = card.details();
         QVERIFY(details);
         QCOMPARE(details->countdownLine, sheetCountdown);
         QCOMPARE(details->expiryLine, sheetExpiry);
@@ -332,7 +332,7 @@ private slots:
         service.answer(info(serverNow + 3661));
         clock.advance(5s);
         // The reload restarted the count from the service's clock at its answer.
-        const std::optional<DecayDetails> details = card._details();
+        const std::optional<DecayDetails> details = card.details();
         QVERIFY(details);
         QCOMPARE(details->title, QString("ข้อมูลชนเผ่า (TRIBE)"));
         QCOMPARE(details->tribeName, QString("ชนเผ่าหมาป่า"));

@@ -22,20 +22,20 @@ class ScriptedHistory {
 public:
     PointsHistoryState::Fetch fetch() {
         return [this](QString eosId) {
-            _askedFor.append(eosId);
-            return serve(_gate, _entries, _fails);
+            m_askedFor.append(eosId);
+            return serve(m_gate, m_entries, m_fails);
         };
     }
-    const QStringList& askedFor() const { return _askedFor; }
+    const QStringList& askedFor() const { return m_askedFor; }
 
     void answer(QList<Json> entries) {
-        *_entries = std::move(entries);
-        _gate->complete();
+        *m_entries = std::move(entries);
+        m_gate->complete();
         VirtualClock::drainEvents();
     }
     void fail() {
-        *_fails = true;
-        _gate->complete();
+        *m_fails = true;
+        m_gate->complete();
         VirtualClock::drainEvents();
     }
 
@@ -50,10 +50,10 @@ private:
         co_return answer;
     }
 
-    std::shared_ptr<Completion> _gate = Completion::create();
-    std::shared_ptr<QList<Json>> _entries = std::make_shared<QList<Json>>();
-    std::shared_ptr<bool> _fails = std::make_shared<bool>(false);
-    QStringList _askedFor;
+    std::shared_ptr<Completion> m_gate = Completion::create();
+    std::shared_ptr<QList<Json>> m_entries = std::make_shared<QList<Json>>();
+    std::shared_ptr<bool> m_fails = std::make_shared<bool>(false);
+    QStringList m_askedFor;
 };
 
 } // namespace

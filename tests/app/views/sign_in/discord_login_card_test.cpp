@@ -58,8 +58,8 @@ public:
         form.addQueryItem(QStringLiteral("discordId"), approveAs);
         form.addQueryItem(QStringLiteral("decision"), QStringLiteral("approve"));
         const HttpHeaders headers{{"Content-Type", "application/x-www-form-urlencoded"}};
-        const HttpResponse reply = co_await _client.post(page.adjusted(QUrl::RemoveQuery), headers,
-                                                         form.query(QUrl::FullyEncoded).toUtf8());
+        const HttpResponse reply = co_await m_client.post(page.adjusted(QUrl::RemoveQuery), headers,
+                                                          form.query(QUrl::FullyEncoded).toUtf8());
         co_return reply.status == 200;
     }
 
@@ -73,7 +73,7 @@ public:
     QList<QUrl> opened;
 
 private:
-    HttpClient _client;
+    HttpClient m_client;
 };
 
 // A keychain that answers reads only when released, as the system keychain may take its time.
@@ -81,29 +81,29 @@ private:
 class SlowKeychain : public CredentialStore {
 public:
     explicit SlowKeychain(CredentialStore& secrets)
-        : _secrets(secrets) {
+        : m_secrets(secrets) {
         CredentialStore::setInstance(this);
     }
-    ~SlowKeychain() override { CredentialStore::setInstance(&_secrets); }
+    ~SlowKeychain() override { CredentialStore::setInstance(&m_secrets); }
 
     QCoro::Task<std::optional<QString>> read(const QString& key) override {
         const QString name = key;
         ++heldReads;
-        co_await _gate->wait();
-        co_return co_await _secrets.read(name);
+        co_await m_gate->wait();
+        co_return co_await m_secrets.read(name);
     }
     QCoro::Task<void> write(const QString& key, const QString& secret) override {
-        return _secrets.write(key, secret);
+        return m_secrets.write(key, secret);
     }
-    QCoro::Task<void> remove(const QString& key) override { return _secrets.remove(key); }
+    QCoro::Task<void> remove(const QString& key) override { return m_secrets.remove(key); }
 
-    void release() { _gate->complete(); }
+    void release() { m_gate->complete(); }
 
     int heldReads = 0;
 
 private:
-    CredentialStore& _secrets;
-    std::shared_ptr<Completion> _gate = Completion::create();
+    CredentialStore& m_secrets;
+    std::shared_ptr<Completion> m_gate = Completion::create();
 };
 
 struct HandOver {
@@ -182,7 +182,7 @@ private slots:
     void withoutABrowserTheLinkIsShownAndTheAttemptWaitsOn() {
         browser->refuses = true;
         auto card = makeCard();
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(card->showsSignInLink(), 5000);
         QCOMPARE(card->statusText(), QStringLiteral("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น"));
         QCOMPARE(card->statusColor(), red);
@@ -222,7 +222,7 @@ private slots:
                               .arg(card->mainButtonText(), card->showsCancel() ? "cancel" : "-",
                                    card->rememberEnabled() ? "box" : "-"));
         });
-        card->_login();
+        card->login();
         QVERIFY(card->busy());
         QVERIFY(!card->mainButtonEnabled());
         QCOMPARE(card->statusText(), hint);
@@ -269,7 +269,7 @@ private slots:
         browser->approveAs = ReferenceService::somchaiDiscordId;
         LogCapture log;
         auto card = makeCard();
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(handOvers.size(), 1);
@@ -284,7 +284,7 @@ private slots:
 
         // "Start online" works again without the browser: the token is held in memory.
         QCOMPARE(card->mainButtonText(), QStringLiteral("เริ่มออนไลน์"));
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
         QCOMPARE(handOvers.size(), 2);
         QCOMPARE(browser->opened.size(), 1);
@@ -298,7 +298,7 @@ private slots:
         });
         browser->approveAs = ReferenceService::somchaiDiscordId;
         auto card = makeCard();
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
         QCOMPARE(handOvers.size(), 1);
 
@@ -309,7 +309,7 @@ private slots:
         };
         const auto restorePolicy = qScopeGuard([&] { setMinimum("3.1.1.0"); });
         setMinimum("9.0.0.0");
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
         QCOMPARE(handOvers.size(), 1);
         QCOMPARE(card->statusText(),
@@ -324,7 +324,7 @@ private slots:
         QTRY_VERIFY(card->hasUser());
         stores->credentials().setUnavailable(true);
         LogCapture log;
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(card->statusText(), keyringMessage);
@@ -337,7 +337,7 @@ private slots:
 
         // Once the keychain answers, the stored session is there as before.
         stores->credentials().setUnavailable(false);
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
         QCOMPARE(handOvers.size(), 1);
     }
@@ -371,7 +371,7 @@ private slots:
             if (card->showsCancel() || card->waitingForBrowser())
                 seen.append("cancel shown");
         });
-        card->_login();
+        card->login();
         QCOMPARE(card->statusColor(), grey);
         QCOMPARE(card->mainButtonText(), QStringLiteral("กำลังเข้าสู่ระบบ..."));
         QVERIFY(!card->showsSignOut());
@@ -395,7 +395,7 @@ private slots:
         clock.advance(601s);
 
         browser->approveAs = ReferenceService::somchaiDiscordId;
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(browser->opened.size(), 1);
@@ -409,11 +409,11 @@ private slots:
 
     void cancelReturnsTheCardAtOnceAndTheLateEndChangesNothing() {
         auto card = makeCard(QStringLiteral("ข้อความเดิม"));
-        card->_login();
+        card->login();
         QVERIFY(waitForConsentPage(*card));
         QVERIFY(card->showsCancel());
 
-        card->_cancel();
+        card->cancel();
         QVERIFY(!card->busy());
         QVERIFY(!card->waitingForBrowser());
         QVERIFY(!card->showsStatus());
@@ -437,7 +437,7 @@ private slots:
 
     void closingTheCardDuringTheBrowserFlowCancelsIt() {
         auto card = makeCard();
-        card->_login();
+        card->login();
         QVERIFY(waitForConsentPage(*card));
         card.reset();
 
@@ -469,12 +469,12 @@ private slots:
         clock.advance(601s);
 
         SlowKeychain keychain(stores->credentials());
-        card->_login();
+        card->login();
         QCOMPARE(keychain.heldReads, 1);
         if (closeCard)
             card.reset();
         else
-            card->_cancel();
+            card->cancel();
         keychain.release();
         VirtualClock::drainEvents();
 
@@ -490,7 +490,7 @@ private slots:
     void anAccountWithoutEosIdShowsTheLinkMessageInRed() {
         browser->approveAs = QStringLiteral("100000000000000004");
         auto card = makeCard(QStringLiteral("เดิม"));
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(card->statusText(), QStringLiteral("ยังไม่ได้ผูก EOS ID กรุณาผูกบัญชีผ่านเว็บไซต์ก่อน"));
@@ -515,7 +515,7 @@ private slots:
                       {{"discordId", ReferenceService::wichaiDiscordId.toStdString()},
                        {"reason", "revoked"}});
 
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(card->statusText(), QStringLiteral("กรุณาเข้าสู่ระบบด้วย Discord ใหม่"));
@@ -559,7 +559,7 @@ private slots:
         auto card = makeCard();
         QTRY_VERIFY(card->hasUser());
 
-        card->_login();
+        card->login();
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
 
         QCOMPARE(card->statusText(), message);
@@ -578,11 +578,11 @@ private slots:
         card->setInitialMessage(QStringLiteral("ข"));
         QCOMPARE(card->statusText(), QStringLiteral("ข"));
 
-        card->_login();
+        card->login();
         card->setInitialMessage(QStringLiteral("ค"));
         QCOMPARE(card->statusText(), hint);
         QVERIFY(waitForConsentPage(*card));
-        card->_cancel();
+        card->cancel();
 
         card->setInitialMessage(QStringLiteral("ง"));
         QCOMPARE(card->statusText(), QStringLiteral("ง"));
@@ -594,7 +594,7 @@ private slots:
         auto card = makeCard(QStringLiteral("ข้อความ"));
         QTRY_VERIFY(card->hasUser());
 
-        card->_signOut();
+        card->signOut();
         QTRY_VERIFY(!card->hasUser());
         QVERIFY(!card->showsStatus());
         QCOMPARE(card->mainButtonText(), QStringLiteral("เข้าสู่ระบบด้วย Discord"));
@@ -609,7 +609,7 @@ private slots:
         QTRY_VERIFY(card->hasUser());
         stores->credentials().setUnavailable(true);
 
-        card->_signOut();
+        card->signOut();
         QTRY_VERIFY(!card->hasUser());
         QCOMPARE(card->mainButtonText(), QStringLiteral("เข้าสู่ระบบด้วย Discord"));
         for (const QString& key :

@@ -6,14 +6,14 @@ HookAnswers& HookAnswers::Instance() {
 }
 
 void HookAnswers::Arm(std::uint32_t message, std::intptr_t result) {
-    _armed[message] = result;
+    m_armed[message] = result;
 }
 
 std::optional<std::intptr_t> HookAnswers::Take(std::uint32_t message) {
-    const auto found = _armed.find(message);
-    if (found == _armed.end())
+    const auto found = m_armed.find(message);
+    if (found == m_armed.end())
         return std::nullopt;
     const std::intptr_t result = found->second;
-    _armed.erase(found);
+    m_armed.erase(found);
     return result;
 }

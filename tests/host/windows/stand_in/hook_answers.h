@@ -14,5 +14,5 @@ public:
     std::optional<std::intptr_t> Take(std::uint32_t message);
 
 private:
-    std::map<std::uint32_t, std::intptr_t> _armed;
+    std::map<std::uint32_t, std::intptr_t> m_armed;
 };

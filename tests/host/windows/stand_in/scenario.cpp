@@ -70,19 +70,19 @@ Scenario& Scenario::Instance() {
 }
 
 Scenario::Scenario()
-    : _steps(Split(Environment(L"VELMORA_STAND_IN_SCENARIO"), ';')) {
+    : m_steps(Split(Environment(L"VELMORA_STAND_IN_SCENARIO"), ';')) {
 }
 
 void Scenario::Start(HWND host, HWND child) {
-    if (_started)
+    if (m_started)
         return;
-    _started = true;
-    _host = host;
-    _child = child;
+    m_started = true;
+    m_host = host;
+    m_child = child;
     RegisterClassOnce(pacerClass, &Scenario::Procedure);
-    _pacer = CreateWindowExW(0, pacerClass, L"pacer", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                             reinterpret_cast<HINSTANCE>(&__ImageBase), nullptr);
-    PostMessageW(_pacer, nextStep, 0, 0);
+    m_pacer = CreateWindowExW(0, pacerClass, L"pacer", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              reinterpret_cast<HINSTANCE>(&__ImageBase), nullptr);
+    PostMessageW(m_pacer, nextStep, 0, 0);
 }
 
 LRESULT CALLBACK Scenario::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -93,12 +93,12 @@ LRESULT CALLBACK Scenario::Procedure(HWND window, UINT message, WPARAM wparam, L
 }
 
 void Scenario::RunNextStep() {
-    if (_next >= _steps.size())
+    if (m_next >= m_steps.size())
         return;
-    const std::vector<std::string> words = Split(_steps[_next++], ' ');
+    const std::vector<std::string> words = Split(m_steps[m_next++], ' ');
     const std::string observed = Run(words);
     CallLog::Write("step " + words.front() + observed);
-    PostMessageW(_pacer, nextStep, 0, 0);
+    PostMessageW(m_pacer, nextStep, 0, 0);
 }
 
 std::string Scenario::Run(const std::vector<std::string>& words) {
@@ -106,22 +106,22 @@ std::string Scenario::Run(const std::vector<std::string>& words) {
     if (name == "dpi_changed") {
         RECT suggested{std::stoi(words[1]), std::stoi(words[2]), std::stoi(words[3]),
                        std::stoi(words[4])};
-        const LRESULT result = SendMessageW(_host, WM_DPICHANGED, MAKEWPARAM(144, 144),
+        const LRESULT result = SendMessageW(m_host, WM_DPICHANGED, MAKEWPARAM(144, 144),
                                             reinterpret_cast<LPARAM>(&suggested));
         RECT window{};
-        GetWindowRect(_host, &window);
+        GetWindowRect(m_host, &window);
         return " result=" + std::to_string(result) + " window=" + Rect(window) +
-               " child_fills_client=" + YesNo(ChildFillsClient(_host, _child));
+               " child_fills_client=" + YesNo(ChildFillsClient(m_host, m_child));
     }
     if (name == "resize") {
-        SetWindowPos(_host, nullptr, 0, 0, std::stoi(words[1]), std::stoi(words[2]),
+        SetWindowPos(m_host, nullptr, 0, 0, std::stoi(words[1]), std::stoi(words[2]),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RECT window{};
-        GetWindowRect(_host, &window);
+        GetWindowRect(m_host, &window);
         RECT client{};
-        GetClientRect(_host, &client);
+        GetClientRect(m_host, &client);
         return " window=" + Rect(window) + " client=" + Rect(client) +
-               " child_fills_client=" + YesNo(ChildFillsClient(_host, _child));
+               " child_fills_client=" + YesNo(ChildFillsClient(m_host, m_child));
     }
     if (name == "activate")
         return Activate();
@@ -132,10 +132,10 @@ std::string Scenario::Run(const std::vector<std::string>& words) {
     }
     if (name == "send") {
         const UINT message = std::stoul(words[1], nullptr, 0);
-        const LRESULT result = SendMessageW(_host, message, 0, 0);
+        const LRESULT result = SendMessageW(m_host, message, 0, 0);
         return " message=" + MessageName(message) + " result=" + std::to_string(result) +
-               " host_window=" + (IsWindow(_host) ? "exists" : "gone") +
-               " host_visible=" + YesNo(IsWindowVisible(_host) != 0);
+               " host_window=" + (IsWindow(m_host) ? "exists" : "gone") +
+               " host_visible=" + YesNo(IsWindowVisible(m_host) != 0);
     }
     if (name == "theme")
         return SetTheme(words[1]);
@@ -144,7 +144,7 @@ std::string Scenario::Run(const std::vector<std::string>& words) {
         return " code=" + words[1];
     }
     if (name == "close") {
-        PostMessageW(_host, WM_CLOSE, 0, 0);
+        PostMessageW(m_host, WM_CLOSE, 0, 0);
         return {};
     }
     return " unknown=yes";
@@ -158,11 +158,11 @@ std::string Scenario::Activate() {
     SetActiveWindow(other);
     const std::string before =
         " active_before=" + std::string(GetActiveWindow() == other ? "other" : "host") +
-        " focus_before=" + Focus(_host, _child);
-    SetActiveWindow(_host);
+        " focus_before=" + Focus(m_host, m_child);
+    SetActiveWindow(m_host);
     const std::string after =
-        " active=" + std::string(GetActiveWindow() == _host ? "host" : "other") +
-        " focus=" + Focus(_host, _child);
+        " active=" + std::string(GetActiveWindow() == m_host ? "host" : "other") +
+        " focus=" + Focus(m_host, m_child);
     DestroyWindow(other);
     return before + after;
 }

@@ -31,10 +31,10 @@ private:
     std::string Run(const std::vector<std::string>& words);
     std::string Activate();
 
-    std::vector<std::string> _steps;
-    std::size_t _next = 0;
-    bool _started = false;
-    HWND _pacer = nullptr;
-    HWND _host = nullptr;
-    HWND _child = nullptr;
+    std::vector<std::string> m_steps;
+    std::size_t m_next = 0;
+    bool m_started = false;
+    HWND m_pacer = nullptr;
+    HWND m_host = nullptr;
+    HWND m_child = nullptr;
 };

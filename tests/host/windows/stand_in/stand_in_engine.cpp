@@ -3,18 +3,18 @@
 #include <utility>
 
 void StandInEngine::SetNextFrameCallback(VelmoraFrameCallback callback, void* userData) {
-    _callback = callback;
-    _userData = userData;
+    m_callback = callback;
+    m_userData = userData;
 }
 
 void StandInEngine::RunNextFrameCallback() {
-    const VelmoraFrameCallback callback = std::exchange(_callback, nullptr);
+    const VelmoraFrameCallback callback = std::exchange(m_callback, nullptr);
     if (callback)
-        callback(std::exchange(_userData, nullptr));
+        callback(std::exchange(m_userData, nullptr));
 }
 
 StandInRegistrar& StandInEngine::RegistrarFor(const std::string& name) {
-    auto& registrar = _registrars[name];
+    auto& registrar = m_registrars[name];
     if (!registrar)
         registrar = std::make_unique<StandInRegistrar>(StandInRegistrar{name});
     return *registrar;

@@ -15,13 +15,13 @@ struct StandInRegistrar {
 class StandInEngine {
 public:
     void SetNextFrameCallback(VelmoraFrameCallback callback, void* userData);
-    bool HasNextFrameCallback() const { return _callback != nullptr; }
+    bool HasNextFrameCallback() const { return m_callback != nullptr; }
     // Runs the callback that is set, once.
     void RunNextFrameCallback();
     StandInRegistrar& RegistrarFor(const std::string& name);
 
 private:
-    VelmoraFrameCallback _callback = nullptr;
-    void* _userData = nullptr;
-    std::map<std::string, std::unique_ptr<StandInRegistrar>> _registrars;
+    VelmoraFrameCallback m_callback = nullptr;
+    void* m_userData = nullptr;
+    std::map<std::string, std::unique_ptr<StandInRegistrar>> m_registrars;
 };

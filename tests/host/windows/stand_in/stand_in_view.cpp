@@ -26,28 +26,28 @@ void RegisterViewClass(WNDPROC procedure) {
 } // namespace
 
 StandInView::StandInView(int width, int height, std::function<void()> framePresented)
-    : _framePresented(std::move(framePresented)) {
+    : m_framePresented(std::move(framePresented)) {
     RegisterViewClass(&StandInView::Procedure);
     // A child of the message-only window until the host gives it its place.
-    _window =
+    m_window =
         CreateWindowExW(0, viewClass, L"view", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                         HWND_MESSAGE, nullptr, reinterpret_cast<HINSTANCE>(&__ImageBase), nullptr);
-    SetWindowLongPtrW(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 StandInView::~StandInView() {
-    SetWindowLongPtrW(_window, GWLP_USERDATA, 0);
-    DestroyWindow(_window);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
 }
 
 void StandInView::RequestFrame() {
-    PostMessageW(_window, drawFrame, 0, 0);
+    PostMessageW(m_window, drawFrame, 0, 0);
 }
 
 void StandInView::Present(bool onScreen) {
     CallLog::Write("frame on_screen=" + observations::YesNo(onScreen) + " host_visible=" +
-                   observations::YesNo(IsWindowVisible(GetParent(_window)) != 0));
-    _framePresented();
+                   observations::YesNo(IsWindowVisible(GetParent(m_window)) != 0));
+    m_framePresented();
 }
 
 LRESULT CALLBACK StandInView::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

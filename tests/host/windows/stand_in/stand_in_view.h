@@ -13,7 +13,7 @@ public:
     StandInView(const StandInView&) = delete;
     StandInView& operator=(const StandInView&) = delete;
 
-    HWND Window() const { return _window; }
+    HWND Window() const { return m_window; }
     // Draws a frame on a later pass of the message loop.
     void RequestFrame();
 
@@ -21,6 +21,6 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void Present(bool onScreen);
 
-    std::function<void()> _framePresented;
-    HWND _window = nullptr;
+    std::function<void()> m_framePresented;
+    HWND m_window = nullptr;
 };

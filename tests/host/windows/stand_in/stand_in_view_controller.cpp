@@ -10,16 +10,16 @@ using namespace observations;
 
 StandInViewController::StandInViewController(int width, int height,
                                              std::unique_ptr<StandInEngine> engine)
-    : _engine(std::move(engine))
-    , _view(width, height, [this] { FramePresented(); }) {
+    : m_engine(std::move(engine))
+    , m_view(width, height, [this] { FramePresented(); }) {
 }
 
 void StandInViewController::FramePresented() {
-    if (!_engine->HasNextFrameCallback())
+    if (!m_engine->HasNextFrameCallback())
         return;
-    const HWND host = GetParent(_view.Window());
+    const HWND host = GetParent(m_view.Window());
     CallLog::Write("next_frame_callback host_visible=" + YesNo(IsWindowVisible(host) != 0));
-    _engine->RunNextFrameCallback();
+    m_engine->RunNextFrameCallback();
 
     RECT window{};
     GetWindowRect(host, &window);
@@ -29,8 +29,8 @@ void StandInViewController::FramePresented() {
     CallLog::Write("after_next_frame_callback host_visible=" + YesNo(IsWindowVisible(host) != 0) +
                    " show_command=" + ShowCommand(host) + " iconic=" + YesNo(IsIconic(host)) +
                    " zoomed=" + YesNo(IsZoomed(host)) + " window=" + Rect(window) +
-                   " child_fills_client=" + YesNo(ChildFillsClient(host, _view.Window())) +
-                   " focus=" + Focus(host, _view.Window()) + " big_icon=" + icon(ICON_BIG) +
+                   " child_fills_client=" + YesNo(ChildFillsClient(host, m_view.Window())) +
+                   " focus=" + Focus(host, m_view.Window()) + " big_icon=" + icon(ICON_BIG) +
                    " small_icon=" + icon(ICON_SMALL));
-    Scenario::Instance().Start(host, _view.Window());
+    Scenario::Instance().Start(host, m_view.Window());
 }

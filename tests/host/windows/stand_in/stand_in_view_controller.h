@@ -11,12 +11,12 @@ class StandInViewController {
 public:
     StandInViewController(int width, int height, std::unique_ptr<StandInEngine> engine);
 
-    StandInEngine& Engine() { return *_engine; }
-    StandInView& View() { return _view; }
+    StandInEngine& Engine() { return *m_engine; }
+    StandInView& View() { return m_view; }
 
 private:
     void FramePresented();
 
-    std::unique_ptr<StandInEngine> _engine;
-    StandInView _view;
+    std::unique_ptr<StandInEngine> m_engine;
+    StandInView m_view;
 };
