@@ -2,8 +2,8 @@
 // An input that starts with '{' is a payload: it is sent base64url-encoded between a header and
 // a signature, so that the fuzzer reaches the claims without having to find base64 itself. Any
 // other input is the whole token.
-#include "auth_session.h"
 #include "fuzz_input.h"
+#include "session/auth_session.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The /decay reply, read as the call reads it, and the tribe decay record as the decay card and
 // its details sheet show it.
-#include "decay_details.h"
-#include "decay_service.h"
-#include "failure.h"
 #include "fuzz_input.h"
-#include "http_response.h"
+#include "platform/failure.h"
+#include "platform/http_response.h"
+#include "services/decay_service.h"
+#include "views/decay/decay_details.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

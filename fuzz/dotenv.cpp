@@ -1,9 +1,9 @@
 // The `.env` asset, as the app loads it at start-up, and the service addresses it makes of it.
-#include "dotenv.h"
-#include "failure.h"
+#include "platform/dotenv.h"
 #include "fuzz_input.h"
-#include "service_endpoints.h"
-#include "service_request.h"
+#include "platform/failure.h"
+#include "services/service_request.h"
+#include "session/service_endpoints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DotEnv& env = DotEnv::instance();

@@ -1,5 +1,5 @@
 // The data of the server's open packet, as EngineIoConnection reads it.
-#include "engine_io_handshake.h"
+#include "platform/socketio/engine_io_handshake.h"
 #include "fuzz_input.h"
 
 #include <cstdlib>

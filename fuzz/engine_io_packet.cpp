@@ -1,5 +1,5 @@
 // One WebSocket text frame as EngineIoConnection reads it.
-#include "engine_io_packet.h"
+#include "platform/socketio/engine_io_packet.h"
 #include "fuzz_input.h"
 
 #include <cstdlib>

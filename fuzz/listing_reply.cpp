@@ -1,11 +1,11 @@
 // A reply of the card's lists (online users, unclaimed boxes, points history), read as the
 // calls read it, and each item as every row of the three lists reads one.
-#include "failure.h"
 #include "fuzz_input.h"
-#include "listing_api.h"
-#include "online_user_row_display.h"
-#include "points_history_row_display.h"
-#include "unclaimed_box_row_display.h"
+#include "platform/failure.h"
+#include "services/listing_api.h"
+#include "views/points_history/points_history_row_display.h"
+#include "views/tabs/online_user_row_display.h"
+#include "views/tabs/unclaimed_box_row_display.h"
 
 #include <QTimeZone>
 

@@ -1,16 +1,16 @@
 // The player record of a successful check (the `data` of its reply), read as the card screen
 // reads it, and every display rule the card applies to it.
-#include "card_format.h"
-#include "failure.h"
 #include "fuzz_input.h"
-#include "permission_tile_display.h"
-#include "play_time_card_display.h"
-#include "player_data.h"
-#include "points_per_claim_banner_display.h"
-#include "profile_header_display.h"
-#include "service_date_time.h"
-#include "session_timer.h"
-#include "stat_stream_state.h"
+#include "helpers/card_format.h"
+#include "helpers/service_date_time.h"
+#include "models/player_data.h"
+#include "platform/failure.h"
+#include "views/card/play_time_card_display.h"
+#include "views/card/profile_header_display.h"
+#include "views/card/session_timer.h"
+#include "views/card/stat_stream_state.h"
+#include "views/tabs/permission_tile_display.h"
+#include "views/tabs/points_per_claim_banner_display.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,8 @@
 // The payload of a realtime event (the first argument after its name), read as the realtime
 // link reads the service's events: counts, texts and message maps.
-#include "socket_event_payload.h"
-#include "failure.h"
+#include "services/socket_event_payload.h"
 #include "fuzz_input.h"
+#include "platform/failure.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The data of an Engine.IO message packet, as SocketIoClient reads it.
-#include "socket_io_packet.h"
+#include "platform/socketio/socket_io_packet.h"
 #include "fuzz_input.h"
 
 #include <cstdlib>

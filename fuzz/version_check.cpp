@@ -1,7 +1,7 @@
 // The /checkversion reply, read into the version event the realtime link publishes.
-#include "failure.h"
 #include "fuzz_input.h"
-#include "socket_event_payload.h"
+#include "platform/failure.h"
+#include "services/socket_event_payload.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
 #include "android_online_task_handler.h"
 
 #include "android_online_transport.h"
-#include "clock.h"
-#include "completion.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
 #include "online_card_worker.h"
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "android_online_transport.h"
 
-#include "auth_session.h"
-#include "completion.h"
-#include "failure.h"
 #include "online_authentication_required.h"
-#include "socket_io_client.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
+#include "platform/socketio/socket_io_client.h"
+#include "session/auth_session.h"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 #include "background_session_handover.h"
 
-#include "failure.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 #include "session_channel_client.h"
 
 using namespace std::chrono_literals;

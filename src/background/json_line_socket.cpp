@@ -1,6 +1,6 @@
 #include "json_line_socket.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 #include <QLocalSocket>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "failure.h"
+#include "platform/failure.h"
 
 // The realtime endpoint refused the background session's token: the member must sign in with
 // Discord again.

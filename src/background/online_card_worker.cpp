@@ -1,9 +1,9 @@
 #include "online_card_worker.h"
 
 #include "android_online_transport.h"
-#include "failure.h"
-#include "log.h"
 #include "online_authentication_required.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "session_channel_client.h"
 
-#include "clock.h"
-#include "completion.h"
-#include "failure.h"
 #include "json_line_socket.h"
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QLocalSocket>

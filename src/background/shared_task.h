@@ -1,6 +1,6 @@
 #pragma once
 
-#include "completion.h"
+#include "platform/completion.h"
 
 #include <QCoroTask>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "task_runner.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 namespace {
 TaskRunner* installedRunner = nullptr;

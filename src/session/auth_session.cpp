@@ -1,10 +1,10 @@
 #include "auth_session.h"
 
-#include "clock.h"
-#include "credential_store.h"
-#include "failure.h"
-#include "log.h"
-#include "preference_store.h"
+#include "platform/clock.h"
+#include "platform/credential_store.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
 #include "stored_keys.h"
 #include "unsaved_session_token.h"
 

@@ -1,8 +1,8 @@
 #include "device_info.h"
 
-#include "failure.h"
 #include "installation_device_id_store.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

@@ -1,8 +1,8 @@
 #include "installation_device_id_store.h"
 
-#include "completion.h"
-#include "failure.h"
-#include "preference_store.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
+#include "platform/preference_store.h"
 #include "stored_keys.h"
 
 #include <QRandomGenerator>

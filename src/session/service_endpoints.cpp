@@ -1,6 +1,6 @@
 #include "service_endpoints.h"
 
-#include "dotenv.h"
+#include "platform/dotenv.h"
 
 #include <QUrl>
 

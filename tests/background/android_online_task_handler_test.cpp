@@ -1,10 +1,10 @@
-#include "android_online_task_handler.h"
+#include "background/android_online_task_handler.h"
 
+#include "background/start_online_task.h"
 #include "background_world.h"
-#include "completion.h"
 #include "fake_task_runner.h"
-#include "run_task.h"
-#include "start_online_task.h"
+#include "platform/completion.h"
+#include "support/run_task.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "android_online_transport.h"
+#include "background/android_online_transport.h"
 
-#include "auth_session.h"
+#include "background/online_authentication_required.h"
 #include "background_world.h"
-#include "failure.h"
-#include "online_authentication_required.h"
-#include "run_task.h"
-#include "test_tokens.h"
+#include "platform/failure.h"
+#include "session/auth_session.h"
+#include "support/run_task.h"
+#include "support/test_tokens.h"
 
 #include <QTest>
 

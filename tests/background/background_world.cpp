@@ -1,9 +1,9 @@
 #include "background_world.h"
 
-#include "android_online_transport.h"
-#include "event_loop.h"
-#include "online_card_worker.h"
-#include "run_task.h"
+#include "background/android_online_transport.h"
+#include "background/online_card_worker.h"
+#include "platform/event_loop.h"
+#include "support/run_task.h"
 
 #include <QTest>
 

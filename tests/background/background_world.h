@@ -1,11 +1,11 @@
 #pragma once
 
-#include "http_response.h"
-#include "log.h"
-#include "scripted_http_server.h"
-#include "socket_io_test_server.h"
-#include "test_stores.h"
-#include "virtual_clock.h"
+#include "platform/http_response.h"
+#include "platform/log.h"
+#include "platform/socketio/socket_io_test_server.h"
+#include "support/scripted_http_server.h"
+#include "support/test_stores.h"
+#include "support/virtual_clock.h"
 
 #include <QDateTime>
 #include <QList>

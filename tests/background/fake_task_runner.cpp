@@ -1,6 +1,6 @@
 #include "fake_task_runner.h"
 
-#include "completion.h"
+#include "platform/completion.h"
 
 FakeTaskRunner::FakeTaskRunner() {
     TaskRunner::setInstance(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "task_runner.h"
+#include "background/task_runner.h"
 
 #include <QHash>
 #include <QList>

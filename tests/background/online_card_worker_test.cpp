@@ -1,9 +1,9 @@
-#include "online_card_worker.h"
+#include "background/online_card_worker.h"
 
-#include "android_online_transport.h"
+#include "background/android_online_transport.h"
 #include "background_world.h"
-#include "failure.h"
-#include "run_task.h"
+#include "platform/failure.h"
+#include "support/run_task.h"
 
 #include <QTest>
 

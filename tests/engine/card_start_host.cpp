@@ -2,9 +2,9 @@
 // the engine's first frame came. The test that runs it ends it; a watchdog ends
 // a run left behind.
 
-#include "engine_project.h"
-#include "native_plugins.h"
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
+#include "host/linux/engine_project.h"
+#include "host/linux/native_plugins.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "auth_session.h"
-#include "eos_service.h"
-#include "failure.h"
-#include "file_tree.h"
-#include "reference_service.h"
-#include "run_task.h"
+#include "platform/failure.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
+#include "support/file_tree.h"
+#include "support/reference_service.h"
+#include "support/run_task.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "engine/plugins/url_launcher/url_launcher_plugin.h"
 #include "engine_under_test.h"
-#include "url_launcher.h"
-#include "url_launcher_plugin.h"
+#include "platform/url_launcher.h"
 
 #include <QSignalSpy>
 #include <QTest>

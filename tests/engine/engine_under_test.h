@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin_registrar.h"
-#include "velmora_engine.h"
+#include "engine/plugin_registrar.h"
+#include "engine/velmora_engine.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Starts the built tree as the real host does, and ends once the view has presented a real
 // frame after being shown, printing what it saw. A watchdog ends a run that never gets there.
 
-#include "engine_project.h"
-#include "native_plugins.h"
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
+#include "host/linux/engine_project.h"
+#include "host/linux/native_plugins.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "connectivity.h"
-#include "connectivity_plugin.h"
+#include "engine/plugins/connectivity/connectivity_plugin.h"
+#include "engine/plugins/screen_info/screen_info_plugin.h"
+#include "engine/plugins/url_launcher/url_launcher_plugin.h"
 #include "engine_under_test.h"
-#include "run_task.h"
-#include "screen_info.h"
-#include "screen_info_plugin.h"
-#include "url_launcher.h"
-#include "url_launcher_plugin.h"
+#include "platform/connectivity.h"
+#include "platform/screen_info.h"
+#include "platform/url_launcher.h"
+#include "support/run_task.h"
 
 #include <QScreen>
 #include <QTest>

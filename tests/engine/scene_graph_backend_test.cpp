@@ -1,4 +1,4 @@
-#include "scene_graph_backend.h"
+#include "engine/scene_graph_backend.h"
 
 #include <QProcessEnvironment>
 #include <QTest>

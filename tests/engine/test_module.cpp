@@ -1,7 +1,7 @@
 // The application module the engine tests load: it shows what its entry received on its root.
 
-#include "app_context.h"
-#include "url_launcher.h"
+#include "engine/app_context.h"
+#include "platform/url_launcher.h"
 
 #include <QQuickItem>
 #include <QVariant>

@@ -1,8 +1,8 @@
+#include "engine/plugins/window_manager/window_manager_plugin.h"
 #include "engine_under_test.h"
-#include "run_task.h"
-#include "start_up.h"
-#include "window_manager.h"
-#include "window_manager_plugin.h"
+#include "platform/window_manager.h"
+#include "shell/start_up.h"
+#include "support/run_task.h"
 
 #include <QScreen>
 #include <QTest>

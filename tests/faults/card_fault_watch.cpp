@@ -1,10 +1,10 @@
 #include "card_fault_watch.h"
 
+#include "card/my_card_screen.h"
 #include "fault_table.h"
-#include "my_card_screen.h"
-#include "reference_service.h"
-#include "socket_manager.h"
-#include "virtual_clock.h"
+#include "services/socket_manager.h"
+#include "support/reference_service.h"
+#include "support/virtual_clock.h"
 #include "virtual_time_runner.h"
 
 #include <QTest>

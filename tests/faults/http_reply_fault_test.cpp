@@ -1,7 +1,7 @@
 #include "card_fault_watch.h"
-#include "card_session_fixture.h"
 #include "fault_table.h"
 #include "realtime_fault_endpoint.h"
+#include "support/card_session_fixture.h"
 #include "virtual_time_runner.h"
 
 #include <QTest>

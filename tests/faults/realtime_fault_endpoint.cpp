@@ -1,7 +1,7 @@
 #include "realtime_fault_endpoint.h"
 
-#include "card_session_fixture.h"
-#include "dotenv.h"
+#include "platform/dotenv.h"
+#include "support/card_session_fixture.h"
 
 #include <QTcpSocket>
 #include <QWebSocket>

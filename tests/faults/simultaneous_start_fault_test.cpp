@@ -1,11 +1,11 @@
-#include "auth_session.h"
-#include "eos_service.h"
 #include "fault_table.h"
-#include "file_tree.h"
-#include "reference_service.h"
-#include "run_task.h"
-#include "secret_service_driver.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
 #include "stored_session.h"
+#include "support/file_tree.h"
+#include "support/reference_service.h"
+#include "support/run_task.h"
+#include "support/secret_service_driver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

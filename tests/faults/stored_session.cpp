@@ -1,10 +1,10 @@
 #include "stored_session.h"
 
-#include "credential_store.h"
-#include "failure.h"
-#include "preference_store.h"
-#include "run_task.h"
-#include "stored_keys.h"
+#include "platform/credential_store.h"
+#include "platform/failure.h"
+#include "platform/preference_store.h"
+#include "session/stored_keys.h"
+#include "support/run_task.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_response.h"
+#include "platform/http_response.h"
 
 #include <QString>
 #include <optional>

@@ -7,12 +7,12 @@
 //   stored_session_tool save <preference file> <EOS ID> <player name>
 //       stores a remembered sign-in with the token given on standard input
 
-#include "auth_session.h"
-#include "eos_service.h"
-#include "failure.h"
-#include "preference_store.h"
-#include "run_task.h"
+#include "platform/failure.h"
+#include "platform/preference_store.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
 #include "stored_session.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

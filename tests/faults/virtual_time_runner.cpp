@@ -1,6 +1,6 @@
 #include "virtual_time_runner.h"
 
-#include "virtual_clock.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "bounded_json.h"
-#include "failure.h"
-#include "http_response.h"
+#include "platform/bounded_json.h"
+#include "platform/failure.h"
+#include "platform/http_response.h"
 
 #include <QTest>
 

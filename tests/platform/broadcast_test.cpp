@@ -1,5 +1,5 @@
-#include "broadcast.h"
-#include "virtual_clock.h"
+#include "platform/broadcast.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "clock.h"
-#include "completion.h"
-#include "failure.h"
-#include "run_task.h"
-#include "virtual_clock.h"
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
+#include "support/run_task.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

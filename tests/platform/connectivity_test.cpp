@@ -1,6 +1,6 @@
-#include "connectivity.h"
-#include "log.h"
-#include "network_information_connectivity.h"
+#include "platform/connectivity.h"
+#include "platform/log.h"
+#include "platform/network_information_connectivity.h"
 
 #include <QTest>
 

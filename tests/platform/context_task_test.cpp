@@ -1,9 +1,9 @@
-#include "completion.h"
-#include "context_task.h"
-#include "failure.h"
-#include "log.h"
-#include "run_task.h"
-#include "virtual_clock.h"
+#include "platform/completion.h"
+#include "platform/context_task.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "support/run_task.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "desktop_notifier.h"
-#include "log.h"
-#include "private_session_bus.h"
-#include "recording_notifications.h"
+#include "platform/desktop_notifier.h"
+#include "platform/log.h"
+#include "support/private_session_bus.h"
+#include "support/recording_notifications.h"
 
 #include <QDBusConnection>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "dotenv.h"
-#include "failure.h"
+#include "platform/dotenv.h"
+#include "platform/failure.h"
 
 #include <QTemporaryFile>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "failure.h"
-#include "http_client.h"
-#include "scripted_http_server.h"
-#include "virtual_clock.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "support/scripted_http_server.h"
+#include "support/virtual_clock.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "failure.h"
-#include "keychain_credential_store.h"
-#include "secret_service_driver.h"
+#include "platform/failure.h"
+#include "platform/keychain_credential_store.h"
+#include "support/secret_service_driver.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QTest>
 #include <QUuid>
 

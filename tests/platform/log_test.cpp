@@ -1,7 +1,7 @@
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
-#include "virtual_clock.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "support/virtual_clock.h"
 
 #include <QScopeGuard>
 #include <QTest>

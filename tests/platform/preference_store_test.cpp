@@ -1,7 +1,7 @@
-#include "failure.h"
-#include "preference_store.h"
+#include "platform/failure.h"
+#include "platform/preference_store.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>

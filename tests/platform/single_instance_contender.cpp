@@ -3,9 +3,9 @@
 // named on its command line, prints "first" or "second", and keeps running (so that its record
 // stays live) until its standard input closes.
 
-#include "failure.h"
-#include "run_task.h"
-#include "single_instance.h"
+#include "platform/failure.h"
+#include "platform/single_instance.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "single_instance.h"
+#include "platform/single_instance.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "card_session_fixture.h"
 
-#include "app_lifecycle.h"
-#include "auth_session.h"
-#include "dotenv.h"
-#include "eos_service.h"
+#include "platform/app_lifecycle.h"
+#include "platform/dotenv.h"
 #include "run_task.h"
-#include "socket_manager.h"
+#include "services/eos_service.h"
+#include "services/socket_manager.h"
+#include "session/auth_session.h"
 
 #include <QTest>
 

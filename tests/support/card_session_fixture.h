@@ -1,6 +1,6 @@
 #pragma once
 
-#include "my_card_screen.h"
+#include "card/my_card_screen.h"
 #include "reference_service.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"

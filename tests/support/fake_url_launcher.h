@@ -1,7 +1,7 @@
 #pragma once
 
-#include "failure.h"
-#include "url_launcher.h"
+#include "platform/failure.h"
+#include "platform/url_launcher.h"
 
 #include <QList>
 

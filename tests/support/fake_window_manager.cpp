@@ -1,7 +1,7 @@
 #include "fake_window_manager.h"
 
-#include "event_loop.h"
-#include "failure.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
 
 void FakeWindowManager::record(const QString& entry, std::optional<Step> step) {
     journal.append(entry);

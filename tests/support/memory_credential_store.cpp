@@ -1,6 +1,6 @@
 #include "memory_credential_store.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 void MemoryCredentialStore::checkAvailable() const {
     if (m_unavailable)

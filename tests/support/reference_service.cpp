@@ -1,7 +1,7 @@
 #include "reference_service.h"
 
-#include "failure.h"
-#include "http_client.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
 #include "run_task.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "memory_credential_store.h"
-#include "preference_store.h"
+#include "platform/preference_store.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #include "card_reply.h"
 
-#include "failure.h"
-#include "json_reading.h"
-#include "service_date_time.h"
+#include "helpers/service_date_time.h"
+#include "models/json_reading.h"
+#include "platform/failure.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http_response.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/http_response.h"
 
 #include <QString>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "context_task.h"
-#include "device_info.h"
-#include "http_response.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/context_task.h"
+#include "platform/http_response.h"
+#include "session/device_info.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "card_tab_lists.h"
 
 #include "card_session.h"
-#include "failure.h"
-#include "listing_api.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "services/listing_api.h"
 
 CardTabLists::CardTabLists(CardSession& session, HttpClient& http, QObject* parent)
     : QObject(parent)

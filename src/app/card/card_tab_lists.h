@@ -1,8 +1,8 @@
 #pragma once
 
-#include "context_task.h"
-#include "online_session.h"
-#include "unclaimed_box.h"
+#include "models/online_session.h"
+#include "models/unclaimed_box.h"
+#include "platform/context_task.h"
 
 #include <QList>
 #include <QObject>

@@ -1,13 +1,13 @@
 #include "game_presence.h"
 
-#include "app_lifecycle.h"
-#include "card_format.h"
 #include "card_reply.h"
 #include "card_session.h"
 #include "claim_schedule.h"
-#include "clock.h"
-#include "log.h"
-#include "preference_store.h"
+#include "helpers/card_format.h"
+#include "platform/app_lifecycle.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
 #include "transient_messages.h"
 
 using namespace std::chrono_literals;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "context_task.h"
-#include "http_response.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/context_task.h"
+#include "platform/http_response.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "my_card_screen.h"
 
-#include "clock.h"
-#include "event_loop.h"
-#include "http_client.h"
-#include "log.h"
-#include "socket_manager.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/http_client.h"
+#include "platform/log.h"
+#include "services/socket_manager.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "broadcast.h"
 #include "card_leave.h"
 #include "card_session.h"
 #include "card_tab_lists.h"
 #include "claim_schedule.h"
 #include "game_presence.h"
-#include "http_response.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/broadcast.h"
+#include "platform/http_response.h"
 #include "points_claim.h"
 #include "transient_messages.h"
 #include "update_links.h"
@@ -176,5 +176,4 @@ private:
     View m_shownView = View::SignedOut;
     int m_shownCode = 0;
     QString m_shownMessage;
-
 };

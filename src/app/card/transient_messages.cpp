@@ -1,6 +1,6 @@
 #include "transient_messages.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 
 TransientMessages::TransientMessages(QObject* parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "update_links.h"
 
-#include "failure.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "platform/url_launcher.h"
 #include "transient_messages.h"
-#include "url_launcher.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "context_task.h"
+#include "platform/context_task.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "update_policy.h"
 
 #include "card_reply.h"
-#include "json_reading.h"
+#include "models/json_reading.h"
 
 namespace {
 

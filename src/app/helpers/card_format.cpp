@@ -1,6 +1,6 @@
 #include "card_format.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 #include "service_date_time.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "service_date_time.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

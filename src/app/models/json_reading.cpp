@@ -1,6 +1,6 @@
 #include "json_reading.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "player_data.h"
 
-#include "failure.h"
 #include "json_reading.h"
+#include "platform/failure.h"
 
 #include <QRegularExpression>
 #include <QStringList>

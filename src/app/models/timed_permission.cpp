@@ -1,7 +1,7 @@
 #include "timed_permission.h"
 
-#include "failure.h"
 #include "json_reading.h"
+#include "platform/failure.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "card_notifications.h"
 
-#include "android_online_task_handler.h"
-#include "app_lifecycle.h"
-#include "card_format.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
-#include "preference_store.h"
+#include "background/android_online_task_handler.h"
+#include "helpers/card_format.h"
+#include "platform/app_lifecycle.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
 
 #include <QPointer>
 

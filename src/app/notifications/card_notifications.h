@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop_notifier.h"
+#include "platform/desktop_notifier.h"
 
 #include <QCoroTask>
 #include <QObject>

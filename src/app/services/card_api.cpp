@@ -1,10 +1,10 @@
 #include "card_api.h"
 
 #include "eos_service.h"
-#include "failure.h"
-#include "http_client.h"
-#include "json_reading.h"
-#include "log.h"
+#include "models/json_reading.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "platform/log.h"
 #include "service_request.h"
 
 #include <QStringList>

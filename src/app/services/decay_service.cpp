@@ -1,10 +1,10 @@
 #include "decay_service.h"
 
-#include "auth_session.h"
-#include "failure.h"
-#include "http_client.h"
-#include "json_reading.h"
-#include "service_endpoints.h"
+#include "models/json_reading.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "session/auth_session.h"
+#include "session/service_endpoints.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decay_info.h"
+#include "models/decay_info.h"
 
 #include <QCoroTask>
 #include <optional>

@@ -1,15 +1,15 @@
 #include "discord_auth_service.h"
 
-#include "clock.h"
-#include "completion.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "http_client.h"
-#include "json_reading.h"
-#include "log.h"
-#include "service_endpoints.h"
+#include "models/json_reading.h"
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "platform/log.h"
+#include "platform/url_launcher.h"
 #include "service_request.h"
-#include "url_launcher.h"
+#include "session/service_endpoints.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,14 +1,14 @@
 #include "eos_service.h"
 
-#include "auth_session.h"
 #include "card_api.h"
-#include "device_info.h"
-#include "failure.h"
-#include "http_client.h"
-#include "json_reading.h"
-#include "preference_store.h"
+#include "models/json_reading.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "platform/preference_store.h"
+#include "session/auth_session.h"
+#include "session/device_info.h"
+#include "session/stored_keys.h"
 #include "socket_manager.h"
-#include "stored_keys.h"
 
 QCoro::Task<std::optional<QString>> EosService::loadToken() {
     return AuthSession::loadToken();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http_client.h"
-#include "http_response.h"
+#include "platform/http_client.h"
+#include "platform/http_response.h"
 
 #include <QCoroTask>
 #include <QString>

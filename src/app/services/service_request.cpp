@@ -1,6 +1,6 @@
 #include "service_request.h"
 
-#include "service_endpoints.h"
+#include "session/service_endpoints.h"
 
 #include <QRegularExpression>
 

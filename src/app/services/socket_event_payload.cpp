@@ -1,6 +1,6 @@
 #include "socket_event_payload.h"
 
-#include "failure.h"
+#include "platform/failure.h"
 
 #include <limits>
 

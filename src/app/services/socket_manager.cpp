@@ -1,15 +1,15 @@
 #include "socket_manager.h"
 
-#include "auth_session.h"
-#include "clock.h"
-#include "device_info.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "http_client.h"
-#include "log.h"
-#include "service_endpoints.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
+#include "platform/log.h"
+#include "platform/socketio/socket_io_client.h"
+#include "session/auth_session.h"
+#include "session/device_info.h"
+#include "session/service_endpoints.h"
 #include "socket_event_payload.h"
-#include "socket_io_client.h"
 
 #include <QUrl>
 

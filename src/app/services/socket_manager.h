@@ -1,10 +1,10 @@
 #pragma once
 
-#include "broadcast.h"
-#include "completion.h"
-#include "connectivity.h"
-#include "http_response.h"
-#include "timer.h"
+#include "platform/broadcast.h"
+#include "platform/completion.h"
+#include "platform/connectivity.h"
+#include "platform/http_response.h"
+#include "platform/timer.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,16 +1,16 @@
 #include "start_up.h"
 
-#include "app_lifecycle.h"
-#include "auth_session.h"
-#include "clock.h"
-#include "dotenv.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
-#include "service_endpoints.h"
-#include "single_instance.h"
-#include "socket_manager.h"
-#include "window_manager.h"
+#include "platform/app_lifecycle.h"
+#include "platform/clock.h"
+#include "platform/dotenv.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "platform/single_instance.h"
+#include "platform/window_manager.h"
+#include "services/socket_manager.h"
+#include "session/auth_session.h"
+#include "session/service_endpoints.h"
 
 #include <QDir>
 #include <QGuiApplication>

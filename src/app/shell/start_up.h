@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session_store_notices.h"
+#include "services/session_store_notices.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "desktop_task_runner.h"
 
-#include "clock.h"
-#include "completion.h"
-#include "credential_store.h"
-#include "desktop_notifier.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "json_line_socket.h"
-#include "log.h"
-#include "session_channel_client.h"
-#include "start_online_task.h"
+#include "background/json_line_socket.h"
+#include "background/session_channel_client.h"
+#include "background/start_online_task.h"
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/credential_store.h"
+#include "platform/desktop_notifier.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "task_runner.h"
+#include "background/task_runner.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 // velmora-session: the online card session without the window. `run` is the background task
 // runner; `start`, `status`, `stop` and `events` talk to it.
 
-#include "dotenv.h"
-#include "failure.h"
-#include "log.h"
+#include "platform/dotenv.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 #include "session_commands.h"
 
 #include <QCoreApplication>

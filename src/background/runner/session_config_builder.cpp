@@ -1,11 +1,11 @@
 #include "session_config_builder.h"
 
-#include "auth_session.h"
-#include "device_info.h"
-#include "failure.h"
-#include "preference_store.h"
-#include "service_endpoints.h"
-#include "stored_keys.h"
+#include "platform/failure.h"
+#include "platform/preference_store.h"
+#include "session/auth_session.h"
+#include "session/device_info.h"
+#include "session/service_endpoints.h"
+#include "session/stored_keys.h"
 
 QCoro::Task<Json> SessionConfigBuilder::build() {
     const std::optional<QString> token = co_await AuthSession::loadToken();

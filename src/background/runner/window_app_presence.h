@@ -1,6 +1,6 @@
 #pragma once
 
-#include "single_instance.h"
+#include "platform/single_instance.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // engine with the plug-ins, shows the window at the engine's first frame and runs the loop.
 // It speaks only the engine's C interface.
 
+#include "engine/velmora_engine.h"
 #include "engine_project.h"
 #include "native_plugins.h"
-#include "velmora_engine.h"
 
 #include <cstdio>
 #include <exception>

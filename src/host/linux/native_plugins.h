@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
 
 // Registers the four plug-ins with the engine, in the order the module expects them.
 void registerNativePlugins(VelmoraEngine* engine);

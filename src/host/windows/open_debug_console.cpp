@@ -1,6 +1,6 @@
 #include "open_debug_console.h"
 
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
 
 #include <windows.h>
 

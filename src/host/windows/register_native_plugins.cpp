@@ -1,9 +1,9 @@
 #include "register_native_plugins.h"
 
-#include "connectivity_plugin.h"
-#include "screen_info_plugin.h"
-#include "url_launcher_plugin.h"
-#include "window_manager_plugin.h"
+#include "engine/plugins/connectivity/connectivity_plugin.h"
+#include "engine/plugins/screen_info/screen_info_plugin.h"
+#include "engine/plugins/url_launcher/url_launcher_plugin.h"
+#include "engine/plugins/window_manager/window_manager_plugin.h"
 
 void RegisterNativePlugins(VelmoraEngine* engine) {
     velmora_connectivity_plugin_register(

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/velmora_engine.h"
 #include "engine_handle.h"
 #include "engine_project.h"
-#include "velmora_engine.h"
 
 #include <windows.h>
 

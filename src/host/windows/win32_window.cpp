@@ -2,7 +2,7 @@
 
 #include "app_icon.h"
 #include "apply_system_theme.h"
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
 #include "window_class_registry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine_io_connection.h"
 
-#include "clock.h"
 #include "engine_io_packet.h"
+#include "platform/clock.h"
 
 namespace {
 // The service's events are small and Socket.IO's own limit for what it accepts is 1 MB: a frame

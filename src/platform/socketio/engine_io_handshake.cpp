@@ -1,6 +1,6 @@
 #include "engine_io_handshake.h"
 
-#include "bounded_json.h"
+#include "platform/bounded_json.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "socket_io_client.h"
 
-#include "clock.h"
 #include "engine_io_connection.h"
+#include "platform/clock.h"
 
 #include <QPointer>
 #include <stdexcept>

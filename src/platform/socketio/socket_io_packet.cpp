@@ -1,6 +1,6 @@
 #include "socket_io_packet.h"
 
-#include "bounded_json.h"
+#include "platform/bounded_json.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "card_session_fixture.h"
-#include "json_line_socket.h"
-#include "session_channel_client.h"
+#include "background/json_line_socket.h"
+#include "background/session_channel_client.h"
+#include "support/card_session_fixture.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

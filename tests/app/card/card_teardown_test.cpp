@@ -1,5 +1,5 @@
-#include "card_session_fixture.h"
-#include "socket_manager.h"
+#include "services/socket_manager.h"
+#include "support/card_session_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

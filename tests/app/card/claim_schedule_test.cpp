@@ -1,5 +1,5 @@
-#include "claim_schedule.h"
-#include "failure.h"
+#include "card/claim_schedule.h"
+#include "platform/failure.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "transient_messages.h"
-#include "virtual_clock.h"
+#include "card/transient_messages.h"
+#include "support/virtual_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "update_policy.h"
+#include "card/update_policy.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 #include <QTest>
 #include <ctime>

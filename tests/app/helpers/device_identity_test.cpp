@@ -1,10 +1,10 @@
-#include "device_info.h"
-#include "failure.h"
-#include "installation_device_id_store.h"
-#include "log.h"
-#include "test_stores.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "session/device_info.h"
+#include "session/installation_device_id_store.h"
+#include "support/test_stores.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "failure.h"
-#include "service_date_time.h"
+#include "helpers/service_date_time.h"
+#include "platform/failure.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "decay_info.h"
+#include "models/decay_info.h"
 
 #include <QTest>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "failure.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/failure.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "app_lifecycle.h"
-#include "card_notifications.h"
-#include "private_session_bus.h"
-#include "recording_notifications.h"
-#include "run_task.h"
-#include "test_stores.h"
+#include "notifications/card_notifications.h"
+#include "platform/app_lifecycle.h"
+#include "support/private_session_bus.h"
+#include "support/recording_notifications.h"
+#include "support/run_task.h"
+#include "support/test_stores.h"
 
 #include <QDBusConnection>
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "auth_session.h"
-#include "eos_service.h"
-#include "failure.h"
-#include "log.h"
-#include "test_stores.h"
-#include "test_tokens.h"
-#include "virtual_clock.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
+#include "support/test_stores.h"
+#include "support/test_tokens.h"
+#include "support/virtual_clock.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 #include <QScopeGuard>
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "card_api.h"
-#include "failure.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 #include "service_fixture.h"
-#include "virtual_clock.h"
+#include "services/card_api.h"
+#include "support/virtual_clock.h"
 
 #include <QTcpServer>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "decay_service.h"
-#include "failure.h"
-#include "http_client.h"
+#include "platform/failure.h"
+#include "platform/http_client.h"
 #include "service_fixture.h"
-#include "virtual_clock.h"
+#include "services/decay_service.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

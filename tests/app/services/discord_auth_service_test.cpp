@@ -1,9 +1,9 @@
-#include "discord_auth_service.h"
-#include "failure.h"
-#include "fake_url_launcher.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 #include "service_fixture.h"
-#include "virtual_clock.h"
+#include "services/discord_auth_service.h"
+#include "support/fake_url_launcher.h"
+#include "support/virtual_clock.h"
 
 #include <QDeadlineTimer>
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "card_api.h"
-#include "device_info.h"
-#include "eos_service.h"
-#include "failure.h"
 #include "fake_connectivity.h"
+#include "platform/failure.h"
+#include "platform/socketio/socket_io_test_server.h"
 #include "service_fixture.h"
-#include "socket_io_test_server.h"
-#include "socket_manager.h"
-#include "virtual_clock.h"
+#include "services/card_api.h"
+#include "services/eos_service.h"
+#include "services/socket_manager.h"
+#include "session/device_info.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectivity.h"
+#include "platform/connectivity.h"
 
 // A machine that stays on Wi-Fi, installed as the process-wide connectivity while it lives.
 class FakeConnectivity : public Connectivity {

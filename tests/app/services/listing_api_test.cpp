@@ -1,8 +1,8 @@
-#include "failure.h"
-#include "listing_api.h"
-#include "log.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 #include "service_fixture.h"
-#include "virtual_clock.h"
+#include "services/listing_api.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "auth_session.h"
-#include "dotenv.h"
-#include "scripted_http_server.h"
-#include "test_stores.h"
-#include "test_tokens.h"
+#include "platform/dotenv.h"
+#include "session/auth_session.h"
+#include "support/scripted_http_server.h"
+#include "support/test_stores.h"
+#include "support/test_tokens.h"
 
-#include "run_task.h"
+#include "support/run_task.h"
 
 // A scripted service under "/ruvurav" as the configured base URL, and private stores.
 class ServiceFixture {

@@ -1,4 +1,4 @@
-#include "service_request.h"
+#include "services/service_request.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "socket_event_payload.h"
+#include "services/socket_event_payload.h"
 
 #include <QTest>
 

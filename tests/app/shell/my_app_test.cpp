@@ -1,10 +1,10 @@
-#include "failure.h"
-#include "fake_window_manager.h"
-#include "log.h"
-#include "my_app.h"
-#include "run_task.h"
-#include "socket_manager.h"
-#include "virtual_clock.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "services/socket_manager.h"
+#include "shell/my_app.h"
+#include "support/fake_window_manager.h"
+#include "support/run_task.h"
+#include "support/virtual_clock.h"
 
 #include <QTest>
 

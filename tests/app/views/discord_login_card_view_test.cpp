@@ -1,13 +1,13 @@
-#include "auth_session.h"
-#include "discord_login_card_controller.h"
-#include "dotenv.h"
-#include "fake_url_launcher.h"
 #include "offscreen_view.h"
-#include "run_task.h"
-#include "scripted_http_server.h"
-#include "test_stores.h"
-#include "test_tokens.h"
-#include "virtual_clock.h"
+#include "platform/dotenv.h"
+#include "session/auth_session.h"
+#include "support/fake_url_launcher.h"
+#include "support/run_task.h"
+#include "support/scripted_http_server.h"
+#include "support/test_stores.h"
+#include "support/test_tokens.h"
+#include "support/virtual_clock.h"
+#include "views/sign_in/discord_login_card_controller.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "app_lifecycle.h"
-#include "auth_session.h"
-#include "card_session_fixture.h"
-#include "eos_service.h"
 #include "offscreen_view.h"
-#include "run_task.h"
-#include "socket_manager.h"
+#include "platform/app_lifecycle.h"
+#include "services/eos_service.h"
+#include "services/socket_manager.h"
+#include "session/auth_session.h"
+#include "support/card_session_fixture.h"
+#include "support/run_task.h"
 
 #include <QColor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "offscreen_view.h"
 
-#include "view_modules.h"
+#include "views/view_modules.h"
 
 #include <QDir>
 #include <QQmlContext>

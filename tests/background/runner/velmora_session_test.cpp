@@ -1,12 +1,12 @@
-#include "auth_session.h"
-#include "credential_store.h"
-#include "preference_store.h"
-#include "recording_notifications.h"
-#include "reference_service.h"
-#include "run_task.h"
-#include "session_channel_client.h"
-#include "single_instance.h"
-#include "stored_keys.h"
+#include "background/session_channel_client.h"
+#include "platform/credential_store.h"
+#include "platform/preference_store.h"
+#include "platform/single_instance.h"
+#include "session/auth_session.h"
+#include "session/stored_keys.h"
+#include "support/recording_notifications.h"
+#include "support/reference_service.h"
+#include "support/run_task.h"
 
 #include <QDBusConnection>
 #include <QDir>

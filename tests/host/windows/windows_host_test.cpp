@@ -1,7 +1,7 @@
 #include "executable_resources.h"
 #include "file_version_info.h"
+#include "host/windows/to_utf8.h"
 #include "host_run.h"
-#include "to_utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 //   session_seeder seed <token> <discord id> <EOS ID> <player name>
 //   session_seeder close
 
-#include "auth_session.h"
-#include "eos_service.h"
-#include "failure.h"
-#include "run_task.h"
+#include "platform/failure.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "file_tree.h"
-#include "reference_service.h"
+#include "support/file_tree.h"
+#include "support/reference_service.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "reconnection_backoff.h"
+#include "platform/socketio/reconnection_backoff.h"
 
 #include <QTest>
 

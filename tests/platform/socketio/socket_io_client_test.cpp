@@ -1,8 +1,8 @@
-#include "socket_io_client.h"
+#include "platform/socketio/socket_io_client.h"
 #include "socket_io_test_server.h"
 
-#include "scripted_http_server.h"
-#include "virtual_clock.h"
+#include "support/scripted_http_server.h"
+#include "support/virtual_clock.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

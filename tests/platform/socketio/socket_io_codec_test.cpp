@@ -1,6 +1,6 @@
-#include "engine_io_handshake.h"
-#include "engine_io_packet.h"
-#include "socket_io_packet.h"
+#include "platform/socketio/engine_io_handshake.h"
+#include "platform/socketio/engine_io_packet.h"
+#include "platform/socketio/socket_io_packet.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "my_app.h"
+#include "shell/my_app.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>

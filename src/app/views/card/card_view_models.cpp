@@ -1,7 +1,7 @@
 #include "card_view_models.h"
 
-#include "owned_by_view.h"
-#include "socket_manager.h"
+#include "services/socket_manager.h"
+#include "views/components/owned_by_view.h"
 
 StatStreamState* CardViewModels::onlineUsersCard(QObject* owner) const {
     return ownedByView(new StatStreamState(SocketManager::instance().onlineUsersStream(),

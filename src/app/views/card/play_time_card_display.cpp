@@ -1,6 +1,6 @@
 #include "play_time_card_display.h"
 
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 #include <QtNumeric>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "profile_header_display.h"
 
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 QString ProfileHeaderDisplay::displayName(const std::optional<QString>& playerName) {
     return playerName.value_or(QStringLiteral("GUEST PLAYER"));

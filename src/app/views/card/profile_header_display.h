@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player_data.h"
+#include "models/player_data.h"
 
 #include <QString>
 #include <optional>

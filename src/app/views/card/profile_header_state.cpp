@@ -1,8 +1,8 @@
 #include "profile_header_state.h"
 
-#include "my_card_screen.h"
+#include "card/my_card_screen.h"
 #include "profile_header_display.h"
-#include "screen_binding.h"
+#include "views/components/screen_binding.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "my_card_screen.h"
+#include "card/my_card_screen.h"
 
 #include <QObject>
 #include <QPointer>

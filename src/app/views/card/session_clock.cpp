@@ -1,10 +1,10 @@
 #include "session_clock.h"
 
-#include "clock.h"
-#include "my_card_screen.h"
+#include "card/my_card_screen.h"
+#include "platform/clock.h"
 #include "play_time_card_display.h"
-#include "screen_binding.h"
 #include "session_timer.h"
+#include "views/components/screen_binding.h"
 
 SessionClock::SessionClock(QObject* parent)
     : QObject(parent) {

@@ -1,6 +1,6 @@
 #include "session_timer.h"
 
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 #include <algorithm>
 

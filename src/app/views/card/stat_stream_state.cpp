@@ -1,7 +1,7 @@
 #include "stat_stream_state.h"
 
-#include "card_format.h"
-#include "json_reading.h"
+#include "helpers/card_format.h"
+#include "models/json_reading.h"
 
 StatStreamState::StatStreamState(Broadcast<int>& stream, std::optional<qint64> startingValue,
                                  Digits digits, QObject* parent)

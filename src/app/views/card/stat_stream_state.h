@@ -1,7 +1,7 @@
 #pragma once
 
-#include "broadcast.h"
-#include "player_data.h"
+#include "models/player_data.h"
+#include "platform/broadcast.h"
 
 #include <QObject>
 #include <QString>

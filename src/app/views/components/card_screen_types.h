@@ -1,7 +1,7 @@
 #pragma once
 
-#include "my_card_screen.h"
-#include "transient_messages.h"
+#include "card/my_card_screen.h"
+#include "card/transient_messages.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>

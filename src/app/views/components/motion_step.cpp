@@ -1,6 +1,6 @@
 #include "motion_step.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "decay_card_state.h"
 
-#include "app_lifecycle.h"
-#include "clock.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
+#include "platform/app_lifecycle.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 #include <QPointer>
 #include <QtNumeric>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "broadcast.h"
 #include "decay_details.h"
-#include "decay_info.h"
-#include "decay_service.h"
+#include "models/decay_info.h"
+#include "platform/broadcast.h"
+#include "services/decay_service.h"
 
 #include <QCoroTask>
 #include <QObject>

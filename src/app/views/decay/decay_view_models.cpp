@@ -1,7 +1,7 @@
 #include "decay_view_models.h"
 
-#include "owned_by_view.h"
-#include "socket_manager.h"
+#include "services/socket_manager.h"
+#include "views/components/owned_by_view.h"
 
 DecayCardState* DecayViewModels::decayCard(QObject* owner) const {
     auto* card = new DecayCardState;

@@ -1,9 +1,9 @@
 #include "points_history_state.h"
 
-#include "card_format.h"
-#include "event_loop.h"
-#include "failure.h"
-#include "log.h"
+#include "helpers/card_format.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http_response.h"
-#include "listing_api.h"
+#include "platform/http_response.h"
 #include "points_history_row_display.h"
+#include "services/listing_api.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "points_history_view_models.h"
 
-#include "owned_by_view.h"
+#include "views/components/owned_by_view.h"
 
 PointsHistoryState* PointsHistoryViewModels::pointsHistory(const QString& eosId,
                                                            QObject* owner) const {

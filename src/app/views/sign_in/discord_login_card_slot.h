@@ -1,7 +1,7 @@
 #pragma once
 
+#include "card/my_card_screen.h"
 #include "discord_login_card_controller.h"
-#include "my_card_screen.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "online_user_row_display.h"
 
-#include "card_format.h"
-#include "failure.h"
-#include "log.h"
-#include "service_date_time.h"
+#include "helpers/card_format.h"
+#include "helpers/service_date_time.h"
+#include "platform/failure.h"
+#include "platform/log.h"
 
 OnlineUserRowDisplay OnlineUserRowDisplay::from(const OnlineSession& session, int index,
                                                 const QDateTime& now) {

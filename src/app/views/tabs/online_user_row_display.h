@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online_session.h"
+#include "models/online_session.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "online_users_model.h"
 
-#include "clock.h"
-#include "my_card_screen.h"
-#include "screen_binding.h"
+#include "card/my_card_screen.h"
+#include "platform/clock.h"
+#include "views/components/screen_binding.h"
 
 OnlineUsersModel::OnlineUsersModel(QObject* parent)
     : QAbstractListModel(parent) {

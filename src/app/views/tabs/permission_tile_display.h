@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timed_permission.h"
+#include "models/timed_permission.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "permission_tile_state.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/timed_permission.h"
 #include "permission_tile_display.h"
-#include "timed_permission.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "points_per_claim_banner_display.h"
 
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "ranks_tab_state.h"
 
-#include "my_card_screen.h"
+#include "card/my_card_screen.h"
 #include "permission_tile_state.h"
 #include "points_per_claim_banner_display.h"
-#include "screen_binding.h"
+#include "views/components/screen_binding.h"
 
 RanksTabState::RanksTabState(QObject* parent)
     : QObject(parent) {

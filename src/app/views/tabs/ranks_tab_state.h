@@ -1,7 +1,7 @@
 #pragma once
 
-#include "my_card_screen.h"
-#include "timed_permission.h"
+#include "card/my_card_screen.h"
+#include "models/timed_permission.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "unclaimed_box_row_display.h"
 
-#include "card_format.h"
+#include "helpers/card_format.h"
 
 UnclaimedBoxRowDisplay UnclaimedBoxRowDisplay::from(const UnclaimedBox& box) {
     return {box.name().value_or(QStringLiteral("กล่องของขวัญ")),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unclaimed_box.h"
+#include "models/unclaimed_box.h"
 
 #include <QObject>
 #include <QString>

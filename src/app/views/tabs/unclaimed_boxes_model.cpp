@@ -1,7 +1,7 @@
 #include "unclaimed_boxes_model.h"
 
-#include "my_card_screen.h"
-#include "screen_binding.h"
+#include "card/my_card_screen.h"
+#include "views/components/screen_binding.h"
 
 UnclaimedBoxesModel::UnclaimedBoxesModel(QObject* parent)
     : QAbstractListModel(parent) {

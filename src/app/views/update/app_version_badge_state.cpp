@@ -1,9 +1,9 @@
 #include "app_version_badge_state.h"
 
-#include "clock.h"
-#include "device_info.h"
-#include "event_loop.h"
-#include "log.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/log.h"
+#include "session/device_info.h"
 
 #include <QPointer>
 

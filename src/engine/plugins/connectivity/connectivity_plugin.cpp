@@ -1,12 +1,12 @@
 #include "connectivity_plugin.h"
 
-#include "plugin_registrar.h"
+#include "engine/plugin_registrar.h"
 
 #if defined(_WIN32)
 #include "win32_adapter_connectivity.h"
 using MachineConnectivity = Win32AdapterConnectivity;
 #else
-#include "network_information_connectivity.h"
+#include "platform/network_information_connectivity.h"
 using MachineConnectivity = NetworkInformationConnectivity;
 #endif
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../plugin_export.h"
-#include "velmora_engine.h"
+#include "engine/plugins/plugin_export.h"
+#include "engine/velmora_engine.h"
 
 #ifdef __cplusplus
 extern "C" {

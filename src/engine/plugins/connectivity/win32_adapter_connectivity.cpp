@@ -1,6 +1,6 @@
 #include "win32_adapter_connectivity.h"
 
-#include "log.h"
+#include "platform/log.h"
 
 #include <vector>
 

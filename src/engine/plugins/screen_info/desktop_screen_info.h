@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_info.h"
+#include "platform/screen_info.h"
 
 // The screens Qt knows, as they are at the moment of asking.
 class DesktopScreenInfo : public ScreenInfo {

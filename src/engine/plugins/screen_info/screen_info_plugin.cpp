@@ -1,7 +1,7 @@
 #include "screen_info_plugin.h"
 
 #include "desktop_screen_info.h"
-#include "plugin_registrar.h"
+#include "engine/plugin_registrar.h"
 
 void velmora_screen_info_plugin_register(VelmoraPluginRegistrar* registrar) {
     PluginRegistrar::fromHandle(registrar).services().add<ScreenInfo>(

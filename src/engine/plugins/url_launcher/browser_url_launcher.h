@@ -1,6 +1,6 @@
 #pragma once
 
-#include "url_launcher.h"
+#include "platform/url_launcher.h"
 
 // Opens web pages in the desktop's default browser.
 class BrowserUrlLauncher : public UrlLauncher {

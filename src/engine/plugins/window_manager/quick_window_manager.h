@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/window_manager.h"
 #include "window_listeners.h"
-#include "window_manager.h"
 
 #include <QObject>
 #include <QPointer>

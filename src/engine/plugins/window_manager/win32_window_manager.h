@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin_registrar.h"
+#include "engine/plugin_registrar.h"
+#include "platform/window_manager.h"
 #include "window_listeners.h"
-#include "window_manager.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_manager.h"
+#include "platform/window_manager.h"
 
 #include <QList>
 #include <QObject>

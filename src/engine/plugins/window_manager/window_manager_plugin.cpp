@@ -1,6 +1,6 @@
 #include "window_manager_plugin.h"
 
-#include "plugin_registrar.h"
+#include "engine/plugin_registrar.h"
 
 #if defined(_WIN32)
 #include "win32_window_manager.h"

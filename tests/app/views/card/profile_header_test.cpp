@@ -1,5 +1,5 @@
-#include "card_format.h"
-#include "profile_header_display.h"
+#include "helpers/card_format.h"
+#include "views/card/profile_header_display.h"
 
 #include <QTest>
 

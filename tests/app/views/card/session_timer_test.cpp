@@ -1,5 +1,5 @@
-#include "play_time_card_display.h"
-#include "session_timer.h"
+#include "views/card/play_time_card_display.h"
+#include "views/card/session_timer.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
-#include "stat_stream_state.h"
-#include "virtual_clock.h"
+#include "support/virtual_clock.h"
+#include "views/card/stat_stream_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "motion_step.h"
-#include "virtual_clock.h"
+#include "support/virtual_clock.h"
+#include "views/components/motion_step.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "sci_fi_grid_painter.h"
+#include "views/components/sci_fi_grid_painter.h"
 
 #include <QImage>
 #include <QQuickWindow>

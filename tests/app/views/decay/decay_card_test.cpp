@@ -1,9 +1,9 @@
-#include "app_lifecycle.h"
-#include "completion.h"
-#include "decay_card_state.h"
-#include "failure.h"
-#include "log.h"
-#include "virtual_clock.h"
+#include "platform/app_lifecycle.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "support/virtual_clock.h"
+#include "views/decay/decay_card_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "completion.h"
-#include "failure.h"
-#include "log.h"
-#include "points_history_state.h"
-#include "virtual_clock.h"
+#include "platform/completion.h"
+#include "platform/failure.h"
+#include "platform/log.h"
+#include "support/virtual_clock.h"
+#include "views/points_history/points_history_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "permission_tile_display.h"
-#include "permission_tile_state.h"
-#include "virtual_clock.h"
+#include "support/virtual_clock.h"
+#include "views/tabs/permission_tile_display.h"
+#include "views/tabs/permission_tile_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

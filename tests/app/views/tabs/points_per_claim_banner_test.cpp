@@ -1,4 +1,4 @@
-#include "points_per_claim_banner_display.h"
+#include "views/tabs/points_per_claim_banner_display.h"
 
 #include <QTest>
 

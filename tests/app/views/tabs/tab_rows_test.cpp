@@ -1,6 +1,6 @@
-#include "log.h"
-#include "online_user_row_display.h"
-#include "unclaimed_box_row_display.h"
+#include "platform/log.h"
+#include "views/tabs/online_user_row_display.h"
+#include "views/tabs/unclaimed_box_row_display.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
-#include "app_version_badge_state.h"
-#include "eos_id_status_text.h"
-#include "virtual_clock.h"
+#include "support/virtual_clock.h"
+#include "views/sign_in/eos_id_status_text.h"
+#include "views/update/app_version_badge_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

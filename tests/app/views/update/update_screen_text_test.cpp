@@ -1,4 +1,4 @@
-#include "update_screen_text.h"
+#include "views/update/update_screen_text.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "win32_adapter_connectivity.h"
+#include "engine/plugins/connectivity/win32_adapter_connectivity.h"
 
 #include <QTest>
 

@@ -2,15 +2,15 @@
 // sees them, each call written to the log with its arguments.
 
 #include "call_log.h"
-#include "connectivity_plugin.h"
+#include "engine/plugins/connectivity/connectivity_plugin.h"
+#include "engine/plugins/screen_info/screen_info_plugin.h"
+#include "engine/plugins/url_launcher/url_launcher_plugin.h"
+#include "engine/plugins/window_manager/window_manager_plugin.h"
+#include "engine/velmora_engine.h"
 #include "hook_answers.h"
 #include "observations.h"
-#include "screen_info_plugin.h"
 #include "stand_in_engine.h"
 #include "stand_in_view_controller.h"
-#include "url_launcher_plugin.h"
-#include "velmora_engine.h"
-#include "window_manager_plugin.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora_engine.h"
+#include "engine/velmora_engine.h"
 
 #include <map>
 #include <memory>
