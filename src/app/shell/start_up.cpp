@@ -81,7 +81,8 @@ void StartUp::bindToolkit() {
 
 void StartUp::loadConfiguration() {
     try {
-        DotEnv::instance().load(QDir(_environment.assetDirectory).filePath(QStringLiteral(".env")));
+        DotEnv::instance().load(DotEnv::effectiveFilePath(
+            QDir(_environment.assetDirectory).filePath(QStringLiteral(".env"))));
     } catch (const std::exception& failure) {
         Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
         return;
