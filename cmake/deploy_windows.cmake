@@ -82,6 +82,8 @@ foreach(plugin ${plugins})
     list(APPEND loaded_modules ${DIST_DIR}/plugins/${plugin})
 endforeach()
 
+# The views' own modules (Velmora.Views.*) are compiled into the application module; the kit's
+# modules they import are what is copied.
 file(GLOB_RECURSE app_views ${SOURCE_DIR}/src/app/*.qml)
 set(imports)
 foreach(view ${app_views})

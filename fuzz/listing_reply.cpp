@@ -3,9 +3,9 @@
 #include "failure.h"
 #include "fuzz_input.h"
 #include "listing_api.h"
-#include "online_user_row.h"
-#include "points_history_row.h"
-#include "unclaimed_box_row.h"
+#include "online_user_row_display.h"
+#include "points_history_row_display.h"
+#include "unclaimed_box_row_display.h"
 
 #include <QTimeZone>
 
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const QList<Json> items = listItems(FuzzInput::reply(data, size));
         for (qsizetype i = 0; i < items.size(); ++i) {
-            (void)OnlineUserRow::from(items[i], int(i), now);
-            (void)UnclaimedBoxRow::from(items[i]);
-            (void)PointsHistoryRow::from(items[i]);
+            (void)OnlineUserRowDisplay::from(items[i], int(i), now);
+            (void)UnclaimedBoxRowDisplay::from(items[i]);
+            (void)PointsHistoryRowDisplay::from(items[i]);
         }
     } catch (const Failure&) {
     }

@@ -4,13 +4,13 @@
 #include "failure.h"
 #include "fuzz_input.h"
 #include "permission_tile_display.h"
-#include "play_time_card.h"
+#include "play_time_card_display.h"
 #include "player_data.h"
-#include "points_per_claim_banner.h"
-#include "profile_header.h"
+#include "points_per_claim_banner_display.h"
+#include "profile_header_display.h"
 #include "service_date_time.h"
 #include "session_timer.h"
-#include "stat_stream_card.h"
+#include "stat_stream_state.h"
 
 #include <QTimeZone>
 
@@ -39,23 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const TimedPermission& rank : record.timedPermissions())
             (void)PermissionTileDisplay::of(rank, nowMicroseconds);
 
-        const PointsPerClaimBanner banner(record);
+        const PointsPerClaimBannerDisplay banner(record);
         (void)banner.headline();
         (void)banner.badge();
         (void)banner.breakdownLine();
         (void)banner.hint();
         for (const bool linkConnected : {true, false}) {
-            (void)ProfileHeader::statusText(record, linkConnected);
-            (void)ProfileHeader::statusColour(record, linkConnected);
+            (void)ProfileHeaderDisplay::statusText(record, linkConnected);
+            (void)ProfileHeaderDisplay::statusColor(record, linkConnected);
         }
-        if (const auto points = StatStreamCard::startingPoints(record))
+        if (const auto points = StatStreamState::startingPoints(record))
             (void)CardFormat::groupThousands(*points);
 
         if (const auto lastClaim = timeOf(record.lastClaimTime()))
             (void)lastClaim->toMSecsSinceEpoch();
         const SessionTimer timer(record, timeOf(record.sessionStartTime()));
         (void)timer.text(now);
-        const PlayTimeCard playTime(record, timer, now);
+        const PlayTimeCardDisplay playTime(record, timer, now);
         (void)playTime.gameText();
         (void)playTime.cardText();
         (void)playTime.totalText();

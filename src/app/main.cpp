@@ -2,13 +2,14 @@
 #include "connectivity.h"
 #include "event_loop.h"
 #include "failure.h"
+#include "log.h"
 #include "my_app.h"
 #include "my_card_screen.h"
 #include "single_instance.h"
 #include "socket_manager.h"
 #include "start_up.h"
 #include "url_launcher.h"
-#include "view_types.h"
+#include "view_modules.h"
 #include "window_manager.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,12 @@ void exitProcess(int code) {
         runningContext->exit(code);
 }
 
-const QUrl rootViewUrl(QStringLiteral("qrc:/velmora/app/MyApp.qml"));
-
 // Compiling the root view takes about as long as the start-up's waits for the keychain and the
 // realtime link, so it starts at once on the QML engine's loader thread and is used when the
 // start-up puts the root view in place.
 QQmlComponent* startCompilingRootView(AppContext& context) {
     auto* component = new QQmlComponent(&context.qmlEngine(), &context.qmlEngine());
-    component->loadUrl(rootViewUrl, QQmlComponent::Asynchronous);
+    component->loadUrl(viewUrl(QStringLiteral("App/RootView.qml")), QQmlComponent::Asynchronous);
     return component;
 }
 
@@ -134,6 +133,7 @@ extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     runningContext = context;
     installPlatformServices(context->services());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerViewTypes();
-    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"));
+    useViewModules(context->qmlEngine());
+    startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"),
+                  lcStartup());
 }

@@ -5,6 +5,7 @@
 #include "completion.h"
 #include "event_loop.h"
 #include "failure.h"
+#include "log.h"
 #include "online_card_worker.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void AndroidOnlineTaskHandler::createWorker() {
         [weak](const Json& event) {
             if (const auto handler = weak.lock(); handler && handler->_worker)
                 startDetached(handler->_worker->onGameLogout(event),
-                              QStringLiteral("Background game logout"));
+                              QStringLiteral("Background game logout"), lcBackground());
         });
     _worker = std::make_shared<OnlineCardWorker>(
         _transport,
@@ -91,7 +92,7 @@ void AndroidOnlineTaskHandler::createWorker() {
 }
 
 void AndroidOnlineTaskHandler::startTick() {
-    startDetached(_worker->tick(), QStringLiteral("Background tick"));
+    startDetached(_worker->tick(), QStringLiteral("Background tick"), lcBackground());
 }
 
 void AndroidOnlineTaskHandler::onRepeatEvent() {
@@ -108,6 +109,8 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
         co_await _worker->stop();
     } catch (...) {
         // The service is going away all the same; the worker already reported "stopped".
+        Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
+                                         describeFailure(std::current_exception()));
     }
 }
 
@@ -125,7 +128,7 @@ void AndroidOnlineTaskHandler::onReceiveData(const Json& data) {
         result = SharedTask<Json>(execute(data));
         _requests.emplace_back(id, result);
     }
-    startDetached(reply(id, result), QStringLiteral("Background reply"));
+    startDetached(reply(id, result), QStringLiteral("Background reply"), lcBackground());
 }
 
 QCoro::Task<void> AndroidOnlineTaskHandler::reply(QString id, SharedTask<Json> result) {
@@ -182,7 +185,7 @@ void AndroidOnlineTaskHandler::publish(const Json& event) {
     if (!_worker || _worker->isStopped())
         return;
     startDetached(updateNotification(&_runner, notificationText()),
-                  QStringLiteral("Background notification"));
+                  QStringLiteral("Background notification"), lcBackground());
 }
 
 QString AndroidOnlineTaskHandler::notificationText() const {

@@ -2,6 +2,7 @@
 
 #include "android_online_transport.h"
 #include "failure.h"
+#include "log.h"
 #include "online_authentication_required.h"
 
 namespace {
@@ -307,6 +308,9 @@ QCoro::Task<void> OnlineCardWorker::runStop() {
             const SharedTask<Json> running = _checkInFlight;
             co_await running.wait();
         } catch (...) {
+            // The stop only waits for the check's end: a stopped session reports no failure.
+            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed check: ") +
+                                           describeFailure(std::current_exception()));
         }
     }
     if (_claimInFlight.isValid()) {
@@ -314,6 +318,8 @@ QCoro::Task<void> OnlineCardWorker::runStop() {
             const SharedTask<void> running = _claimInFlight;
             co_await running.wait();
         } catch (...) {
+            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed claim: ") +
+                                           describeFailure(std::current_exception()));
         }
     }
     std::exception_ptr failure;

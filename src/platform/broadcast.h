@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,6 +15,10 @@ template <typename T> class Broadcast {
     struct Listener {
         std::function<void(const T&)> onEvent;
         bool active = true;
+        bool hasContext = false;
+        QPointer<QObject> context;
+
+        bool isListening() const { return active && (!hasContext || context); }
     };
 
 public:
@@ -49,17 +54,16 @@ public:
     void replayLatest() { _replaysLatest = true; }
 
     [[nodiscard]] Subscription listen(std::function<void(const T&)> onEvent) {
-        auto listener = std::make_shared<Listener>(Listener{std::move(onEvent)});
-        if (_closed) {
-            listener->active = false;
-            return Subscription(listener);
-        }
-        _listeners.push_back(listener);
-        if (_current)
-            deliver(listener, _current());
-        else if (_latest)
-            deliver(listener, *_latest);
+        auto listener = std::make_shared<Listener>(Listener{std::move(onEvent), true, false, {}});
+        add(listener);
         return Subscription(listener);
+    }
+
+    // Listens for as long as `context` lives, as a connection with a context object does: once
+    // it is destroyed nothing more reaches `onEvent`, not even what was published before. Events
+    // are delivered in the context's thread. A null context listens to nothing.
+    void listen(QObject* context, std::function<void(const T&)> onEvent) {
+        add(std::make_shared<Listener>(Listener{std::move(onEvent), true, true, context}));
     }
 
     void publish(const T& value) {
@@ -67,7 +71,7 @@ public:
             return;
         if (_replaysLatest)
             _latest = value;
-        std::erase_if(_listeners, [](const auto& l) { return !l->active; });
+        dropEnded();
         for (const auto& listener : _listeners)
             deliver(listener, value);
     }
@@ -81,9 +85,31 @@ public:
     bool isClosed() const { return _closed; }
 
 private:
+    void add(const std::shared_ptr<Listener>& listener) {
+        if (_closed || !listener->isListening()) {
+            listener->active = false;
+            return;
+        }
+        dropEnded();
+        _listeners.push_back(listener);
+        if (_current)
+            deliver(listener, _current());
+        else if (_latest)
+            deliver(listener, *_latest);
+    }
+
+    void dropEnded() {
+        std::erase_if(_listeners, [](const auto& l) { return !l->isListening(); });
+    }
+
     static void deliver(const std::shared_ptr<Listener>& listener, T value) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [listener, value = std::move(value)] {
-            if (listener->active)
+        if (!listener->isListening())
+            return;
+        // With the context as the receiver, Qt drops the call when the context goes first.
+        QObject* receiver =
+            listener->hasContext ? listener->context.data() : QCoreApplication::instance();
+        QTimer::singleShot(0, receiver, [listener, value = std::move(value)] {
+            if (listener->isListening())
                 listener->onEvent(value);
         });
     }

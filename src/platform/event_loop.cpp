@@ -17,11 +17,14 @@ struct NextLoopPass {
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label) {
+// The category outlives the task: categories are static.
+QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label,
+                            const QLoggingCategory* category) {
     try {
         co_await std::move(task);
     } catch (...) {
-        Log::debug(label + QStringLiteral(": ") + describeFailure(std::current_exception()));
+        Log::debug(*category,
+                   label + QStringLiteral(": ") + describeFailure(std::current_exception()));
     }
 }
 
@@ -31,6 +34,10 @@ QCoro::Task<void> yieldToEventLoop() {
     co_await NextLoopPass{};
 }
 
+void startDetached(QCoro::Task<void> task, QString label, const QLoggingCategory& category) {
+    runLogged(std::move(task), std::move(label), &category);
+}
+
 void startDetached(QCoro::Task<void> task, QString label) {
-    runLogged(std::move(task), std::move(label));
+    startDetached(std::move(task), std::move(label), lcVelmora());
 }

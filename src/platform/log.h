@@ -4,10 +4,27 @@
 #include <QString>
 #include <QStringList>
 
-Q_DECLARE_LOGGING_CATEGORY(lcVelmora)
+// One category per area, so that QT_LOGGING_RULES can turn an area's lines on or off
+// ("velmora.socket.debug=false"); "velmora*" covers them all.
+Q_DECLARE_LOGGING_CATEGORY(lcVelmora)       // velmora: lines of no area of their own
+Q_DECLARE_LOGGING_CATEGORY(lcSession)       // velmora.session: the card session, the stored session
+Q_DECLARE_LOGGING_CATEGORY(lcSignIn)        // velmora.signin: the Discord sign-in
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)          // velmora.http: the card API's calls
+Q_DECLARE_LOGGING_CATEGORY(lcSocket)        // velmora.socket: the realtime link
+Q_DECLARE_LOGGING_CATEGORY(lcView)          // velmora.view: the screens and their view models
+Q_DECLARE_LOGGING_CATEGORY(lcKeychain)      // velmora.keychain: the system's credential store
+Q_DECLARE_LOGGING_CATEGORY(lcBackground)    // velmora.background: the background session
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)        // velmora.engine: the UI engine and its plug-ins
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)       // velmora.startup: the module entry and its steps
+Q_DECLARE_LOGGING_CATEGORY(lcShell)         // velmora.shell: the root view and its close sequence
+Q_DECLARE_LOGGING_CATEGORY(lcNotifications) // velmora.notifications: desktop notifications
 
-// One line per event, to the debug log or to the console (standard output).
+// One line per event, to the debug log of a category or to the console (standard output).
 namespace Log {
+void debug(const QLoggingCategory& category, const QString& line);
+// A failure the app goes on after, as it should, but which nobody would see otherwise.
+void warning(const QLoggingCategory& category, const QString& line);
+// To the general category.
 void debug(const QString& line);
 void console(const QString& line);
 } // namespace Log
@@ -20,16 +37,19 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const QStringList& debugLines() const { return _debug; }
-    const QStringList& consoleLines() const { return _console; }
-    // Lines of both sinks that start with `prefix`.
+    const QStringList& debugLines() const { return m_debug; }
+    const QStringList& warningLines() const { return m_warnings; }
+    const QStringList& consoleLines() const { return m_console; }
+    // Lines of every sink that start with `prefix`.
     QStringList linesStartingWith(const QString& prefix) const;
 
 private:
-    friend void Log::debug(const QString&);
+    friend void Log::debug(const QLoggingCategory&, const QString&);
+    friend void Log::warning(const QLoggingCategory&, const QString&);
     friend void Log::console(const QString&);
 
-    QStringList _debug;
-    QStringList _console;
-    LogCapture* _previous;
+    QStringList m_debug;
+    QStringList m_warnings;
+    QStringList m_console;
+    LogCapture* m_previous;
 };

@@ -6,12 +6,14 @@
 
 NetworkInformationConnectivity::NetworkInformationConnectivity() {
     if (!QNetworkInformation::loadDefaultBackend()) {
-        Log::debug(QStringLiteral("⚠️ Warning: no network information backend on this machine; "
+        Log::debug(lcEngine(),
+                   QStringLiteral("⚠️ Warning: no network information backend on this machine; "
                                   "connectivity changes will not be reported"));
         return;
     }
     _information = QNetworkInformation::instance();
-    Log::debug(QStringLiteral("Network information backend: ") + _information->backendName());
+    Log::debug(lcEngine(),
+               QStringLiteral("Network information backend: ") + _information->backendName());
     _reported = currentKinds();
     connect(_information, &QNetworkInformation::reachabilityChanged, this,
             &NetworkInformationConnectivity::reportIfChanged);

@@ -59,8 +59,9 @@ QCoro::Task<bool> keepToken(QString token) {
     try {
         co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
     } catch (const StoreError& failure) {
-        Log::debug(QStringLiteral("⚠️ The session token is kept for this run only: ") +
-                   failure.description());
+        Log::debug(lcSession(),
+                   QStringLiteral("⚠️ The session token is kept for this run only: ") +
+                       failure.description());
         UnsavedSessionToken::hold(token);
         co_return false;
     }
@@ -171,9 +172,10 @@ QCoro::Task<void> AuthSession::updateToken(QString token) {
 
 QCoro::Task<void> AuthSession::clear() {
     if (const std::optional<StoreError> failure = co_await removeSession())
-        Log::debug(QStringLiteral("⚠️ The session token stays in the keychain until the next "
+        Log::debug(lcSession(),
+                   QStringLiteral("⚠️ The session token stays in the keychain until the next "
                                   "start: ") +
-                   failure->description());
+                       failure->description());
 }
 
 bool AuthSession::isTokenUnsaved() {

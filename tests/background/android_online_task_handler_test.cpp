@@ -228,9 +228,7 @@ private slots:
         REQUIRE_WORLD(world);
         Task task(world);
         task.startAndSettle();
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/updateeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/updateeosid"));
 
         task.send(Json{{"requestId", "stop-1"}, {"command", "stop"}});
         task.send(Json{{"requestId", "stop-2"}, {"command", "stop"}});
@@ -255,6 +253,23 @@ private slots:
         COMPARE_JSON(task.runner.replies()[2]["error"],
                      "Bad state: Online session stopped or changed");
         QCOMPARE(world.checks().size(), checks);
+    }
+
+    // The service goes all the same; that the card session did not end shows in the log.
+    void aStopThatCannotEndTheCardSessionIsLogged() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        world.http.reply(QStringLiteral("/ruvurav/updateeosid"),
+                         ScriptedHttpServer::json(200, R"({"code":404,"message":"ไม่พบเซสชัน"})"));
+
+        runTask(task.handler().onDestroy());
+
+        QCOMPARE(world.ends(), 1);
+        QCOMPARE(world.log.warningLines(),
+                 QStringList{QStringLiteral(
+                     "Stopping: the card session did not end: Bad state: ไม่พบเซสชัน")});
     }
 
     void theOldestRequestIsForgottenPastSixtyFour() {
@@ -335,9 +350,7 @@ private slots:
                                       5000);
         } else if (situation == u"socket down") {
             // The link drops while a check is on its way; its status arrives after.
-            ScriptedHttpServer::Reply stall;
-            stall.stall = true;
-            world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+            world.stall(QStringLiteral("/ruvurav/checkeosid"));
             const qsizetype checks = world.checks().size();
             task.send(statusRequest("while-down"));
             QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), checks + 1, 5000);

@@ -5,26 +5,11 @@
 #include "failure.h"
 #include "online_authentication_required.h"
 #include "run_task.h"
+#include "test_tokens.h"
 
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-QString base64Url(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-QString usableToken(const QByteArray& subject) {
-    return base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." +
-           base64Url("{\"iss\":\"vel-mora-v2\",\"aud\":\"velmora\",\"exp\":1900000000,\"sub\":\"" +
-                     subject + "\"}") +
-           ".c2lnbmF0dXJl";
-}
-
-} // namespace
 
 class AndroidOnlineTransportTest : public QObject {
     Q_OBJECT
@@ -69,8 +54,8 @@ private slots:
     void aRenewedTokenIsUsedEverywhere() {
         BackgroundWorld world;
         REQUIRE_WORLD(world);
-        const QString stored = usableToken("stored");
-        const QString renewed = usableToken("renewed");
+        const QString stored = TestTokens::usable("stored");
+        const QString renewed = TestTokens::usable("renewed");
         runTask(AuthSession::save(stored, Json::object(), true));
         (*world.config)["token"] = stored.toStdString();
         Json data = world.playerData(60);
@@ -114,7 +99,7 @@ private slots:
     void aRenewedTokenIsNotStoredForASessionThatIsNotDiscords() {
         BackgroundWorld world;
         Json data = world.playerData(60);
-        data["token"] = usableToken("renewed").toStdString();
+        data["token"] = TestTokens::usable("renewed").toStdString();
         world.answerChecks(200, data);
         world.makeWorker();
 
@@ -265,9 +250,7 @@ private slots:
 
     void aCheckThatNeverAnswersTimesOutAfterFifteenSeconds() {
         BackgroundWorld world;
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
         world.makeWorker();
 
         TaskProbe<Json> check(world.transport->check(true));

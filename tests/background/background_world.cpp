@@ -66,6 +66,12 @@ void BackgroundWorld::answerClaims(int code, const QString& message) {
     claimEnvelope = Json{{"code", code}, {"message", message.toStdString()}, {"data", nullptr}};
 }
 
+void BackgroundWorld::stall(const QString& path) {
+    ScriptedHttpServer::Reply stalled;
+    stalled.stall = true;
+    http.reply(path, stalled);
+}
+
 QList<ScriptedHttpServer::Request> BackgroundWorld::checks() const {
     return http.requestsTo(QStringLiteral("/ruvurav/checkeosid"));
 }

@@ -36,6 +36,8 @@ struct BackgroundWorld {
     void answerChecks(int code, Json data);
     // The envelope the next claims get.
     void answerClaims(int code, const QString& message = {});
+    // Requests to `path` from now on get no answer until the test gives one (answerStalled).
+    void stall(const QString& path);
 
     QList<ScriptedHttpServer::Request> checks() const;
     QStringList checkModes() const;

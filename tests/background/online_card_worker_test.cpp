@@ -185,9 +185,7 @@ private slots:
         runTask(world.worker->tick());
         QCOMPARE(world.eventNames(), QStringList{QStringLiteral("status")});
 
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
         TaskProbe<Json> check(world.worker->check());
         QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), 2, 5000);
 
@@ -219,9 +217,7 @@ private slots:
         REQUIRE_WORLD(world);
         world.answerChecks(200, world.playerData(3600));
         world.makeWorker();
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/onlinecheck"), stall);
+        world.stall(QStringLiteral("/ruvurav/onlinecheck"));
 
         TaskProbe<void> tick(world.worker->tick());
         QTRY_COMPARE_WITH_TIMEOUT(world.claims(), 1, 5000);
@@ -248,9 +244,7 @@ private slots:
         runTask(world.worker->tick());
         QVERIFY(world.worker->sessionStart());
 
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/checkeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
         world.push(QStringLiteral("player_game_offline"), Json{{"message", "ออกจากเกมแล้ว"}});
         // Cleared at once, before the new check answers.
         QVERIFY(!world.worker->sessionStart());
@@ -377,9 +371,7 @@ private slots:
         REQUIRE_WORLD(world);
         world.makeWorker();
         runTask(world.worker->tick());
-        ScriptedHttpServer::Reply stall;
-        stall.stall = true;
-        world.http.reply(QStringLiteral("/ruvurav/updateeosid"), stall);
+        world.stall(QStringLiteral("/ruvurav/updateeosid"));
 
         TaskProbe<void> first(world.worker->stop());
         TaskProbe<void> second(world.worker->stop());
@@ -403,6 +395,27 @@ private slots:
         runTask(world.worker->tick());
         world.worker->onGameLogin(Json::object());
         QCOMPARE(world.eventNames().last(), QStringLiteral("stopped"));
+    }
+
+    // A stopped worker reports no error: what the check in flight met shows in the log.
+    void aCheckThatFailsWhileTheWorkerStopsIsLogged() {
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        world.makeWorker();
+        runTask(world.worker->tick());
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
+        TaskProbe<void> tick(world.worker->tick());
+        QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), 2, 5000);
+
+        TaskProbe<void> stop(world.worker->stop());
+        world.http.answerStalled(QStringLiteral("/ruvurav/checkeosid"),
+                                 ScriptedHttpServer::json(200, "<html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(stop.isDone() && tick.isDone(), 5000);
+
+        QVERIFY(!world.eventNames().contains(QStringLiteral("error")));
+        const QStringList logged =
+            world.log.linesStartingWith(QStringLiteral("Stopping after a failed check: "));
+        QCOMPARE(logged.size(), 1);
     }
 };
 

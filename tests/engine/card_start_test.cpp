@@ -39,19 +39,11 @@ private slots:
         _service = std::make_unique<ReferenceService>();
         QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
 
-        QVERIFY(QDir().mkpath(tree()));
-        const QDir built(QStringLiteral(VELMORA_TREE_DIR));
-        QStringList parts = built.entryList({"*.so"}, QDir::Files);
-        parts << "velmora"
-              << "data";
-        for (const QString& part : parts)
-            QVERIFY2(copyFileTree(built.filePath(part), QDir(tree()).filePath(part)),
-                     qPrintable(part));
+        const QString notCopied =
+            copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR), tree(), _service->dotEnv());
+        QVERIFY2(notCopied.isEmpty(), qPrintable(notCopied));
         QVERIFY(
             QFile::copy(QStringLiteral(CARD_START_HOST), QDir(tree()).filePath("card_start_host")));
-        QFile env(QDir(tree()).filePath("data/app_assets/.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        env.write(_service->dotEnv());
     }
 
     void aRememberedMemberGetsTheirCardStarted() {

@@ -1,15 +1,21 @@
 #include "card_fault_watch.h"
 
+#include "fault_table.h"
 #include "my_card_screen.h"
 #include "reference_service.h"
 #include "socket_manager.h"
 #include "virtual_clock.h"
+#include "virtual_time_runner.h"
 
-CardFaultWatch::CardFaultWatch(const VirtualClock& clock, const MyCardScreen& screen)
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+CardFaultWatch::CardFaultWatch(VirtualClock& clock, const MyCardScreen& screen)
     : CardFaultWatch(clock, screen, StoredSession::read(), &StoredSession::tryRead) {
 }
 
-CardFaultWatch::CardFaultWatch(const VirtualClock& clock, const MyCardScreen& screen,
+CardFaultWatch::CardFaultWatch(VirtualClock& clock, const MyCardScreen& screen,
                                StoredSession before, Reader reader)
     : _clock(clock)
     , _screen(screen)
@@ -22,10 +28,6 @@ CardFaultWatch::CardFaultWatch(const VirtualClock& clock, const MyCardScreen& sc
 bool CardFaultWatch::keptTicking() const {
     const qint64 seconds = (_clock.monotonicMilliseconds() - _startedAt) / 1000;
     return _ticks.size() >= seconds - 1;
-}
-
-bool CardFaultWatch::storedSessionKept() const {
-    return now() == _before;
 }
 
 bool CardFaultWatch::cardIsUp() const {
@@ -52,4 +54,20 @@ bool CardFaultWatch::serviceHasTheSession(ReferenceService& service, const QStri
     const QString hwid = _screen.deviceId().value_or(QString());
     return hasDevice(state.at("connectedDevices"), hwid) &&
            hasDevice(state.at("sessions"), hwid, eosId);
+}
+
+void CardFaultWatch::recordResume(FaultTable& table, FaultRow& row,
+                                  const std::function<bool()>& resumed,
+                                  const char* notResumed) const {
+    const auto resumedAfter = VirtualTimeRunner(_clock).runUntil(resumed, 120s);
+    row.resumed = resumedAfter.has_value();
+    row.timeToResume = resumedAfter;
+    row.alive = keptTicking();
+    const std::optional<StoredSession> now = _reader();
+    row.kept = now == _before;
+    table.save();
+
+    QVERIFY(*row.alive);
+    QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));
+    QVERIFY2(*row.resumed, notResumed);
 }

@@ -1,6 +1,5 @@
 #include "card_fault_watch.h"
 #include "card_session_fixture.h"
-#include "dotenv.h"
 #include "fault_table.h"
 #include "realtime_fault_endpoint.h"
 #include "virtual_time_runner.h"
@@ -80,10 +79,7 @@ private slots:
                         {"IsOnline", false},
                         {"SessionStartTime", claimedAt.toStdString()},
                         {"LastClaimTime", claimedAt.toStdString()}};
-        _endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(_card.service->socketServerUrl()));
-        DotEnv::instance().loadText(
-            "API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
-            "\nSOCKET_SERVER_URL=" + _endpoint->url().toUtf8() + "\n");
+        _endpoint = RealtimeFaultEndpoint::inFrontOf(_card);
     }
 
     void cleanup() {
@@ -142,24 +138,13 @@ private slots:
 
         _card.record["ArkShopPoints"]["Points"] = 12600;
         answerWell();
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
-                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        row.kept = watch.storedSessionKept();
-        _table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
-        QVERIFY2(*row.resumed,
-                 "The card session did not resume within 120 s of the API's recovery");
+        watch.recordResume(
+            _table, row,
+            [&] {
+                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
+            },
+            "The card session did not resume within 120 s of the API's recovery");
     }
 };
 

@@ -55,25 +55,14 @@ class KeychainFaultTest : public QObject {
         QVERIFY2(_keyring.unlockLogin(SecretServiceDriver::ownKeyringPassword()),
                  qPrintable(_keyring.error));
         _card.record["ArkShopPoints"]["Points"] = 12600;
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() &&
-                               screen.playerData()->arkShopPoints().value("Points", 0) == 12600 &&
-                               watch.serviceSeesTheLink(*_card.service);
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        const auto now = watch.now();
-        row.kept = now == watch.before();
-        table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(now ? now->describe() : "unreadable"));
-        QVERIFY2(*row.resumed, "The card session did not resume within 120 s of the unlock");
+        watch.recordResume(
+            table, row,
+            [&] {
+                return watch.cardIsUp() &&
+                       screen.playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                       watch.serviceSeesTheLink(*_card.service);
+            },
+            "The card session did not resume within 120 s of the unlock");
     }
 
 private slots:

@@ -1,6 +1,5 @@
 #include "card_fault_watch.h"
 #include "card_session_fixture.h"
-#include "dotenv.h"
 #include "fault_table.h"
 #include "realtime_fault_endpoint.h"
 #include "virtual_time_runner.h"
@@ -30,10 +29,7 @@ private slots:
         _card.record = {{"TimedPermissions", Json::array()},
                         {"ArkShopPoints", {{"Points", 12500}}},
                         {"IsOnline", false}};
-        _endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(_card.service->socketServerUrl()));
-        DotEnv::instance().loadText(
-            "API_BASE_URL=" + _card.api->url("/ruvurav").toString().toUtf8() +
-            "\nSOCKET_SERVER_URL=" + _endpoint->url().toUtf8() + "\n");
+        _endpoint = RealtimeFaultEndpoint::inFrontOf(_card);
     }
 
     void cleanup() {
@@ -64,25 +60,14 @@ private slots:
         // What the card shows from now on can only come from a check made after the fault.
         _card.record["ArkShopPoints"]["Points"] = 12600;
 
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
-                               screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
-                               watch.serviceSeesTheLink(*_card.service);
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        row.kept = watch.storedSessionKept();
-        _table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
-        QVERIFY2(*row.resumed,
-                 "The card session did not resume within 120 s of the endpoint's recovery");
+        watch.recordResume(
+            _table, row,
+            [&] {
+                return watch.cardIsUp() && _endpoint->passedThroughLinks() > 0 &&
+                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                       watch.serviceSeesTheLink(*_card.service);
+            },
+            "The card session did not resume within 120 s of the endpoint's recovery");
     }
 };
 

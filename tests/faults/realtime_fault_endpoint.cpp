@@ -1,5 +1,8 @@
 #include "realtime_fault_endpoint.h"
 
+#include "card_session_fixture.h"
+#include "dotenv.h"
+
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -18,6 +21,14 @@ template <typename T> void dropGone(QList<QPointer<T>>& list) {
 }
 
 } // namespace
+
+std::unique_ptr<RealtimeFaultEndpoint>
+RealtimeFaultEndpoint::inFrontOf(const CardSessionFixture& card) {
+    auto endpoint = std::make_unique<RealtimeFaultEndpoint>(QUrl(card.service->socketServerUrl()));
+    DotEnv::instance().loadText("API_BASE_URL=" + card.api->url("/ruvurav").toString().toUtf8() +
+                                "\nSOCKET_SERVER_URL=" + endpoint->url().toUtf8() + "\n");
+    return endpoint;
+}
 
 RealtimeFaultEndpoint::RealtimeFaultEndpoint(const QUrl& service, QObject* parent)
     : QObject(parent)

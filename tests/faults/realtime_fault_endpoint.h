@@ -6,7 +6,9 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QWebSocketServer>
+#include <memory>
 
+class CardSessionFixture;
 class QTcpSocket;
 class QWebSocket;
 
@@ -28,6 +30,10 @@ public:
 
     explicit RealtimeFaultEndpoint(const QUrl& service, QObject* parent = nullptr);
     ~RealtimeFaultEndpoint() override;
+
+    // An endpoint in front of the card fixture's reference service, and the app configured to
+    // reach the fixture's card API directly and the realtime link through the endpoint.
+    static std::unique_ptr<RealtimeFaultEndpoint> inFrontOf(const CardSessionFixture& card);
 
     QString url() const;
     // How connections that come from now on are met; the open ones stay as they are.

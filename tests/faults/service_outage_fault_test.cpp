@@ -48,24 +48,12 @@ private slots:
         // brings one back.
         _card.service->admin("/sessions/drop", {{"eosId", _card.eosId.toStdString()}});
 
-        const auto resumedAfter =
-            VirtualTimeRunner(_card.clock)
-                .runUntil(
-                    [&] {
-                        return watch.cardIsUp() &&
-                               watch.serviceHasTheSession(*_card.service, _card.eosId);
-                    },
-                    120s);
-        row.resumed = resumedAfter.has_value();
-        row.timeToResume = resumedAfter;
-        row.alive = watch.keptTicking();
-        row.kept = watch.storedSessionKept();
-        _table.save();
-
-        QVERIFY(*row.alive);
-        QVERIFY2(*row.kept, qPrintable(watch.now() ? watch.now()->describe() : "unreadable"));
-        QVERIFY2(*row.resumed,
-                 "The card session did not resume within 120 s of the service's return");
+        watch.recordResume(
+            _table, row,
+            [&] {
+                return watch.cardIsUp() && watch.serviceHasTheSession(*_card.service, _card.eosId);
+            },
+            "The card session did not resume within 120 s of the service's return");
     }
 };
 

@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,17 +56,9 @@ private slots:
         _service = std::make_unique<ReferenceService>();
         QVERIFY2(_service->isRunning(), qPrintable(_service->errorText()));
 
-        QVERIFY(QDir().mkpath(_work.filePath("tree")));
-        const QDir built(QStringLiteral(VELMORA_TREE_DIR));
-        QStringList parts = built.entryList({"*.so"}, QDir::Files);
-        parts << "velmora"
-              << "data";
-        for (const QString& part : parts)
-            QVERIFY2(copyFileTree(built.filePath(part), _work.filePath("tree/" + part)),
-                     qPrintable(part));
-        QFile env(_work.filePath("tree/data/app_assets/.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        env.write(_service->dotEnv());
+        const QString notCopied = copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR),
+                                               _work.filePath("tree"), _service->dotEnv());
+        QVERIFY2(notCopied.isEmpty(), qPrintable(notCopied));
     }
 
     void oneOfTwoCopiesStartedTogetherRuns() {

@@ -16,3 +16,19 @@ bool copyFileTree(const QString& source, const QString& target) {
             return false;
     return true;
 }
+
+QString copyBuiltApp(const QString& built, const QString& target, const QByteArray& dotEnv) {
+    if (!QDir().mkpath(target))
+        return target;
+    const QDir from(built);
+    const QDir to(target);
+    QStringList parts = from.entryList({QStringLiteral("*.so")}, QDir::Files);
+    parts << QStringLiteral("velmora") << QStringLiteral("data");
+    for (const QString& part : parts)
+        if (!copyFileTree(from.filePath(part), to.filePath(part)))
+            return part;
+    QFile env(to.filePath(QStringLiteral("data/app_assets/.env")));
+    if (!env.open(QIODevice::WriteOnly | QIODevice::Truncate) || env.write(dotEnv) != dotEnv.size())
+        return env.fileName();
+    return {};
+}

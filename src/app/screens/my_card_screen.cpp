@@ -14,7 +14,7 @@
 #include "listing_api.h"
 #include "log.h"
 #include "preference_store.h"
-#include "profile_header.h"
+#include "profile_header_display.h"
 #include "service_date_time.h"
 #include "session_store_notices.h"
 #include "socket_manager.h"
@@ -629,7 +629,7 @@ void MyCardScreen::_handleInGameLoginDetected(const Json& event) {
     _inGameDialogOpen = true;
     _inGameDialogContext = true;
     const QString mapLine = map && !map->isEmpty() ? QStringLiteral("\nเซิร์ฟเวอร์/แมพ: ") +
-                                                         ProfileHeader::_formatMapName(map)
+                                                         ProfileHeaderDisplay::_formatMapName(map)
                                                    : QString();
     emit inGameNoticeRequested(
         text + mapLine +

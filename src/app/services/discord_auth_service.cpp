@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "http_client.h"
 #include "json_reading.h"
+#include "log.h"
 #include "service_endpoints.h"
 #include "service_request.h"
 #include "url_launcher.h"
@@ -169,6 +170,9 @@ QCoro::Task<Json> DiscordAuthService::_openAndPoll(std::shared_ptr<State> state,
                 throw DiscordLoginCancelled();
             if (!_isTransientNetworkError(std::current_exception()))
                 throw;
+            Log::debug(lcSignIn(),
+                       QStringLiteral("Sign-in: the status poll failed, polling again: ") +
+                           describeFailure(std::current_exception()));
         }
         if (!reply) {
             co_await _waitForWake(state, state->_pollInterval);

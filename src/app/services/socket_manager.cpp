@@ -89,7 +89,7 @@ QCoro::Task<void> SocketManager::initialize() {
     if (device.deviceId.isEmpty())
         throw StateError(QStringLiteral("Missing device ID"));
     _deviceId = device.deviceId;
-    Log::debug(QStringLiteral("🔑 HWID: ") + device.deviceId);
+    Log::debug(lcSocket(), QStringLiteral("🔑 HWID: ") + device.deviceId);
 
     if (!_connectivitySubscription)
         _connectivitySubscription = QObject::connect(
@@ -152,7 +152,7 @@ void SocketManager::_connectSocket() {
         _connecting = false;
         throw;
     }
-    Log::debug(QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + endpoint);
+    Log::debug(lcSocket(), QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + endpoint);
 
     try {
         _socket = new SocketIoClient(QUrl(endpoint),
@@ -169,7 +169,7 @@ void SocketManager::_connectSocketFromEventLoop() {
     try {
         _connectSocket();
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
+        Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
     }
 }
 
@@ -213,7 +213,7 @@ void SocketManager::_handleConnection() {
         _pendingConnection->complete();
     if (_connected)
         return;
-    Log::debug(QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
+    Log::debug(lcSocket(), QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
     _connected = true;
     _onlineStatus.publish(true);
     stop(_reconnectTimer);
@@ -225,7 +225,7 @@ void SocketManager::_handleDisconnection(const QString& reason) {
         return;
     _connecting = false;
     stop(_healthCheckTimer);
-    Log::debug(QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason);
+    Log::debug(lcSocket(), QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason);
     _connected = false;
     _onlineStatus.publish(false);
     _startReconnectTimer();
@@ -235,7 +235,7 @@ void SocketManager::_handleSocketError(const QString& message) {
     if (_disposed)
         return;
     _connecting = false;
-    Log::debug(QStringLiteral("🚨 Socket Error: ") + message);
+    Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + message);
     if (!message.contains(QStringLiteral("Unauthorized"))) {
         _connected = false;
         _onlineStatus.publish(false);
@@ -257,7 +257,7 @@ void SocketManager::_startReconnectTimer() {
     stop(_healthCheckTimer);
     if (_reconnectTimer && _reconnectTimer->isActive())
         return;
-    Log::debug(QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
+    Log::debug(lcSocket(), QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
     if (!_reconnectTimer) {
         _reconnectTimer = Clock::instance().createTimer();
         _reconnectTimer->setSingleShot(true);
@@ -282,10 +282,10 @@ void SocketManager::_onHealthCheckTick() {
         _handleDisconnection(QStringLiteral("การตรวจสอบสถานะไม่ผ่าน (Socket ขาดการเชื่อมต่อ)"));
         return;
     }
-    Log::debug(QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ"));
+    Log::debug(lcSocket(), QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ"));
     const qint64 now = Clock::instance().monotonicMilliseconds();
     if (!_lastVersionCheck || now - *_lastVersionCheck >= versionCheckSpacingMs)
-        startDetached(checkAppVersionUpdate(), QStringLiteral("Version check"));
+        startDetached(checkAppVersionUpdate(), QStringLiteral("Version check"), lcSocket());
 }
 
 QCoro::Task<void> SocketManager::_initializeFor(std::shared_ptr<Completion> pending) {
@@ -307,7 +307,7 @@ QCoro::Task<void> SocketManager::connectAuthenticated(QString token) {
         _pendingConnection = Completion::create();
     const std::shared_ptr<Completion> pending = _pendingConnection;
     const auto alive = _alive;
-    startDetached(_initializeFor(pending), QStringLiteral("SocketManager initialize"));
+    startDetached(_initializeFor(pending), QStringLiteral("SocketManager initialize"), lcSocket());
 
     std::exception_ptr failure;
     try {
@@ -385,8 +385,8 @@ QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
         if (const std::optional<Json> event = SocketEventPayload::versionEvent(response))
             _versionUpdate.publish(*event);
     } catch (...) {
-        Log::debug(QStringLiteral("🚨 Error in SocketManager version check: ") +
-                   describeFailure(std::current_exception()));
+        Log::debug(lcSocket(), QStringLiteral("🚨 Error in SocketManager version check: ") +
+                                   describeFailure(std::current_exception()));
     }
 }
 
@@ -403,8 +403,8 @@ void SocketManager::handleUserPoints(const Json& payload) {
 void SocketManager::handleKickPlayer(const Json& payload) {
     if (_disposed)
         return;
-    Log::debug(QStringLiteral("📥 รับ kickplayer_online_status : ") +
-               SocketEventPayload::text(payload));
+    Log::debug(lcSocket(), QStringLiteral("📥 รับ kickplayer_online_status : ") +
+                               SocketEventPayload::text(payload));
     _inGameLogin.publish(
         SocketEventPayload::messageMap(payload, QStringLiteral("พบการเข้าสู่ระบบเกม")));
 }
@@ -412,6 +412,7 @@ void SocketManager::handleKickPlayer(const Json& payload) {
 void SocketManager::handleGameLogout(const Json& payload) {
     if (_disposed)
         return;
-    Log::debug(QStringLiteral("📥 รับ player_game_offline : ") + SocketEventPayload::text(payload));
+    Log::debug(lcSocket(),
+               QStringLiteral("📥 รับ player_game_offline : ") + SocketEventPayload::text(payload));
     _gameLogout.publish(SocketEventPayload::messageMap(payload, QStringLiteral("ออกจากเกมแล้ว")));
 }

@@ -2,6 +2,8 @@
 
 #include "clock.h"
 #include "event_loop.h"
+#include "failure.h"
+#include "log.h"
 #include "socket_manager.h"
 
 #include <QPointer>
@@ -23,7 +25,7 @@ MyApp::~MyApp() {
 }
 
 void MyApp::onWindowClose() {
-    startDetached(close(), QStringLiteral("Window close"));
+    startDetached(close(), QStringLiteral("Window close"), lcShell());
 }
 
 QCoro::Task<void> MyApp::close() {
@@ -32,9 +34,12 @@ QCoro::Task<void> MyApp::close() {
     _closing = true;
     QPointer<MyApp> self(this);
 
+    // A step that fails does not stop the close: the process ends all the same.
     try {
         co_await _windowManager.hide();
     } catch (...) {
+        Log::warning(lcShell(), QStringLiteral("Closing: the window could not be hidden: ") +
+                                    describeFailure(std::current_exception()));
     }
     if (!self)
         co_return;
@@ -44,6 +49,8 @@ QCoro::Task<void> MyApp::close() {
             co_return;
         _socketManager.dispose();
     } catch (...) {
+        Log::warning(lcShell(), QStringLiteral("Closing: the realtime link could not be ended: ") +
+                                    describeFailure(std::current_exception()));
     }
 
     // Whichever ends the process first: the window's destruction or this timer.
@@ -58,6 +65,8 @@ QCoro::Task<void> MyApp::close() {
         co_await _windowManager.destroy();
         destroyed = true;
     } catch (...) {
+        Log::warning(lcShell(), QStringLiteral("Closing: the window could not be destroyed: ") +
+                                    describeFailure(std::current_exception()));
     }
     if (!destroyed)
         exit(0);

@@ -40,7 +40,7 @@ QCoro::Task<void> warnOnFailure(QCoro::Task<void> task, QString warning) {
     try {
         co_await std::move(task);
     } catch (...) {
-        Log::debug(warning + describeFailure(std::current_exception()));
+        Log::debug(lcStartup(), warning + describeFailure(std::current_exception()));
     }
 }
 } // namespace
@@ -97,11 +97,12 @@ void StartUp::loadConfiguration() {
         DotEnv::instance().load(DotEnv::effectiveFilePath(
             QDir(_environment.assetDirectory).filePath(QStringLiteral(".env"))));
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+        Log::debug(lcStartup(),
+                   QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
         return;
     }
     for (const QString& problem : ServiceEndpoints::configurationProblems())
-        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + problem);
+        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning loading .env: ") + problem);
 }
 
 QCoro::Task<bool> StartUp::isFirstInstance() {
@@ -115,8 +116,8 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
         failure = std::current_exception();
     }
     if (failure) {
-        Log::debug(QStringLiteral("⚠️ Warning checking single instance: ") +
-                   describeFailure(failure));
+        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning checking single instance: ") +
+                                    describeFailure(failure));
         first = true;
     }
     co_return first;
@@ -157,8 +158,8 @@ QCoro::Task<void> StartUp::restoreSession() {
     try {
         co_await AuthSession::restore();
     } catch (const StoreError& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning restoring the stored session: ") +
-                   failure.description());
+        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning restoring the stored session: ") +
+                                    failure.description());
         _sessionStoreNotice = sessionStoreUnreachable;
     }
 }
@@ -178,12 +179,12 @@ QCoro::Task<void> StartUp::setUpWindow() {
         failure = std::current_exception();
     }
     if (failure) {
-        Log::debug(QStringLiteral("⚠️ Warning setting up window manager: ") +
-                   describeFailure(failure));
+        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning setting up window manager: ") +
+                                    describeFailure(failure));
         co_return;
     }
     // Not waited for: the window shows when it is ready, possibly after the root is in place.
     startDetached(windowManager->waitUntilReadyToShow(
                       windowOptions(), [windowManager] { return revealWindow(windowManager); }),
-                  QStringLiteral("⚠️ Warning setting up window manager"));
+                  QStringLiteral("⚠️ Warning setting up window manager"), lcStartup());
 }

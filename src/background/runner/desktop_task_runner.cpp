@@ -83,7 +83,8 @@ QCoro::Task<void> DesktopTaskRunner::run() {
     } catch (const TimeoutError&) {
     }
     if (!_stopping) {
-        startDetached(startTask(), QStringLiteral("Background session start failed"));
+        startDetached(startTask(), QStringLiteral("Background session start failed"),
+                      lcBackground());
         _repeat->start(_options.repeatInterval);
     }
     co_await _finished->wait();
@@ -115,7 +116,7 @@ void DesktopTaskRunner::stopService() {
         return;
     _stopping = true;
     _repeat->stop();
-    startDetached(shutDown(), QStringLiteral("Background session stop failed"));
+    startDetached(shutDown(), QStringLiteral("Background session stop failed"), lcBackground());
 }
 
 void DesktopTaskRunner::setTaskHandler(std::shared_ptr<TaskHandler> handler) {

@@ -23,7 +23,8 @@ void loadConfiguration() {
     try {
         DotEnv::instance().load(path);
     } catch (const std::exception& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+        Log::debug(lcBackground(),
+                   QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
     }
 }
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     // A screen side prints JSON lines and, on failure, one line of reason: its diagnostics
     // would only be in the way. The runner logs.
     if (arguments.value(0) != u"run")
-        QLoggingCategory::setFilterRules(QStringLiteral("velmora.debug=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora*.debug=false"));
     QTimer::singleShot(0, &application,
                        [&commands, arguments] { runAndExit(&commands, arguments); });
     return application.exec();

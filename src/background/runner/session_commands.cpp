@@ -301,7 +301,7 @@ QCoro::Task<int> SessionCommands::runService() {
     QLockFile lock(runnerLockPath());
     if (!lock.tryLock(0))
         co_return fail(QStringLiteral("The background session already runs."));
-    DesktopNotifier notifier;
+    DesktopNotifier notifier(QStringLiteral("velmora-session"));
     DesktopTaskRunner runner({SessionChannelClient::serverName(), repeatInterval(), 5s}, &notifier);
     QString error;
     if (!runner.listen(&error))

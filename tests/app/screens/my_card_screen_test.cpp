@@ -5,7 +5,7 @@
 #include "eos_service.h"
 #include "failure.h"
 #include "log.h"
-#include "profile_header.h"
+#include "profile_header_display.h"
 #include "profile_header_state.h"
 #include "run_task.h"
 #include "session_clock.h"
@@ -439,7 +439,7 @@ private slots:
         _card.service->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), lost, networkWait);
-        QVERIFY(header.statusColour() != ProfileHeader::availableColour);
+        QVERIFY(header.statusColor() != ProfileHeaderDisplay::availableColor);
         // What is known stays on the card; the timer stands where the service last counted.
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QVERIFY(!session.isRunning());
@@ -466,7 +466,7 @@ private slots:
         }
         QVERIFY(SocketManager::instance().isConnected());
         QTRY_COMPARE_WITH_TIMEOUT(header.statusText(), QString::fromUtf8("ใช้งานได้"), networkWait);
-        QCOMPARE(header.statusColour(), ProfileHeader::availableColour);
+        QCOMPARE(header.statusColor(), ProfileHeaderDisplay::availableColor);
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), _startsAtOpen + 1, networkWait);
         QCOMPARE(session.sessionText(), held);
         QVERIFY(!session.isRunning());

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "log.h"
 #include "test_stores.h"
+#include "test_tokens.h"
 #include "virtual_clock.h"
 
 #include "run_task.h"
@@ -11,17 +12,8 @@
 
 namespace {
 
-QString base64Url(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-QString tokenWithPayload(const QByteArray& payload) {
-    return base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + base64Url(payload) + ".c2lnbmF0dXJl";
-}
-
 QString tokenExpiringAt(qint64 exp) {
-    return tokenWithPayload(
+    return TestTokens::withClaims(
         QStringLiteral(R"({"iss":"vel-mora-v2","aud":"velmora","exp":%1})").arg(exp).toUtf8());
 }
 
@@ -54,20 +46,21 @@ private slots:
         QTest::newRow("one second left") << tokenExpiringAt(1'800'000'001) << true;
         QTest::newRow("expired") << tokenExpiringAt(1'799'999'999) << false;
         QTest::newRow("real exp after now")
-            << tokenWithPayload("{" + claims + R"(,"exp":1800000000.5})") << true;
+            << TestTokens::withClaims("{" + claims + R"(,"exp":1800000000.5})") << true;
         QTest::newRow("real exp before now")
-            << tokenWithPayload("{" + claims + R"(,"exp":1799999999.9})") << false;
+            << TestTokens::withClaims("{" + claims + R"(,"exp":1799999999.9})") << false;
         QTest::newRow("quoted exp")
-            << tokenWithPayload("{" + claims + R"(,"exp":"1900000000"})") << false;
-        QTest::newRow("no exp") << tokenWithPayload("{" + claims + "}") << false;
+            << TestTokens::withClaims("{" + claims + R"(,"exp":"1900000000"})") << false;
+        QTest::newRow("no exp") << TestTokens::withClaims("{" + claims + "}") << false;
         QTest::newRow("aud as list")
-            << tokenWithPayload(R"({"iss":"vel-mora-v2","aud":["velmora"],"exp":1900000000})")
+            << TestTokens::withClaims(R"({"iss":"vel-mora-v2","aud":["velmora"],"exp":1900000000})")
             << false;
         QTest::newRow("wrong iss")
-            << tokenWithPayload(R"({"iss":"vel-mora","aud":"velmora","exp":1900000000})") << false;
-        QTest::newRow("payload not an object") << tokenWithPayload("[1900000000]") << false;
-        QTest::newRow("payload not JSON") << tokenWithPayload("exp=1900000000") << false;
-        QTest::newRow("payload not UTF-8") << tokenWithPayload("{\"iss\":\"\xff\"}") << false;
+            << TestTokens::withClaims(R"({"iss":"vel-mora","aud":"velmora","exp":1900000000})")
+            << false;
+        QTest::newRow("payload not an object") << TestTokens::withClaims("[1900000000]") << false;
+        QTest::newRow("payload not JSON") << TestTokens::withClaims("exp=1900000000") << false;
+        QTest::newRow("payload not UTF-8") << TestTokens::withClaims("{\"iss\":\"\xff\"}") << false;
         const QStringList parts = tokenExpiringAt(1'900'000'000).split('.');
         QTest::newRow("two parts") << parts[0] + "." + parts[1] << false;
         QTest::newRow("four parts") << parts.join('.') + ".x" << false;

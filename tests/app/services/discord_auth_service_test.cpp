@@ -1,6 +1,7 @@
 #include "discord_auth_service.h"
 #include "failure.h"
 #include "fake_url_launcher.h"
+#include "log.h"
 #include "service_fixture.h"
 #include "virtual_clock.h"
 
@@ -246,6 +247,22 @@ private slots:
         QCOMPARE(outcomeOf(login).left(outcome.size()), outcome);
         QCOMPARE(signIn.polls, polls);
         QCOMPARE(signIn.launcher.opened.size(), 1);
+    }
+
+    void aPollThatFailsOnTheNetworkIsLoggedAndPolledAgain() {
+        SignIn signIn;
+        const QByteArrayList steps{"cut", "200 " + completeBody};
+        signIn.answerPolls(steps);
+        DiscordAuthService auth;
+        LogCapture log;
+
+        TaskProbe<Json> login(auth.login("dev-1"));
+        signIn.runToTheEnd(login, steps);
+
+        QCOMPARE(outcomeOf(login).left(2), QString("ok"));
+        const QStringList logged = log.linesStartingWith(
+            QStringLiteral("Sign-in: the status poll failed, polling again: "));
+        QCOMPARE(logged.size(), 1);
     }
 
     void checksTheStartReply_data() {

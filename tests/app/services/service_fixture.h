@@ -4,6 +4,7 @@
 #include "dotenv.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
+#include "test_tokens.h"
 
 #include "run_task.h"
 
@@ -17,13 +18,8 @@ public:
 
     // A token that the app judges usable until the year 2100.
     static QString usableToken(const QByteArray& subject = "member") {
-        const auto part = [](const QByteArray& bytes) {
-            return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-        };
-        return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                                   part(R"({"iss":"vel-mora-v2","aud":"velmora","sub":")" +
-                                        subject + R"(","exp":4102444800})") +
-                                   ".c2lnbmF0dXJl");
+        return TestTokens::withClaims(R"({"iss":"vel-mora-v2","aud":"velmora","sub":")" + subject +
+                                      R"(","exp":4102444800})");
     }
 
     QString signIn() {

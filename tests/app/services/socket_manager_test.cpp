@@ -10,6 +10,7 @@
 #include "scripted_http_server.h"
 #include "socket_io_test_server.h"
 #include "test_stores.h"
+#include "test_tokens.h"
 #include "virtual_clock.h"
 
 #include <QTcpServer>
@@ -20,19 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString signInAgain = QStringLiteral("กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
-
-QString base64Url(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// A token the app judges usable (expires in 2030); the test server accepts any token.
-QString usableToken(const QByteArray& subject) {
-    return base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." +
-           base64Url("{\"iss\":\"vel-mora-v2\",\"aud\":\"velmora\",\"exp\":1900000000,\"sub\":\"" +
-                     subject + "\"}") +
-           ".c2lnbmF0dXJl";
-}
 
 class FakeConnectivity : public Connectivity {
 public:
@@ -123,7 +111,7 @@ private slots:
     void twoCallersShareOneAttempt() {
         World world;
         REQUIRE_SERVER(world);
-        const QString token = usableToken("1");
+        const QString token = TestTokens::usable("1");
         world.storeToken(token);
         auto status = record(world.manager->onlineStatusStream());
 
@@ -150,7 +138,7 @@ private slots:
     void refusedTokenAsksForSignInOnce() {
         World world;
         REQUIRE_SERVER(world);
-        const QString token = usableToken("refused-member");
+        const QString token = TestTokens::usable("refused-member");
         world.storeToken(token);
         QVERIFY(world.server.command({{"cmd", "refuse"}, {"token", token.toStdString()}}));
         auto authRequired = record(world.manager->authRequiredStream());
@@ -174,7 +162,7 @@ private slots:
     void repeatedFailuresWithinFiveSecondsGiveOneAttempt() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
+        world.storeToken(TestTokens::usable("1"));
         // Nothing listens at the endpoint: every open fails.
         {
             QTcpServer probe;
@@ -203,8 +191,8 @@ private slots:
     void takesBackASocketThatStayedUp() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto status = record(world.manager->onlineStatusStream());
         world.connectivity.change({Connectivity::Kind::None});
         QVERIFY(!world.manager->isConnected());
@@ -222,8 +210,8 @@ private slots:
     void staysDownWhileTheMachineIsOfflineAndTheServerSilent() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto status = record(world.manager->onlineStatusStream());
         QVERIFY(world.server.command({{"cmd", "silence"}}));
         world.connectivity.change({Connectivity::Kind::None});
@@ -239,7 +227,7 @@ private slots:
         QCOMPARE(status->values, (QList<bool>{true, false}));
         QCOMPARE(world.linesStartingWith(connectedLine), 1);
         // A check would wait for the link rather than go out over it.
-        TaskProbe<void> waiting(world.manager->connectAuthenticated(usableToken("1")));
+        TaskProbe<void> waiting(world.manager->connectAuthenticated(TestTokens::usable("1")));
         VirtualClock::drainEvents();
         QVERIFY(!waiting.isDone());
 
@@ -256,8 +244,8 @@ private slots:
         // The server pings every 300 ms (real time); the app's ping deadline lies far ahead.
         World world(300ms, 100s);
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto status = record(world.manager->onlineStatusStream());
         QVERIFY(world.server.command({{"cmd", "silence"}}));
         // A ping already on its way may still land.
@@ -280,8 +268,8 @@ private slots:
     void reconnectsAtOnceWhenTheMachineIsBackOnline() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         world.connectivity.change({Connectivity::Kind::None});
         QVERIFY(world.server.command({{"cmd", "disconnect"}}));
         QVERIFY(world.server.waitForReports("DISCONNECT", 1));
@@ -330,8 +318,8 @@ private slots:
         QFETCH(QString, logLine);
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto onlineCounts = record(world.manager->onlineUsersStream());
 
         SocketManager& manager = *world.manager;
@@ -379,8 +367,8 @@ private slots:
         QFETCH(QString, event);
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         Broadcast<int>& stream = event == u"useronline"
                                      ? world.manager->onlineUsersStream()
                                      : world.manager->onlineUserShopPointsStream();
@@ -397,12 +385,12 @@ private slots:
     void replaysTheConnectedFlag() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
+        world.storeToken(TestTokens::usable("1"));
         auto early = record(world.manager->onlineStatusStream());
         VirtualClock::drainEvents();
         QCOMPARE(early->values, QList<bool>{false});
 
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto late = record(world.manager->onlineStatusStream());
         QVERIFY(late->values.isEmpty());
         VirtualClock::drainEvents();
@@ -413,8 +401,8 @@ private slots:
     void clearingAuthenticationGoesQuietlyIdle() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto status = record(world.manager->onlineStatusStream());
 
         world.manager->clearAuthentication();
@@ -427,15 +415,15 @@ private slots:
         QCOMPARE(world.server.reports("HANDSHAKE").size(), 1);
 
         // Usable again with the next token.
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         QVERIFY(world.manager->isConnected());
     }
 
     void reconnectsFiveSecondsAfterTheServerLetsGo() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
 
         QVERIFY(world.server.command({{"cmd", "disconnect"}}));
         QTRY_VERIFY_WITH_TIMEOUT(!world.manager->isConnected(), 5000);
@@ -454,8 +442,8 @@ private slots:
         REQUIRE_SERVER(world);
         world.http.reply(QStringLiteral("/checkversion"),
                          ScriptedHttpServer::json(200, R"({"code":200,"message":"","data":{}})"));
-        world.storeToken(usableToken("1"));
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        world.storeToken(TestTokens::usable("1"));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         auto versions = record(world.manager->versionUpdateStream());
 
         world.clock.advance(10s);
@@ -564,11 +552,11 @@ private slots:
     void disposeEndsEverything() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
+        world.storeToken(TestTokens::usable("1"));
         auto status = record(world.manager->onlineStatusStream());
         VirtualClock::drainEvents();
 
-        TaskProbe<void> waiting(world.manager->connectAuthenticated(usableToken("1")));
+        TaskProbe<void> waiting(world.manager->connectAuthenticated(TestTokens::usable("1")));
         QTRY_COMPARE_WITH_TIMEOUT(world.linesStartingWith(connecting), 1, 5000);
         world.manager->dispose();
         VirtualClock::drainEvents();
@@ -583,7 +571,7 @@ private slots:
         QCOMPARE(status->values, QList<bool>{false});
         QCOMPARE(world.server.reports("CONNECTION").size(), 0);
 
-        TaskProbe<void> afterwards(world.manager->connectAuthenticated(usableToken("1")));
+        TaskProbe<void> afterwards(world.manager->connectAuthenticated(TestTokens::usable("1")));
         VirtualClock::drainEvents();
         QVERIFY(afterwards.failedWith<StateError>());
         QCOMPARE(failureMessage(afterwards.failure()), QStringLiteral("Socket manager closed"));
@@ -592,30 +580,30 @@ private slots:
     void connectsOnceTheConfigurationIsThere() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
+        world.storeToken(TestTokens::usable("1"));
         DotEnv::instance().reset();
-        TaskProbe<void> unconfigured(world.manager->connectAuthenticated(usableToken("1")));
+        TaskProbe<void> unconfigured(world.manager->connectAuthenticated(TestTokens::usable("1")));
         VirtualClock::drainEvents();
         QTRY_VERIFY_WITH_TIMEOUT(unconfigured.isDone(), 5000);
         QVERIFY(unconfigured.failedWith<NotInitializedError>());
 
         DotEnv::instance().loadText(
             ("SOCKET_SERVER_URL=" + world.server.url().toString()).toUtf8());
-        runTask(world.manager->connectAuthenticated(usableToken("1")));
+        runTask(world.manager->connectAuthenticated(TestTokens::usable("1")));
         QVERIFY(world.manager->isConnected());
     }
 
     void timesOutAfterTwentySeconds() {
         World world;
         REQUIRE_SERVER(world);
-        world.storeToken(usableToken("1"));
+        world.storeToken(TestTokens::usable("1"));
         ScriptedHttpServer::Reply stall;
         stall.stall = true;
         world.http.reply(QStringLiteral("/socket.io/"), stall);
         DotEnv::instance().loadText(
             ("SOCKET_SERVER_URL=" + world.http.url("/").toString()).toUtf8());
 
-        TaskProbe<void> waiting(world.manager->connectAuthenticated(usableToken("1")));
+        TaskProbe<void> waiting(world.manager->connectAuthenticated(TestTokens::usable("1")));
         QTRY_COMPARE_WITH_TIMEOUT(world.http.requests().size(), 1, 5000);
         world.clock.advance(19999ms);
         QVERIFY(!waiting.isDone());

@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "fake_window_manager.h"
+#include "log.h"
 #include "my_app.h"
 #include "run_task.h"
 #include "socket_manager.h"
@@ -8,6 +9,8 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeWindowManager::Step)
 
 namespace {
 struct World {
@@ -99,6 +102,26 @@ private slots:
         QVERIFY(world.socketManagerDisposed());
         QVERIFY(!world.exits.isEmpty());
         QCOMPARE(world.exits.first(), (std::pair<int, qint64>{0, 0}));
+    }
+
+    void aCloseStepThatFailsIsLogged_data() {
+        QTest::addColumn<FakeWindowManager::Step>("step");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("hide") << FakeWindowManager::Step::Hide
+                              << "Closing: the window could not be hidden: Bad state: hide refused";
+        QTest::newRow("destroy")
+            << FakeWindowManager::Step::Destroy
+            << "Closing: the window could not be destroyed: Bad state: destroy refused";
+    }
+    void aCloseStepThatFailsIsLogged() {
+        QFETCH(FakeWindowManager::Step, step);
+        QFETCH(QString, line);
+        World world;
+        LogCapture log;
+        world.windowManager.failAt(step);
+        world.app().onWindowClose();
+        VirtualClock::drainEvents();
+        QCOMPARE(log.warningLines(), QStringList{line});
     }
 
     void quittingEndsAtOnceWithoutTheCloseSequence() {

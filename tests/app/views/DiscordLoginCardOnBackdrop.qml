@@ -1,5 +1,7 @@
 import QtQuick
-import "qrc:/velmora/app"
+import Velmora.Views.Components
+import Velmora.Views.SignIn
+import Velmora.Views.Update
 
 SciFiGridBackground {
     property alias controller: card.controller

@@ -1,5 +1,6 @@
 import QtQuick
-import "qrc:/velmora/app"
+import Velmora.Views.Card
+import Velmora.Views.Components
 
 // The full card over the screen's backdrop with the message bar, as the card screen shows it.
 SciFiGridBackground {

@@ -1,11 +1,12 @@
 #include "auth_session.h"
-#include "discord_login_card.h"
+#include "discord_login_card_controller.h"
 #include "dotenv.h"
 #include "fake_url_launcher.h"
 #include "offscreen_view.h"
 #include "run_task.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
+#include "test_tokens.h"
 #include "virtual_clock.h"
 
 #include <QClipboard>
@@ -14,22 +15,22 @@
 #include <QTest>
 
 namespace {
-QByteArray base64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 // A token whose claims the app accepts for the next hour.
 QString usableToken() {
     const qint64 exp = QDateTime::currentSecsSinceEpoch() + 3600;
-    return QString::fromLatin1(
-        base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." +
-        base64Url(QByteArray(R"({"iss":"vel-mora-v2","aud":"velmora","exp":)") +
-                  QByteArray::number(exp) + "}") +
-        ".c2lnbmF0dXJl");
+    return TestTokens::withClaims(R"({"iss":"vel-mora-v2","aud":"velmora","exp":)" +
+                                  QByteArray::number(exp) + "}");
 }
 
 QUrl logo() {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/assets/logo.png"));
+}
+
+// The sign-in card that `card` drives, drawn on the app's backdrop.
+OffscreenView onBackdrop(DiscordLoginCardController& card) {
+    return OffscreenView(
+        "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
+        {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
 }
 
 QString textOf(const OffscreenView& view, const QString& name) {
@@ -43,11 +44,9 @@ class DiscordLoginCardViewTest : public QObject {
 private slots:
     void withoutAStoredSessionTheCardAsksToSignIn() {
         TestStores stores;
-        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
         QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
         QVERIFY(view.item("rememberCheckBox")->isVisible());
@@ -67,13 +66,12 @@ private slots:
         TestStores stores;
         runTask(AuthSession::save(usableToken(), Json{{"username", "Somchai"}, {"eos_id", "0002"}},
                                   true));
-        DiscordLoginCard card([](const QString&, const Json&) {},
-                              QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
-                                             "Keyring แล้วลองใหม่"));
+        DiscordLoginCardController card(
+            [](const QString&, const Json&) {},
+            QStringLiteral("ไม่สามารถเข้าถึงที่เก็บรหัสผ่านของระบบได้ กรุณาตรวจสอบ "
+                           "Keyring แล้วลองใหม่"));
         QTRY_VERIFY(card.hasUser());
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
         QCOMPARE(textOf(view, "readyLine"), QString("พร้อมออนไลน์: Somchai"));
         QCOMPARE(textOf(view, "mainButton"), QString("เริ่มออนไลน์"));
@@ -103,11 +101,9 @@ private slots:
         DotEnv::instance().loadText("API_BASE_URL=" + service.url("/ruvurav").toEncoded() + "\n");
         FakeUrlLauncher noBrowser;
         noBrowser.answer = false;
-        DiscordLoginCard card([](const QString&, const Json&) {}, QString());
+        DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
-        OffscreenView view(
-            "qrc:/velmora/test/DiscordLoginCardOnBackdrop.qml",
-            {{"controller", QVariant::fromValue<QObject*>(&card)}, {"logoSource", logo()}});
+        OffscreenView view = onBackdrop(card);
         QVERIFY(view.root());
 
         QVERIFY(view.click("mainButton"));

@@ -53,6 +53,18 @@ class FullCardViewTest : public QObject {
         return _card.api->requestsTo(QStringLiteral("/ruvurav/") + QLatin1String(endpoint)).size();
     }
 
+    // The tribe's decay, as the card API gives it, ends `seconds` after each request.
+    void answerDecayExpiringIn(qint64 seconds) {
+        _card.api->on("/ruvurav/decay", [this, seconds](const auto&) {
+            return jsonReply({{"serverNow", nowSeconds()},
+                              {"data",
+                               {{"tribeId", "T-4471"},
+                                {"tribeName", "ชนเผ่าหมาป่า"},
+                                {"serverId", "TheIsland-01"},
+                                {"expiresAt", nowSeconds() + seconds}}}});
+        });
+    }
+
     std::unique_ptr<MyCardScreen> openCard() { return _card.openCard(QString::fromUtf8("สมชาย")); }
 
     void waitForCard(MyCardScreen& screen) { QVERIFY(_card.waitForCard(screen)); }
@@ -126,14 +138,7 @@ private slots:
             {"GameTotalPlayTime", 3600},
             {"SessionStartTime", isoAgo(600).toStdString()},
             {"LastClaimTime", isoAgo(600).toStdString()}};
-        _card.api->on("/ruvurav/decay", [this](const auto&) {
-            return jsonReply({{"serverNow", nowSeconds()},
-                              {"data",
-                               {{"tribeId", "T-4471"},
-                                {"tribeName", "ชนเผ่าหมาป่า"},
-                                {"serverId", "TheIsland-01"},
-                                {"expiresAt", nowSeconds() + 90061}}}});
-        });
+        answerDecayExpiringIn(90061);
     }
 
     void cleanup() { _card.tearDown(); }
@@ -215,14 +220,7 @@ private slots:
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         settleAndSave(*view, "full_card_link_lost");
 
-        _card.api->on("/ruvurav/decay", [this](const auto&) {
-            return jsonReply({{"serverNow", nowSeconds()},
-                              {"data",
-                               {{"tribeId", "T-4471"},
-                                {"tribeName", "ชนเผ่าหมาป่า"},
-                                {"serverId", "TheIsland-01"},
-                                {"expiresAt", nowSeconds() + 7230}}}});
-        });
+        answerDecayExpiringIn(7230);
         QVERIFY2(_card.service->restart(), qPrintable(_card.service->errorText()));
         for (int second = 0; second < 30 && !SocketManager::instance().isConnected(); ++second)
             advanceSeconds(1);
@@ -330,10 +328,10 @@ private slots:
         QCOMPARE(requests("unclaimed-boxes"), 0);
         QVERIFY(!find(*view, "ranksTab"));
         QQuickItem* first = find(*view, "onlineUserRow1");
-        QCOMPARE(first->property("accentColour").toString(), QString("#D97706"));
-        QCOMPARE(find(*view, "onlineUserRow2")->property("accentColour").toString(),
+        QCOMPARE(first->property("accentColor").toString(), QString("#D97706"));
+        QCOMPARE(find(*view, "onlineUserRow2")->property("accentColor").toString(),
                  QString("#64748B"));
-        QCOMPARE(find(*view, "onlineUserRow3")->property("accentColour").toString(),
+        QCOMPARE(find(*view, "onlineUserRow3")->property("accentColor").toString(),
                  QString("#0284C7"));
         QCOMPARE(find(*view, "onlineUserRow2")->property("name").toString(),
                  QString("GUEST PLAYER"));

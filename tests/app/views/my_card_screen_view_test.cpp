@@ -72,7 +72,7 @@ class MyCardScreenViewTest : public QObject {
             sessionStoreNotice);
         screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
         screen.view = std::make_unique<OffscreenView>(
-            "MyApp.qml",
+            "App/RootView.qml",
             QVariantMap{{"app", QVariant::fromValue<QObject*>(screen.app.get())},
                         {"screen", QVariant::fromValue<QObject*>(screen.controller.get())},
                         {"logoSource", logo()}});
@@ -112,7 +112,7 @@ class MyCardScreenViewTest : public QObject {
         return screen.view->root()->findChild<QObject*>("inGameNoticeDialog");
     }
 
-    static DiscordLoginCard* signInController(const Screen& screen) {
+    static DiscordLoginCardController* signInController(const Screen& screen) {
         const auto* slot = screen.view->root()->findChild<DiscordLoginCardSlot*>();
         return slot ? slot->card() : nullptr;
     }
@@ -161,7 +161,7 @@ private slots:
         Screen screen = openScreen();
         QTRY_COMPARE(screen.view->item("mainButton")->property("text").toString(),
                      QString("เริ่มออนไลน์"));
-        DiscordLoginCard* first = signInController(screen);
+        DiscordLoginCardController* first = signInController(screen);
         QVERIFY(first);
 
         QVERIFY(screen.view->click("mainButton"));
@@ -192,7 +192,7 @@ private slots:
         _stores->credentials().setUnavailable(true);
         Screen screen = openScreen(keyringMessage);
         QTRY_VERIFY(signInController(screen));
-        DiscordLoginCard* card = signInController(screen);
+        DiscordLoginCardController* card = signInController(screen);
         QTRY_COMPARE(card->statusText(), keyringMessage);
         QVERIFY(!card->hasUser());
         QCOMPARE(screen.view->item("mainButton")->property("text").toString(),
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(screen.view->item("inGameNoticeTitleText")->property("text").toString(),
                  QString("แจ้งเตือนระบบ"));
         QVERIFY(screen.view->item("inGameNoticeSymbol")->property("visible").toBool());
-        QCOMPARE(screen.view->item("inGameNoticeSymbol")->property("colour").value<QColor>(),
+        QCOMPARE(screen.view->item("inGameNoticeSymbol")->property("color").value<QColor>(),
                  QColor("#EF4444"));
         QCOMPARE(screen.view->item("inGameNoticeAcknowledgeBackground")
                      ->property("color")

@@ -1,6 +1,6 @@
 #include "offscreen_view.h"
 
-#include "view_types.h"
+#include "view_modules.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -11,16 +11,14 @@
 OffscreenView::OffscreenView(const QString& view, const QVariantMap& properties,
                              QObject* contextObject) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerViewTypes();
     _view = std::make_unique<QQuickView>();
+    useViewModules(*_view->engine());
     _view->setResizeMode(QQuickView::SizeRootObjectToView);
     _view->resize(500, 600);
     if (contextObject)
         _view->rootContext()->setContextObject(contextObject);
     _view->setInitialProperties(properties);
-    _view->setSource(QUrl(view.startsWith(QStringLiteral("qrc:"))
-                              ? view
-                              : QStringLiteral("qrc:/velmora/app/") + view));
+    _view->setSource(view.startsWith(QStringLiteral("qrc:")) ? QUrl(view) : viewUrl(view));
     if (_view->status() != QQuickView::Ready)
         qWarning() << _view->errors();
     _view->show();

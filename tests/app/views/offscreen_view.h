@@ -10,7 +10,8 @@
 // One of the app's views in a 500 × 600 window on the offscreen platform, to drive and inspect.
 class OffscreenView {
 public:
-    // `view` is the file name of one of the app's views, or a qrc URL of a test's frame.
+    // `view` is one of the app's views as its module and file ("Update/VersionUpdateScreen.qml"),
+    // or a qrc URL of a test's frame.
     explicit OffscreenView(const QString& view, const QVariantMap& properties = {},
                            QObject* contextObject = nullptr);
 

@@ -20,7 +20,7 @@ private slots:
         QFETCH(bool, forced);
         QFETCH(QString, title);
         QFETCH(QString, screenshot);
-        OffscreenView view("VersionUpdateScreen.qml",
+        OffscreenView view("Update/VersionUpdateScreen.qml",
                            {{"forced", forced},
                             {"installedVersion", "3.1.1.0"},
                             {"lastVersion", "3.2.0.0"},
@@ -39,7 +39,7 @@ private slots:
     }
 
     void theButtonsAskTheScreen() {
-        OffscreenView view("VersionUpdateScreen.qml",
+        OffscreenView view("Update/VersionUpdateScreen.qml",
                            {{"forced", false}, {"downloadLink", "https://example.org/new.msix"}});
         QSignalSpy download(view.root(), SIGNAL(downloadRequested(QString)));
         QSignalSpy skip(view.root(), SIGNAL(skipRequested()));
@@ -55,7 +55,7 @@ private slots:
     }
 
     void aForcedUpdateCannotBeSkipped() {
-        OffscreenView view("VersionUpdateScreen.qml", {{"forced", true}});
+        OffscreenView view("Update/VersionUpdateScreen.qml", {{"forced", true}});
         QSignalSpy skip(view.root(), SIGNAL(skipRequested()));
         QVERIFY(!view.click("skipButton"));
         QCOMPARE(skip.size(), 0);

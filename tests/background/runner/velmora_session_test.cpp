@@ -1,6 +1,7 @@
 #include "auth_session.h"
 #include "credential_store.h"
 #include "preference_store.h"
+#include "recording_notifications.h"
 #include "reference_service.h"
 #include "run_task.h"
 #include "session_channel_client.h"
@@ -16,30 +17,6 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-// A desktop's notification service on the test's session bus, noting what it was asked.
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString application;
-        uint replacesId;
-        QString summary;
-        QString body;
-    };
-    QList<Shown> shown;
-    QList<uint> closed;
-
-public slots:
-    uint Notify(const QString& application, uint replacesId, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int) {
-        shown.append({application, replacesId, summary, body});
-        return 42;
-    }
-    void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-};
 
 namespace {
 
@@ -280,34 +257,28 @@ private slots:
     }
 
     void theNotificationIsOneDesktopNotification() {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        QVERIFY(bus.isConnected());
-        FakeNotifications notifications;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        RecordingNotifications notifications;
+        QVERIFY(notifications.isRegistered());
 
         Running runner(_program, {QStringLiteral("run")});
         Running start(_program, {QStringLiteral("start")});
-        QTRY_VERIFY_WITH_TIMEOUT(notifications.shown.size() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.shown().size() >= 3, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 5000);
         QCOMPARE(start.exitCode(), 0);
 
-        QCOMPARE(notifications.shown[0].replacesId, 0u);
-        for (const auto& shown : std::as_const(notifications.shown)) {
+        QCOMPARE(notifications.shown()[0].replacesId, 0u);
+        for (const auto& shown : notifications.shown()) {
             QCOMPARE(shown.summary, QStringLiteral("Velmora"));
             QCOMPARE(shown.body, QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง"));
         }
         // Replaced in place once the first answer named it.
-        QCOMPARE(notifications.shown.last().replacesId, 42u);
+        QCOMPARE(notifications.shown().last().replacesId, 42u);
 
         Running stop(_program, {QStringLiteral("stop")});
         QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
         QCOMPARE(runner.exitCode(), 0);
-        QCOMPARE(notifications.closed, QList<uint>{42});
-
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QCOMPARE(notifications.closed(), QList<uint>{42});
     }
 
     void startRefusesWithAReason_data() {

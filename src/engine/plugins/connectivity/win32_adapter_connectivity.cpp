@@ -15,7 +15,8 @@ Win32AdapterConnectivity::Win32AdapterConnectivity()
     if (NotifyIpInterfaceChange(AF_UNSPEC, &Win32AdapterConnectivity::interfaceChanged, this, FALSE,
                                 &_notification) != NO_ERROR) {
         _notification = nullptr;
-        Log::debug(QStringLiteral("⚠️ Warning: network interface changes cannot be followed; "
+        Log::debug(lcEngine(),
+                   QStringLiteral("⚠️ Warning: network interface changes cannot be followed; "
                                   "connectivity changes will not be reported"));
     }
 }

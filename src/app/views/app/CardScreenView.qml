@@ -1,0 +1,109 @@
+import QtQuick
+import Velmora.Views.App
+import Velmora.Views.Card
+import Velmora.Views.Components
+import Velmora.Views.SignIn
+import Velmora.Views.Update
+
+// The app's only screen. `screen` is the card screen's controller; `app` the root's.
+Item {
+    id: root
+    objectName: "myCardScreen"
+
+    property CardScreen screen: null
+    property MyApp app: null
+    property url logoSource
+
+    Loader {
+        anchors.fill: parent
+        active: root.screen.view === CardScreen.Update
+        sourceComponent: VersionUpdateScreen {
+            forced: root.screen.forceUpdate
+            installedVersion: root.screen.appVersion
+            lastVersion: root.screen.lastVersion
+            minVersion: root.screen.minVersion
+            downloadLink: root.screen.updateTarget
+            onDownloadRequested: link => root.screen.downloadUpdate(link)
+            onSkipRequested: root.screen.skipUpdate()
+            onQuitRequested: root.app.quitNow()
+        }
+    }
+
+    SciFiGridBackground {
+        objectName: "cardScreenBackdrop"
+        anchors.fill: parent
+        visible: root.screen.view !== CardScreen.Update
+
+        Loader {
+            anchors.centerIn: parent
+            active: root.screen.view === CardScreen.SignedOut
+            sourceComponent: Item {
+                implicitWidth: card.width
+                implicitHeight: card.height
+                DiscordLoginCardSlot {
+                    id: slot
+                    objectName: "discordLoginCardSlot"
+                    screen: root.screen
+                    initialMessage: root.app.signInMessage(root.screen.message,
+                                                            root.screen.sessionStoreRead)
+                }
+                DiscordLoginCard {
+                    id: card
+                    controller: slot.card
+                    logoSource: root.logoSource
+                    width: Math.min(420, root.width - 32)
+                }
+            }
+        }
+        Loader {
+            anchors.centerIn: parent
+            width: Math.min(440, root.width - 32)
+            active: root.screen.view === CardScreen.Checking
+            sourceComponent: EosIdStatusPanel {
+                eosId: root.screen.eosId
+                message: root.screen.message
+                code: root.screen.code
+                onStopRequested: root.screen.endOnlineSession(false)
+                onChangeAccountRequested: root.screen.endOnlineSession(true)
+            }
+        }
+        Loader {
+            anchors.fill: parent
+            active: root.screen.view === CardScreen.Card
+            sourceComponent: FullCard {
+                screen: root.screen
+                logoSource: root.logoSource
+            }
+        }
+        AppVersionBadge {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 5
+        }
+    }
+
+    TransientMessageBar {
+        messages: root.screen.messages
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: root.screen.messages.floating ? 12 : 0
+    }
+
+    InGameNoticeDialog {
+        id: inGameNotice
+        // A plain card: the style's elevation shadow does not draw on every platform.
+        background: Rectangle { color: "white"; radius: 14; border.color: Theme.slate200 }
+        onClosed: root.screen.inGameNoticeClosed()
+    }
+    Connections {
+        target: root.screen
+        function onInGameNoticeRequested(text) {
+            inGameNotice.text = text
+            inGameNotice.open()
+        }
+        function onInGameNoticeCloseRequested() {
+            inGameNotice.close()
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+
+// The modal in-game notice: closes on its button or a tap outside; `closed` tells the screen.
+Dialog {
+    id: root
+    objectName: "inGameNoticeDialog"
+
+    property string text: ""
+
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(400, parent ? parent.width - 40 : 400)
+    padding: 20
+
+    contentItem: ColumnLayout {
+        spacing: 14
+        RowLayout {
+            objectName: "inGameNoticeTitle"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 10
+            Rectangle {
+                implicitWidth: 40; implicitHeight: 40; radius: 20
+                color: Theme.red100
+                GamepadSymbol {
+                    objectName: "inGameNoticeSymbol"
+                    anchors.centerIn: parent
+                    width: 22; height: 22
+                    color: Theme.red500
+                }
+            }
+            Label {
+                objectName: "inGameNoticeTitleText"
+                text: "แจ้งเตือนระบบ"
+                font.pixelSize: 17
+                font.bold: true
+                color: Theme.slate900
+            }
+        }
+        Label {
+            objectName: "inGameNoticeText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.text
+            font.pixelSize: 14
+            color: Theme.slate900
+        }
+        Button {
+            id: acknowledge
+            objectName: "inGameNoticeAcknowledge"
+            Layout.fillWidth: true
+            text: "รับทราบ"
+            background: Rectangle {
+                objectName: "inGameNoticeAcknowledgeBackground"
+                implicitHeight: 42
+                radius: 8
+                color: acknowledge.down ? Theme.red600 : Theme.red500
+            }
+            contentItem: Label {
+                text: acknowledge.text
+                color: "white"
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: root.close()
+        }
+    }
+}

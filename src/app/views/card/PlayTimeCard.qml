@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Card
+import Velmora.Views.Components
+
+// Time in the game plus card time; a tap shows or hides the three chips.
+Rectangle {
+    id: root
+    objectName: "playTimeCard"
+
+    property SessionClock clock: null
+    property bool expanded: false
+
+    signal toggled()
+
+    implicitHeight: column.implicitHeight + 16
+    radius: 12
+    color: "white"
+    border.color: Theme.slate200
+
+    MouseArea {
+        objectName: root.objectName + "TapArea"
+        anchors.fill: parent
+        onClicked: root.toggled()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Label { text: "⏳"; color: Theme.sky600; font.pixelSize: 13 }
+            Label {
+                Layout.fillWidth: true
+                text: "สะสมเวลาออนไลน์"
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.slate900
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                implicitWidth: pill.implicitWidth + 16
+                implicitHeight: pill.implicitHeight + 6
+                radius: height / 2
+                color: Theme.sky100
+                RowLayout {
+                    id: pill
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Label { text: "∞"; color: Theme.sky600; font.pixelSize: 13; font.bold: true }
+                    Label {
+                        objectName: "playTimeTotalPill"
+                        text: root.clock.totalText
+                        color: Theme.sky600
+                        font.pixelSize: 12
+                        font.bold: true
+                    }
+                }
+            }
+            Label {
+                objectName: "playTimeArrow"
+                text: root.expanded ? "▲" : "▼"
+                color: Theme.slate500
+                font.pixelSize: 10
+            }
+        }
+        RowLayout {
+            id: chips
+            objectName: "playTimeChips"
+            Layout.fillWidth: true
+            spacing: 4
+            opacity: root.expanded ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity {
+                NumberAnimation { duration: 180 }
+            }
+
+            PlayTimeChip {
+                objectName: "gameChip"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                symbol: "🎮"
+                label: "ในเกม"
+                accent: Theme.indigo500
+                value: root.clock.gameText
+            }
+            Label { text: "+"; color: Theme.slate400; font.pixelSize: 13; font.bold: true }
+            PlayTimeChip {
+                objectName: "cardChip"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                symbol: "▭"
+                label: "การ์ด"
+                accent: Theme.sky600
+                value: root.clock.cardText
+            }
+            Label { text: "="; color: Theme.slate400; font.pixelSize: 13; font.bold: true }
+            PlayTimeChip {
+                objectName: "totalChip"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                symbol: "⏱"
+                label: "รวม"
+                accent: Theme.emerald600
+                value: root.clock.totalText
+                bold: true
+            }
+        }
+    }
+}

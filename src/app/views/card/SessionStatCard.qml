@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Card
+import Velmora.Views.Components
+
+// The session timer: green with a pulsing dot while the session counts, grey otherwise.
+Rectangle {
+    id: root
+    objectName: "sessionStatCard"
+
+    property SessionClock clock: null
+
+    implicitHeight: 62
+    radius: 12
+    color: "white"
+    border.color: root.clock.running ? root.clock.color : Theme.slate200
+    border.width: root.clock.running ? 1.5 : 1
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 2
+        RowLayout {
+            spacing: 5
+            Item {
+                implicitWidth: 12; implicitHeight: 12
+                // A new dot each time the session starts running, so its pulse starts afresh.
+                Loader {
+                    anchors.centerIn: parent
+                    active: root.clock.running
+                    sourceComponent: GlowingPulseDot {}
+                }
+                Label {
+                    anchors.centerIn: parent
+                    visible: !root.clock.running
+                    text: "⏲"
+                    color: root.clock.color
+                    font.pixelSize: 12
+                }
+            }
+            Label {
+                text: "SESSION"
+                color: root.clock.color
+                font.pixelSize: 11
+                font.bold: true
+                font.letterSpacing: 0.5
+            }
+        }
+        Label {
+            objectName: "sessionTimerText"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            verticalAlignment: Text.AlignVCenter
+            text: root.clock.sessionText
+            color: Theme.slate900
+            font.family: "monospace"
+            font.pixelSize: 17
+            font.bold: true
+        }
+    }
+}

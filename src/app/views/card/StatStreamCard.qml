@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Card
+import Velmora.Views.Components
+
+// A stat fed by the realtime link; a ring turns until the first value.
+Rectangle {
+    id: root
+
+    property string label
+    property string symbol
+    property color accent
+    property bool showsHistory: false
+    property StatStreamState model: null
+
+    signal tapped()
+
+    implicitHeight: 62
+    radius: 12
+    color: "white"
+    border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.35)
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 2
+        RowLayout {
+            spacing: 4
+            Label { text: root.symbol; color: root.accent; font.pixelSize: 12 }
+            Label {
+                text: root.label
+                color: root.accent
+                font.pixelSize: 11
+                font.bold: true
+                font.letterSpacing: 0.5
+            }
+            Label {
+                visible: root.showsHistory
+                text: "🕘"
+                color: root.accent
+                font.pixelSize: 10
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Label {
+                objectName: root.objectName + "Value"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.model.hasValue
+                width: parent.width
+                text: root.model.valueText
+                color: Theme.slate900
+                font.pixelSize: 18
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            WaitingRing {
+                objectName: root.objectName + "Spinner"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.model.hasValue
+                color: root.accent
+            }
+        }
+    }
+    MouseArea {
+        objectName: root.objectName + "TapArea"
+        anchors.fill: parent
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+import Velmora.Views.Decay
+
+// The tribe's decay countdown, collapsed at first; a tap anywhere but its button opens or closes
+// it.
+Rectangle {
+    id: root
+    objectName: "decayCard"
+
+    readonly property DecayCardState model: DecayViewModels.decayCard(root)
+
+    implicitHeight: column.implicitHeight + 16
+    radius: 12
+    color: Theme.green50
+    border.color: Theme.green200
+    clip: true
+
+    Behavior on implicitHeight {
+        NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+    }
+
+    Component {
+        id: detailsSheet
+        DecayDetailsSheet {
+            onClosed: destroy()
+        }
+    }
+
+    MouseArea {
+        objectName: root.objectName + "TapArea"
+        anchors.fill: parent
+        onClicked: root.model.toggleExpanded()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true }
+            Label {
+                text: "Decay สิ่งก่อสร้าง"
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.green900
+            }
+            Item { Layout.fillWidth: true; visible: !root.model.chipShown }
+            Rectangle {
+                objectName: "decayChip"
+                Layout.fillWidth: true
+                Layout.maximumWidth: chipText.implicitWidth + 16
+                visible: root.model.chipShown
+                implicitHeight: chipText.implicitHeight + 4
+                radius: height / 2
+                color: "white"
+                border.color: Theme.faintOutline
+                Label {
+                    id: chipText
+                    objectName: "decayChipText"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    verticalAlignment: Text.AlignVCenter
+                    text: root.model.statusText
+                    color: root.model.statusColor
+                    font.pixelSize: 11
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            Label {
+                objectName: "decayArrow"
+                text: root.model.expanded ? "▲" : "▼"
+                color: Theme.green700
+                font.pixelSize: 10
+            }
+        }
+        RowLayout {
+            objectName: "decayDetailsRow"
+            Layout.fillWidth: true
+            visible: root.model.expanded
+            spacing: 8
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                Label {
+                    objectName: "decayTribeName"
+                    Layout.fillWidth: true
+                    visible: root.model.hasInfo
+                    text: root.model.tribeName
+                    font.pixelSize: 13
+                    font.bold: true
+                    color: Theme.slate900
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label {
+                    objectName: "decayStatusText"
+                    Layout.fillWidth: true
+                    text: root.model.statusText
+                    color: root.model.statusColor
+                    font.pixelSize: 13
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "decayExpiryLine"
+                    Layout.fillWidth: true
+                    visible: root.model.expiryLine.length > 0
+                    text: root.model.expiryLine
+                    color: Theme.slate500
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                }
+            }
+            RoundButton {
+                objectName: "decayRefreshButton"
+                visible: !root.model.hasInfo
+                enabled: !root.model.loading
+                flat: true
+                text: "⟳"
+                font.pixelSize: 18
+                Material.foreground: Theme.green700
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: "โหลดข้อมูลใหม่"
+                onClicked: root.model.reload()
+            }
+            RoundButton {
+                objectName: "decayInfoButton"
+                visible: root.model.hasInfo
+                flat: true
+                text: "ⓘ"
+                font.pixelSize: 18
+                Material.foreground: Theme.green700
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: "ดูข้อมูลชนเผ่า"
+                // A made object is a plain QtObject to the linter; this one is a sheet.
+                onClicked: detailsSheet.createObject(root, {
+                    details: DecayViewModels.decayDetails(root.model)
+                }).open() // qmllint disable type
+            }
+        }
+    }
+}

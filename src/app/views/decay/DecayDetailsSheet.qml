@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+
+// The tribe's details as they were when the sheet opened; it does not tick.
+BottomSheet {
+    id: root
+    objectName: "decayDetailsSheet"
+
+    property var details
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 20
+        spacing: 6
+
+        Label {
+            objectName: "decayDetailsTitle"
+            text: root.details.title
+            font.pixelSize: 16
+            font.bold: true
+            color: Theme.green900
+        }
+        Label {
+            Layout.fillWidth: true
+            text: root.details.tribeName
+            font.pixelSize: 15
+            font.bold: true
+            color: Theme.slate900
+            elide: Text.ElideRight
+        }
+        Label {
+            Layout.fillWidth: true
+            text: root.details.tribeIdLine
+            font.pixelSize: 12
+            color: Theme.slate700
+            wrapMode: Text.WrapAnywhere
+        }
+        Label {
+            Layout.fillWidth: true
+            text: root.details.serverIdLine
+            font.pixelSize: 12
+            color: Theme.slate700
+            wrapMode: Text.WrapAnywhere
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            implicitHeight: 1
+            color: Theme.slate200
+        }
+        Label {
+            objectName: "decayDetailsCountdown"
+            Layout.fillWidth: true
+            text: root.details.countdownLine
+            font.pixelSize: 14
+            font.bold: true
+            color: Theme.slate900
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "decayDetailsExpiry"
+            Layout.fillWidth: true
+            text: root.details.expiryLine
+            font.pixelSize: 13
+            color: Theme.slate700
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: root.details.note
+            font.pixelSize: 11
+            color: Theme.slate400
+            wrapMode: Text.Wrap
+        }
+    }
+}

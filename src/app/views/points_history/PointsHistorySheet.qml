@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+import Velmora.Views.PointsHistory
+
+// The member's latest point awards, loaded once when the sheet opens.
+BottomSheet {
+    id: root
+    objectName: "pointsHistorySheet"
+
+    property string eosId
+    readonly property PointsHistoryState model: PointsHistoryViewModels.pointsHistory(root.eosId, root)
+
+    heightFraction: 0.78
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+            spacing: 10
+            Rectangle {
+                implicitWidth: 34; implicitHeight: 34; radius: 17
+                color: Theme.amber100
+                Label { anchors.centerIn: parent; text: "🕘"; color: Theme.amber600; font.pixelSize: 16 }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label {
+                    text: "ประวัติการได้รับพ้อย"
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: Theme.slate900
+                }
+                Label {
+                    objectName: "historyCountLine"
+                    visible: root.model.countLine.length > 0
+                    text: root.model.countLine
+                    font.pixelSize: 11
+                    color: Theme.slate500
+                }
+            }
+            RoundButton {
+                objectName: "historyCloseButton"
+                implicitWidth: 36; implicitHeight: 36
+                flat: true
+                text: "✕"
+                font.pixelSize: 14
+                Material.foreground: Theme.slate500
+                onClicked: root.close()
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.slate200
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            WaitingRing {
+                objectName: "historySpinner"
+                anchors.centerIn: parent
+                visible: root.model.loading
+                implicitWidth: 36; implicitHeight: 36
+                lineWidth: 3
+                color: Theme.amber600
+            }
+            ColumnLayout {
+                objectName: "historyEmptyState"
+                anchors.centerIn: parent
+                visible: root.model.empty
+                spacing: 10
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 72; implicitHeight: 72; radius: 36
+                    color: Theme.slate100
+                    Label { anchors.centerIn: parent; text: "🕘"; color: Theme.slate400; font.pixelSize: 32 }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 3; height: 44; radius: 1.5
+                        rotation: -45
+                        color: Theme.slate400
+                    }
+                }
+                Label {
+                    text: "ไม่มีประวัติการได้รับพ้อยในขณะนี้"
+                    font.pixelSize: 13
+                    color: Theme.slate500
+                }
+            }
+            ListView {
+                objectName: "historyList"
+                anchors.fill: parent
+                anchors.margins: 12
+                visible: !root.model.loading && !root.model.empty
+                clip: true
+                spacing: 8
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: root.model.rows
+                delegate: PointsHistoryRow {
+                    required property var modelData
+                    width: ListView.view.width
+                    row: modelData
+                }
+            }
+        }
+    }
+}

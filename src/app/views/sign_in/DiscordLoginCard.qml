@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+import Velmora.Views.SignIn
+
+// The sign-in card: its state and actions are the controller's.
+Pane {
+    id: root
+    objectName: "discordLoginCard"
+
+    property DiscordLoginCardController controller: null
+    property url logoSource
+
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    padding: 24
+    Material.elevation: 6
+    Material.accent: Theme.discord
+    background: Rectangle { color: "white"; radius: 18; border.color: Theme.slate200 }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 10
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 84; implicitHeight: 84; radius: 42
+            color: Theme.sky100
+            border.color: Theme.sky600
+            border.width: 2
+            clip: true
+            Image {
+                anchors.fill: parent
+                anchors.margins: 4
+                source: root.logoSource
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: "VEXA KORRIN ONLINE CARD"
+            font.pixelSize: 19
+            font.bold: true
+            font.letterSpacing: 1
+            color: Theme.slate900
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "เข้าสู่ระบบด้วยบัญชี Discord ที่ใช้บนเว็บไซต์\nระบบจะดึง EOS ID ที่ผูกไว้ให้อัตโนมัติ"
+            font.pixelSize: 13
+            lineHeight: 1.15
+            color: Theme.slate600
+        }
+        CheckBox {
+            objectName: "rememberCheckBox"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.controller.hasUser
+            enabled: root.controller.rememberEnabled
+            checked: root.controller.remember
+            text: "จดจำการเข้าสู่ระบบบนเครื่องนี้"
+            onToggled: root.controller.setRemember(checked)
+        }
+        Label {
+            objectName: "readyLine"
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            visible: root.controller.hasUser
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: root.controller.readyText
+            font.pixelSize: 15
+            font.bold: true
+            color: Theme.slate900
+        }
+        Button {
+            id: mainButton
+            objectName: "mainButton"
+            Layout.fillWidth: true
+            implicitHeight: 48
+            enabled: root.controller.mainButtonEnabled
+            text: root.controller.mainButtonText
+            background: Rectangle {
+                radius: 8
+                color: Theme.discord
+                opacity: mainButton.enabled ? (mainButton.down ? 0.85 : 1) : 0.6
+            }
+            contentItem: RowLayout {
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                WaitingRing {
+                    visible: root.controller.busy
+                    color: "white"
+                }
+                Label {
+                    visible: !root.controller.busy
+                    text: "➜"
+                    color: "white"
+                    font.pixelSize: 16
+                }
+                Label {
+                    text: mainButton.text
+                    color: "white"
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+            }
+            onClicked: root.controller._login()
+        }
+        Button {
+            objectName: "cancelButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.controller.showsCancel
+            flat: true
+            font.capitalization: Font.MixedCase
+            text: "ยกเลิก"
+            onClicked: root.controller._cancel()
+        }
+        Button {
+            objectName: "signOutButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.controller.showsSignOut
+            flat: true
+            font.capitalization: Font.MixedCase
+            text: "ออกจากระบบ / เปลี่ยนบัญชี Discord"
+            Material.foreground: Theme.slate500
+            onClicked: root.controller._signOut()
+        }
+        Button {
+            objectName: "profileButton"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            font.capitalization: Font.MixedCase
+            text: "ตรวจสอบการผูกบัญชีบนเว็บไซต์"
+            Material.foreground: Theme.sky600
+            onClicked: root.controller.openProfilePage()
+        }
+        Label {
+            objectName: "statusLine"
+            Layout.fillWidth: true
+            visible: root.controller.showsStatus
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.controller.statusText
+            color: root.controller.statusColor
+            font.pixelSize: 13
+        }
+        // The attempt waits on when no browser opens: the member opens its link elsewhere.
+        ColumnLayout {
+            objectName: "signInLinkBox"
+            Layout.fillWidth: true
+            visible: root.controller.showsSignInLink
+            spacing: 6
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "คัดลอกลิงก์นี้ไปเปิดในเบราว์เซอร์ แล้วเข้าสู่ระบบให้เสร็จ"
+                color: Theme.slate600
+                font.pixelSize: 13
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextField {
+                    objectName: "signInLinkField"
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    text: root.controller.signInLink
+                    font.pixelSize: 12
+                    // The host is what a member checks first.
+                    onTextChanged: cursorPosition = 0
+                }
+                Button {
+                    objectName: "copySignInLinkButton"
+                    font.capitalization: Font.MixedCase
+                    text: root.controller.signInLinkCopied ? "คัดลอกแล้ว" : "คัดลอกลิงก์"
+                    onClicked: root.controller.copySignInLink()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+import Velmora.Views.SignIn
+
+// While an EOS ID is loaded but no player record yet: the id, the screen's message and a way out.
+ColumnLayout {
+    id: root
+    objectName: "eosIdStatusPanel"
+
+    property string eosId: ""
+    property string message: ""
+    property int code: 400
+
+    signal stopRequested()
+    signal changeAccountRequested()
+
+    spacing: 14
+
+    Label {
+        objectName: "eosIdHeading"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: 440
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WrapAnywhere
+        text: EosIdStatusText.heading(root.eosId)
+        font.pixelSize: 15
+        font.bold: true
+        color: Theme.slate900
+    }
+    Item {
+        Layout.alignment: Qt.AlignHCenter
+        implicitWidth: 56; implicitHeight: 56
+        Label {
+            anchors.centerIn: parent
+            text: "☁"
+            font.pixelSize: 46
+            color: Theme.amber500
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 4; height: 58; radius: 2
+            rotation: -45
+            color: Theme.amber500
+            border.color: Theme.slate50
+        }
+    }
+    Label {
+        objectName: "statusMessage"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: 420
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: root.message
+        font.pixelSize: 13
+        color: Theme.slate500
+    }
+    StopOnlineButton {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: 240
+        visible: EosIdStatusText.offersStop(root.code)
+        onClicked: root.stopRequested()
+    }
+    StopOnlineButton2 {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: 240
+        visible: !EosIdStatusText.offersStop(root.code)
+        onClicked: root.changeAccountRequested()
+    }
+}

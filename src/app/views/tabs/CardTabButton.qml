@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velmora.Views.Components
+
+// One tab button: filled blue when selected, white with a light border otherwise.
+AbstractButton {
+    id: root
+
+    property bool selected: false
+
+    implicitHeight: 36
+    font.pixelSize: 12
+
+    background: Rectangle {
+        radius: 10
+        color: "white"
+        border.color: Theme.slate200
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            opacity: root.selected ? 1 : 0
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.sky600 }
+                GradientStop { position: 1; color: Theme.blue600 }
+            }
+            Behavior on opacity {
+                NumberAnimation { duration: 200 }
+            }
+        }
+    }
+    contentItem: Label {
+        text: root.text
+        font: root.font
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: root.selected ? "white" : Theme.slate500
+        Behavior on color {
+            ColorAnimation { duration: 200 }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora.Views.Components
+
+// One kind of reward box with how many wait.
+Rectangle {
+    id: root
+
+    required property string name
+    required property string codeLine
+    required property string countText
+
+    implicitHeight: row.implicitHeight + 12
+    radius: 10
+    color: "white"
+    border.color: Theme.amber200
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 6
+        spacing: 10
+        Rectangle {
+            implicitWidth: 30; implicitHeight: 30; radius: 15
+            color: Theme.amber100
+            Label { anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: 14 }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Label {
+                Layout.fillWidth: true
+                text: root.name
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.slate900
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                text: root.codeLine
+                color: Theme.slate500
+                font.pixelSize: 11
+                elide: Text.ElideRight
+            }
+        }
+        Rectangle {
+            implicitWidth: count.implicitWidth + 14
+            implicitHeight: count.implicitHeight + 6
+            radius: height / 2
+            color: Theme.amber600
+            Label {
+                id: count
+                anchors.centerIn: parent
+                text: root.countText
+                color: "white"
+                font.pixelSize: 12
+                font.bold: true
+            }
+        }
+    }
+}

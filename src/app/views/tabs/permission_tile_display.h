@@ -1,0 +1,23 @@
+#pragma once
+
+#include "timed_permission.h"
+
+#include <QString>
+
+// How a rank tile shows one rank at a given moment, measured against the local clock.
+struct PermissionTileDisplay {
+    static inline const QString amber = QStringLiteral("#D97706");
+    static inline const QString blue = QStringLiteral("#0284C7");
+    static inline const QString red = QStringLiteral("#EF4444");
+
+    static PermissionTileDisplay of(const TimedPermission& permission, qint64 nowMicroseconds);
+
+    QString statusLine;
+    // Empty when the tile shows no note.
+    QString noteLine;
+    // The Material icon's name: "star", "verified_user", "cancel" or "timer".
+    QString icon;
+    QString color;
+
+    bool operator==(const PermissionTileDisplay&) const = default;
+};

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velmora.Views.Components
+import Velmora.Views.Update
+
+// The app's version in a small pill; the parent anchors it in its corner.
+Item {
+    id: root
+    objectName: "appVersionBadge"
+    implicitWidth: pill.width
+    implicitHeight: pill.height
+    visible: state.shown
+
+    AppVersionBadgeState { id: state }
+
+    Rectangle {
+        id: pill
+        opacity: state.opacity
+        width: row.implicitWidth + 16
+        height: row.implicitHeight + 8
+        radius: height / 2
+        color: Theme.frostedWhite
+        border.color: Theme.skyOutline
+
+        Behavior on opacity {
+            NumberAnimation { duration: 450; easing.type: Easing.OutCubic }
+        }
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 4
+            Label {
+                id: infoIcon
+                text: "ⓘ"
+                font.pixelSize: 12
+                color: Theme.sky600
+                HoverHandler { id: iconHover }
+                ToolTip.visible: iconHover.hovered
+                ToolTip.delay: 500
+                ToolTip.text: "ตรวจสอบเวอร์ชันใหม่จากการแจ้งเตือนอัปเดตในแอป"
+            }
+            Label {
+                objectName: "versionLabel"
+                text: state.label
+                font.pixelSize: 11
+                color: Theme.slate600
+            }
+        }
+    }
+}

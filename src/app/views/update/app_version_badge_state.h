@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class Timer;
+
+// The version badge's state: the version text, read once, and the opacity it fades in to.
+class AppVersionBadgeState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString version READ version NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(bool shown READ isShown NOTIFY changed)
+    Q_PROPERTY(qreal opacity READ opacity NOTIFY changed)
+public:
+    using VersionSource = std::function<QCoro::Task<QString>()>;
+
+    // Starts reading at once; the source is the device identity unless a test gives another.
+    explicit AppVersionBadgeState(QObject* parent = nullptr);
+    AppVersionBadgeState(VersionSource source, QObject* parent = nullptr);
+    ~AppVersionBadgeState() override;
+
+    const QString& version() const { return _version; }
+    QString label() const { return QStringLiteral("v") + _version; }
+    bool isShown() const { return !_version.isEmpty(); }
+    qreal opacity() const { return _opacity; }
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> readVersion(VersionSource source);
+
+    QString _version;
+    qreal _opacity = 0;
+    std::unique_ptr<Timer> _fadeInDelay;
+};

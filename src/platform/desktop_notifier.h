@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QDBusPendingCallWatcher;
+
+// One desktop notification titled "Velmora", replaced in place as its text changes: through
+// org.freedesktop.Notifications on Linux; other systems get none. Every text also goes to the
+// log, with or without a notification service.
+class DesktopNotifier : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("Velmora");
+
+    // `applicationName` is the sender the desktop shows beside the notification.
+    explicit DesktopNotifier(QString applicationName, QObject* parent = nullptr);
+
+    // Whether the session bus has a notification service.
+    bool isAvailable() const;
+    void show(const QString& text);
+    // Takes the notification away; nothing is shown afterwards.
+    void close();
+
+private:
+    void send(const QString& text);
+    void sent(QDBusPendingCallWatcher* watcher);
+
+    QString m_applicationName;
+    uint m_id = 0;
+    bool m_closed = false;
+    // The notification asked for and not yet answered: until the service names it, a second one
+    // would stand beside it instead of replacing it.
+    QDBusPendingCallWatcher* m_sending = nullptr;
+    // The newest text that came while one was on its way; it follows once that is answered.
+    std::optional<QString> m_waiting;
+};
