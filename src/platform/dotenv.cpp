@@ -1,13 +1,25 @@
 #include "dotenv.h"
 
 #include "failure.h"
+#include "preference_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 DotEnv& DotEnv::instance() {
     static DotEnv env;
     return env;
+}
+
+QString DotEnv::memberFilePath() {
+    return QFileInfo(PreferenceStore::defaultFilePath()).dir().filePath(QStringLiteral(".env"));
+}
+
+QString DotEnv::effectiveFilePath(const QString& shippedFilePath) {
+    const QString member = memberFilePath();
+    return QFileInfo::exists(member) ? member : shippedFilePath;
 }
 
 void DotEnv::reset() {

@@ -9,6 +9,13 @@ class DotEnv {
 public:
     static DotEnv& instance();
 
+    // The member's own configuration, beside their preferences ($XDG_CONFIG_HOME/velmora/.env).
+    static QString memberFilePath();
+    // The file to load: the member's own when it exists, for all its keys (a file of their own
+    // replaces the shipped one whole, so that no key of the shipped one mixes into it), else the
+    // shipped one.
+    static QString effectiveFilePath(const QString& shippedFilePath);
+
     // Replaces what was loaded; on failure the configuration is left uninitialised.
     void load(const QString& path);
     void loadText(const QByteArray& text);

@@ -3,6 +3,7 @@
 #include "exclusive_file_lock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,4 +88,18 @@ QCoro::Task<bool> SingleInstance::isFirstInstance() {
     lock->replace(QByteArray::number(ownPid) + '\n');
     claimed.emplace(path, std::move(lock));
     co_return true;
+}
+
+QString SingleInstance::raiseChannelName() const {
+    const QFileInfo lock(QFileInfo(m_lockFilePath).absoluteFilePath());
+#if defined(Q_OS_WIN)
+    // Pipes have one namespace for the whole machine: the user's own lock file path tells apart
+    // the channels of the users of one machine. Windows paths differ in case only in spelling.
+    const QByteArray path = lock.absoluteFilePath().toLower().toUtf8();
+    return QStringLiteral("velmora-raise-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(16));
+#else
+    return lock.dir().filePath(lock.completeBaseName() + QStringLiteral("-raise.sock"));
+#endif
 }

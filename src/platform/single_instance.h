@@ -19,6 +19,10 @@ public:
     // StoreError when the lock file cannot be written.
     QCoro::Task<bool> isFirstInstance();
 
+    // Where the first instance hears later ones ask it to come to the front (RaiseListener,
+    // RaiseRequest): beside the lock file on Unix, a pipe named after the lock file on Windows.
+    QString raiseChannelName() const;
+
 private:
     QString m_lockFilePath;
 };

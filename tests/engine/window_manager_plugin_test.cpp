@@ -134,6 +134,30 @@ private slots:
         QVERIFY(window()->handle());
     }
 
+    void bringToFrontShowsTheWindowAsItWasBeforeItWasMinimised_data() {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<Qt::WindowStates>("after");
+        const Qt::WindowStates none(Qt::WindowNoState);
+        QTest::newRow("hidden") << none << true << none;
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false << none;
+        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized)
+                                                  << false << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << false
+                                   << Qt::WindowStates(Qt::WindowMaximized);
+    }
+    void bringToFrontShowsTheWindowAsItWasBeforeItWasMinimised() {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(bool, hidden);
+        QFETCH(Qt::WindowStates, after);
+        window()->setWindowStates(before);
+        window()->setVisible(!hidden);
+
+        runTask(m_manager->bringToFront());
+        QCOMPARE(window()->windowStates(), after);
+        QVERIFY(window()->isVisible());
+    }
+
     void destroyEndsTheWindowAndTheRun_data() {
         QTest::addColumn<bool>("shown");
         QTest::newRow("shown") << true;

@@ -1,13 +1,63 @@
 #include "platform/dotenv.h"
 #include "platform/failure.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 class DotEnvTest : public QObject {
     Q_OBJECT
 
+    // The member's configuration folder of this test alone; set before anything reads it.
+    QTemporaryDir m_config;
+    bool m_configSet = qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+
+    static bool write(const QString& path, const QByteArray& text) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+               file.write(text) == text.size();
+    }
+
 private slots:
+    void theMembersFileLivesBesideTheirPreferences() {
+        QVERIFY(m_configSet);
+        QCOMPARE(DotEnv::memberFilePath(), QDir(m_config.path()).filePath("velmora/.env"));
+    }
+
+    void theMembersOwnFileReplacesTheShippedOneWhole_data() {
+        QTest::addColumn<bool>("memberFile");
+        QTest::addColumn<QString>("apiBaseUrl");
+        QTest::addColumn<QString>("socketServerUrl");
+        QTest::newRow("no file of the member's") << false << "http://shipped.test/ruvurav"
+                                                 << "http://shipped.test/";
+        // The key the member's file leaves out takes the default, not the shipped value.
+        QTest::newRow("a file of the member's") << true << "http://member.test/ruvurav"
+                                                << "default";
+    }
+    void theMembersOwnFileReplacesTheShippedOneWhole() {
+        QFETCH(bool, memberFile);
+        QFETCH(QString, apiBaseUrl);
+        QFETCH(QString, socketServerUrl);
+        QTemporaryDir assets;
+        const QString shipped = assets.filePath(".env");
+        QVERIFY(write(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"
+                               "SOCKET_SERVER_URL=http://shipped.test/\n"));
+        QFile::remove(DotEnv::memberFilePath());
+        if (memberFile)
+            QVERIFY(write(DotEnv::memberFilePath(), "API_BASE_URL=http://member.test/ruvurav\n"));
+
+        const QString path = DotEnv::effectiveFilePath(shipped);
+        QCOMPARE(path, memberFile ? DotEnv::memberFilePath() : shipped);
+        DotEnv env;
+        env.load(path);
+        QCOMPARE(env.source(), path);
+        QCOMPARE(env.value("API_BASE_URL", "default"), apiBaseUrl);
+        QCOMPARE(env.value("SOCKET_SERVER_URL", "default"), socketServerUrl);
+        QFile::remove(DotEnv::memberFilePath());
+    }
+
     void readsKeysWithDefaults_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("key");

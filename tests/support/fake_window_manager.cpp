@@ -33,6 +33,11 @@ QCoro::Task<void> FakeWindowManager::focus() {
     co_return;
 }
 
+QCoro::Task<void> FakeWindowManager::bringToFront() {
+    record(QStringLiteral("bringToFront"));
+    co_return;
+}
+
 QCoro::Task<void> FakeWindowManager::hide() {
     record(QStringLiteral("hide"), Step::Hide);
     co_return;

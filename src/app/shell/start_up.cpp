@@ -6,6 +6,8 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "platform/raise_listener.h"
+#include "platform/raise_request.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/socket_manager.h"
@@ -24,6 +26,15 @@ QCoro::Task<void> revealWindow(WindowManager* windowManager) {
     co_await windowManager->focus();
     co_await windowManager->setPreventClose(true);
 }
+
+// The window of the first instance, when a later one was started.
+QCoro::Task<void> bringWindowToFront() {
+    Log::debug(QStringLiteral("Another copy was started: bringing the window to the front"));
+    co_await WindowManager::instance().bringToFront();
+}
+
+// How long a second instance waits for the first to take its request.
+constexpr auto raiseRequestTime = 1s;
 
 QCoro::Task<void> warnOnFailure(QCoro::Task<void> task, QString warning) {
     try {
@@ -55,10 +66,12 @@ QCoro::Task<StartUp::Outcome> StartUp::run() {
     const bool first = co_await isFirstInstance();
     if (!first) {
         Log::console(QStringLiteral("App is already running. Focusing existing instance."));
+        co_await askFirstInstanceToRaise();
         co_await sleepFor(50ms);
         m_environment.exit(0);
         co_return Outcome::SecondInstance;
     }
+    listenForRaiseRequests();
     co_await restoreSession();
     co_await initializeRealtimeLink();
     co_await setUpWindow();
@@ -81,8 +94,8 @@ void StartUp::bindToolkit() {
 
 void StartUp::loadConfiguration() {
     try {
-        DotEnv::instance().load(
-            QDir(m_environment.assetDirectory).filePath(QStringLiteral(".env")));
+        DotEnv::instance().load(DotEnv::effectiveFilePath(
+            QDir(m_environment.assetDirectory).filePath(QStringLiteral(".env"))));
     } catch (const std::exception& failure) {
         Log::debug(lcStartup(),
                    QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
@@ -98,6 +111,7 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
     try {
         SingleInstance guard(m_environment.lockFilePath);
         first = co_await guard.isFirstInstance();
+        m_holdsInstanceLock = first;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -107,6 +121,35 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
         first = true;
     }
     co_return first;
+}
+
+QCoro::Task<void> StartUp::askFirstInstanceToRaise() {
+    const QString channel = SingleInstance(m_environment.lockFilePath).raiseChannelName();
+    if (!co_await RaiseRequest::send(channel, raiseRequestTime))
+        Log::debug(
+            QStringLiteral("⚠️ Warning: the running instance did not take the request to "
+                           "come to the front on ") +
+            channel);
+}
+
+void StartUp::listenForRaiseRequests() {
+    // Only the holder of the lock may take the channel over. The listener lasts as long as the
+    // application, past this start-up.
+    if (!m_holdsInstanceLock)
+        return;
+    auto* listener = new RaiseListener(QCoreApplication::instance());
+    try {
+        listener->listen(SingleInstance(m_environment.lockFilePath).raiseChannelName());
+    } catch (const StoreError& failure) {
+        Log::debug(QStringLiteral("⚠️ Warning listening for other instances: ") +
+                   failure.description());
+        delete listener;
+        return;
+    }
+    QObject::connect(listener, &RaiseListener::raiseRequested, listener, [] {
+        startDetached(bringWindowToFront(),
+                      QStringLiteral("⚠️ Warning bringing the window to the front"));
+    });
 }
 
 QCoro::Task<void> StartUp::restoreSession() {

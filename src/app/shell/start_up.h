@@ -43,10 +43,14 @@ private:
     void bindToolkit();
     void loadConfiguration();
     QCoro::Task<bool> isFirstInstance();
+    QCoro::Task<void> askFirstInstanceToRaise();
+    void listenForRaiseRequests();
     QCoro::Task<void> restoreSession();
     QCoro::Task<void> initializeRealtimeLink();
     QCoro::Task<void> setUpWindow();
 
     StartUpEnvironment m_environment;
+    // Whether the guard gave this process the lock (not only let it start after a failure).
+    bool m_holdsInstanceLock = false;
     QString m_sessionStoreNotice;
 };

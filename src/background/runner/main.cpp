@@ -14,10 +14,12 @@
 
 namespace {
 
-// The configuration the window app reads: data/app_assets/.env beside the program.
+// The configuration the window app reads: the member's own .env, else data/app_assets/.env
+// beside the program.
 void loadConfiguration() {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("data/app_assets/.env"));
+    const QString path =
+        DotEnv::effectiveFilePath(QDir(QCoreApplication::applicationDirPath())
+                                      .filePath(QStringLiteral("data/app_assets/.env")));
     try {
         DotEnv::instance().load(path);
     } catch (const std::exception& failure) {

@@ -301,6 +301,31 @@ private slots:
         holder.kill();
         holder.waitForFinished();
     }
+
+    void aSecondInstanceBringsTheFirstOnesWindowToTheFront() {
+        World world;
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+        QVERIFY(!world.windowManager.journal.contains("bringToFront"));
+
+        // A real later copy: this process holds the lock.
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(START_UP_CONTENDER),
+                     {world.environment().lockFilePath, world.assets.path()});
+        QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        const QByteArray output = second.readAllStandardOutput();
+        QVERIFY2(output.contains("App is already running. Focusing existing instance."),
+                 output.constData());
+        QVERIFY2(output.endsWith("second 0\n"), output.constData());
+
+        QTRY_VERIFY(world.windowManager.journal.contains("bringToFront"));
+        QCOMPARE(world.windowManager.journal.count("bringToFront"), 1);
+        QCOMPARE(world.log.linesStartingWith("Another copy was started").size(), 1);
+        QVERIFY(warnings(world.log).isEmpty());
+    }
 };
 
 QTEST_MAIN(StartUpTest)

@@ -67,6 +67,13 @@ QCoro::Task<void> QuickWindowManager::focus() {
     co_return;
 }
 
+QCoro::Task<void> QuickWindowManager::bringToFront() {
+    QQuickWindow& target = window();
+    target.setWindowStates(target.windowStates() & ~Qt::WindowMinimized);
+    target.setVisible(true);
+    co_await focus();
+}
+
 QCoro::Task<void> QuickWindowManager::hide() {
     window().hide();
     co_return;

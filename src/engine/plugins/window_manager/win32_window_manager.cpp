@@ -83,6 +83,13 @@ QCoro::Task<void> Win32WindowManager::focus() {
     co_return;
 }
 
+QCoro::Task<void> Win32WindowManager::bringToFront() {
+    const HWND window = topLevel();
+    // SW_RESTORE gives a minimised window back the size and place it had, maximised or not.
+    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    co_await focus();
+}
+
 QCoro::Task<void> Win32WindowManager::hide() {
     ShowWindow(topLevel(), SW_HIDE);
     co_return;

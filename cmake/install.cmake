@@ -1,0 +1,47 @@
+# The installed app on Linux. Everything the build tree runs from goes into one private folder,
+# lib/velmora/, laid out as the tree is (the host, the engine and its plug-ins side by side, the
+# application module and its assets in data/), so that the programs find their libraries through
+# $ORIGIN and the host its data/ beside itself, wherever the prefix is. On the PATH go links to
+# the two programs; the desktop entry, the icon and the AppStream metainfo go where desktops and
+# software centres look for them.
+
+set(velmora_private_dir lib/velmora)
+
+install(TARGETS velmora velmora-session
+    RUNTIME DESTINATION ${velmora_private_dir})
+install(TARGETS velmora_engine velmora_connectivity_plugin velmora_screen_info_plugin
+        velmora_url_launcher_plugin velmora_window_manager_plugin
+    LIBRARY DESTINATION ${velmora_private_dir})
+install(TARGETS app
+    LIBRARY DESTINATION ${velmora_private_dir}/data)
+# The shipped configuration, not the build tree's copy, which scripts/run points at a local
+# service; a member's own file in $XDG_CONFIG_HOME/velmora/ replaces it.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/.env.example
+    DESTINATION ${velmora_private_dir}/data/app_assets
+    RENAME .env)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/logo.png
+    DESTINATION ${velmora_private_dir}/data/app_assets/assets)
+
+# Relative links, so that the staged tree of a package points into itself once unpacked.
+install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    foreach(program velmora velmora-session)
+        message(STATUS \"Installing: \${bin}/\${program} -> ../${velmora_private_dir}/\${program}\")
+        file(CREATE_LINK ../${velmora_private_dir}/\${program} \"\${bin}/\${program}\" SYMBOLIC)
+    endforeach()
+")
+
+set(desktop_entry ${CMAKE_BINARY_DIR}/packaging/${VELMORA_APP_ID}.desktop)
+set(metainfo ${CMAKE_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/velmora.desktop.in ${desktop_entry} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${desktop_entry} DESTINATION share/applications)
+install(FILES ${metainfo} DESTINATION share/metainfo)
+
+# The Windows icon's images, one per size, in the theme every desktop falls back to.
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}.png
+        DESTINATION share/icons/hicolor/${size}x${size}/apps
+        RENAME ${VELMORA_APP_ID}.png)
+endforeach()
