@@ -90,7 +90,9 @@ private slots:
         QCOMPARE(world.linkUpAtCheck, QList<bool>{true});
         const auto handshakes = world.socketServer.reports("HANDSHAKE");
         QCOMPARE(handshakes.size(), 1);
-        QCOMPARE(QString::fromStdString(handshakes.first().value["auth"]["token"]), token);
+        QCOMPARE(
+            QString::fromStdString(handshakes.first().value["auth"]["token"].get<std::string>()),
+            token);
         const auto& request = world.service.server.requests().first();
         QCOMPARE(request.headers.value("authorization"), "Bearer " + token.toLatin1());
         const QUrlQuery query = request.query();
@@ -106,8 +108,9 @@ private slots:
         QTRY_VERIFY(!SocketManager::instance().isConnected());
         clock.advance(5s);
         QVERIFY(world.socketServer.waitForReports("HANDSHAKE", 2));
-        QCOMPARE(QString::fromStdString(
-                     world.socketServer.reports("HANDSHAKE")[1].value["auth"]["token"]),
+        QCOMPARE(QString::fromStdString(world.socketServer.reports("HANDSHAKE")[1]
+                                            .value["auth"]["token"]
+                                            .get<std::string>()),
                  renewedToken());
     }
 

@@ -48,10 +48,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(login.isDone(), 5000);
         QVERIFY(!login.failure());
         const Json signedIn = *login.result();
-        QCOMPARE(QString::fromStdString(signedIn["user"]["eos_id"]),
+        QCOMPARE(QString::fromStdString(signedIn["user"]["eos_id"].get<std::string>()),
                  ReferenceService::somchaiEosId);
-        runTask(
-            AuthSession::save(QString::fromStdString(signedIn["token"]), signedIn["user"], true));
+        runTask(AuthSession::save(QString::fromStdString(signedIn["token"].get<std::string>()),
+                                  signedIn["user"], true));
 
         const QString eosId = ReferenceService::somchaiEosId;
         TaskProbe<Json> check(EosService::checkEosIdAPI(eosId, "somchai_vip"));
