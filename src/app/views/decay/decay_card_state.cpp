@@ -72,7 +72,7 @@ void DecayCardState::toggleExpanded() {
 }
 
 void DecayCardState::reload() {
-    startDetached(load(), QStringLiteral("DecayCardState._load"), lcView());
+    startDetached(load(), QStringLiteral("DecayCardState.load"), lcView());
 }
 
 void DecayCardState::followLink(Broadcast<bool>& connected) {

@@ -10,7 +10,7 @@
 PointsHistoryState::PointsHistoryState(QString eosId, Fetch fetch, QObject* parent)
     : QObject(parent)
     , m_fetch(std::move(fetch)) {
-    startDetached(loadHistory(std::move(eosId)), QStringLiteral("PointsHistoryState._loadHistory"),
+    startDetached(loadHistory(std::move(eosId)), QStringLiteral("PointsHistoryState.loadHistory"),
                   lcView());
 }
 
