@@ -48,13 +48,21 @@ void ProfileHeaderState::refresh() {
             statusColor = ProfileHeaderDisplay::statusColor(*record, linkConnected);
         }
     }
-    if (name == m_name && statusText == m_statusText && statusColor == m_statusColor &&
-        eosIdLine == m_eosIdLine && hasEosId == m_hasEosId)
-        return;
-    m_name = name;
-    m_statusText = statusText;
-    m_statusColor = statusColor;
-    m_eosIdLine = eosIdLine;
-    m_hasEosId = hasEosId;
-    emit changed();
+    if (name != m_name) {
+        m_name = name;
+        emit nameChanged();
+    }
+    if (statusText != m_statusText) {
+        m_statusText = statusText;
+        emit statusTextChanged();
+    }
+    if (statusColor != m_statusColor) {
+        m_statusColor = statusColor;
+        emit statusColorChanged();
+    }
+    if (eosIdLine != m_eosIdLine || hasEosId != m_hasEosId) {
+        m_eosIdLine = eosIdLine;
+        m_hasEosId = hasEosId;
+        emit eosIdChanged();
+    }
 }

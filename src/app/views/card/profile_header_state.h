@@ -13,12 +13,12 @@ class ProfileHeaderState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MyCardScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString statusColor READ statusColor NOTIFY changed)
-    Q_PROPERTY(QString eosIdLine READ eosIdLine NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(QString statusColor READ statusColor NOTIFY statusColorChanged)
+    Q_PROPERTY(QString eosIdLine READ eosIdLine NOTIFY eosIdChanged)
     // The points card opens the history only for a loaded EOS ID.
-    Q_PROPERTY(bool hasEosId READ hasEosId NOTIFY changed)
+    Q_PROPERTY(bool hasEosId READ hasEosId NOTIFY eosIdChanged)
 public:
     static inline const QString copiedColor = QStringLiteral("#2E7D32");
 
@@ -39,7 +39,10 @@ public:
 
 signals:
     void screenChanged();
-    void changed();
+    void nameChanged();
+    void statusTextChanged();
+    void statusColorChanged();
+    void eosIdChanged();
 
 private:
     void refresh();

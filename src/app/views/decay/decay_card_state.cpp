@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QtNumeric>
 #include <limits>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -22,6 +23,7 @@ DecayCardState::DecayCardState(Fetch fetch, bool initiallyExpanded, QObject* par
             &DecayCardState::onResumedChanged);
     connect(m_ticker.get(), &Timer::timeout, this, &DecayCardState::onTick);
     connect(m_reloadTimer.get(), &Timer::timeout, this, &DecayCardState::onReloadDue);
+    m_shown = shown();
     reload();
     m_ticker->start(1s);
     m_reloadTimer->start(60s);
@@ -68,7 +70,28 @@ std::optional<DecayDetails> DecayCardState::details() const {
 
 void DecayCardState::toggleExpanded() {
     m_expanded = !m_expanded;
-    emit changed();
+    emit expandedChanged();
+}
+
+DecayCardState::Shown DecayCardState::shown() const {
+    return {.hasInfo = hasInfo(),
+            .tribeName = tribeName(),
+            .statusText = statusText(),
+            .statusColor = statusColor(),
+            .expiryLine = expiryLine()};
+}
+
+void DecayCardState::refresh() {
+    const Shown now = shown();
+    const Shown was = std::exchange(m_shown, now);
+    if (now.hasInfo != was.hasInfo || now.tribeName != was.tribeName)
+        emit infoChanged();
+    if (now.statusText != was.statusText)
+        emit statusTextChanged();
+    if (now.statusColor != was.statusColor)
+        emit statusColorChanged();
+    if (now.expiryLine != was.expiryLine)
+        emit expiryLineChanged();
 }
 
 void DecayCardState::reload() {
@@ -94,7 +117,8 @@ QCoro::Task<void> DecayCardState::load() {
     if (m_loading)
         co_return;
     m_loading = true;
-    emit changed();
+    emit loadingChanged();
+    refresh();
 
     const QPointer<DecayCardState> self(this);
     std::optional<DecayInfo> info;
@@ -121,14 +145,15 @@ QCoro::Task<void> DecayCardState::load() {
     m_loading = false;
     const bool retry = !loaded && m_linkReturnedWhileLoading;
     m_linkReturnedWhileLoading = false;
-    emit changed();
+    emit loadingChanged();
+    refresh();
     if (retry)
         reload();
 }
 
 void DecayCardState::onTick() {
     if (m_info)
-        emit changed();
+        refresh();
 }
 
 void DecayCardState::onReloadDue() {

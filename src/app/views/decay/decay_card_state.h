@@ -23,18 +23,18 @@ class DecayCardState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("DecayViewModels makes it")
-    Q_PROPERTY(bool expanded READ isExpanded NOTIFY changed)
+    Q_PROPERTY(bool expanded READ isExpanded NOTIFY expandedChanged)
     // The status chip in the header, shown only while collapsed.
-    Q_PROPERTY(bool chipShown READ isChipShown NOTIFY changed)
+    Q_PROPERTY(bool chipShown READ isChipShown NOTIFY expandedChanged)
     // The refresh button is disabled while a load runs.
-    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     // With data the button opens the details, without it the button reloads.
-    Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY changed)
-    Q_PROPERTY(QString tribeName READ tribeName NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString statusColor READ statusColor NOTIFY changed)
+    Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY infoChanged)
+    Q_PROPERTY(QString tribeName READ tribeName NOTIFY infoChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(QString statusColor READ statusColor NOTIFY statusColorChanged)
     // Empty when there is no expiry to show (the line is left out).
-    Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY changed)
+    Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY expiryLineChanged)
 public:
     static inline const QString expiredColor = QStringLiteral("#DC2626");
     static inline const QString pendingColor = QStringLiteral("#D97706");
@@ -70,9 +70,27 @@ public:
     void followLink(Broadcast<bool>& connected);
 
 signals:
-    void changed();
+    void expandedChanged();
+    void loadingChanged();
+    void infoChanged();
+    void statusTextChanged();
+    void statusColorChanged();
+    void expiryLineChanged();
 
 private:
+    // The texts as last announced: the clock moves them without any call, so each refresh
+    // compares against them.
+    struct Shown {
+        bool hasInfo = false;
+        QString tribeName;
+        QString statusText;
+        QString statusColor;
+        QString expiryLine;
+    };
+
+    Shown shown() const;
+    // Announces each text that differs from the one last announced.
+    void refresh();
     QCoro::Task<void> load();
     void onTick();
     void onReloadDue();
@@ -92,4 +110,5 @@ private:
     std::optional<bool> m_linkConnected;
     // The link came back while a load ran: if that load fails, it is tried once more.
     bool m_linkReturnedWhileLoading = false;
+    Shown m_shown;
 };

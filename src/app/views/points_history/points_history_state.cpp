@@ -46,5 +46,5 @@ QCoro::Task<void> PointsHistoryState::loadHistory(QString eosId) {
         co_return;
     m_rows = std::move(rows);
     m_loading = false;
-    emit changed();
+    emit historyChanged();
 }

@@ -19,13 +19,13 @@ class PointsHistoryState : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("PointsHistoryViewModels makes it")
     // The view shows a spinner.
-    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY historyChanged)
     // The load has ended without entries: the view shows its empty state.
-    Q_PROPERTY(bool empty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY historyChanged)
     // Empty while loading and for an empty list (the line is left out).
-    Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+    Q_PROPERTY(QString countLine READ countLine NOTIFY historyChanged)
     // PointsHistoryRowDisplay values.
-    Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rowValues NOTIFY historyChanged)
 public:
     using Fetch = std::function<QCoro::Task<QList<Json>>(QString eosId)>;
 
@@ -40,7 +40,8 @@ public:
     QVariantList rowValues() const;
 
 signals:
-    void changed();
+    // The load has ended: every property changes at once.
+    void historyChanged();
 
 private:
     QCoro::Task<void> loadHistory(QString eosId);

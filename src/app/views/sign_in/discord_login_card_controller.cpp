@@ -68,7 +68,8 @@ DiscordLoginCardController::DiscordLoginCardController(SignedInHandler onSignedI
     : QObject(parent)
     , m_onSignedIn(std::move(onSignedIn))
     , m_initialMessage(std::move(initialMessage))
-    , m_statusText(m_initialMessage) {
+    , m_statusText(m_initialMessage)
+    , m_shown(shown()) {
     startDetached(loadUser(QPointer(this)), QStringLiteral("DiscordLoginCardController loadUser"),
                   lcSignIn());
 }
@@ -93,12 +94,51 @@ QString DiscordLoginCardController::statusColor() const {
     return m_busy && m_signInLink.isEmpty() ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
 }
 
+DiscordLoginCardController::Shown DiscordLoginCardController::shown() const {
+    return {.busy = m_busy,
+            .waitingForBrowser = m_waitingForBrowser,
+            .remember = m_remember,
+            .hasUser = hasUser(),
+            .readyText = readyText(),
+            .mainButtonText = mainButtonText(),
+            .showsSignOut = showsSignOut(),
+            .statusText = m_statusText,
+            .statusColor = statusColor(),
+            .signInLink = m_signInLink,
+            .signInLinkCopied = m_signInLinkCopied};
+}
+
+void DiscordLoginCardController::announce() {
+    const Shown now = shown();
+    const Shown was = std::exchange(m_shown, now);
+    if (now.busy != was.busy)
+        emit busyChanged();
+    if (now.waitingForBrowser != was.waitingForBrowser)
+        emit waitingForBrowserChanged();
+    if (now.remember != was.remember)
+        emit rememberChanged();
+    if (now.hasUser != was.hasUser || now.readyText != was.readyText)
+        emit userChanged();
+    if (now.mainButtonText != was.mainButtonText)
+        emit mainButtonTextChanged();
+    if (now.showsSignOut != was.showsSignOut)
+        emit showsSignOutChanged();
+    if (now.statusText != was.statusText)
+        emit statusTextChanged();
+    if (now.statusColor != was.statusColor)
+        emit statusColorChanged();
+    if (now.signInLink != was.signInLink)
+        emit signInLinkChanged();
+    if (now.signInLinkCopied != was.signInLinkCopied)
+        emit signInLinkCopiedChanged();
+}
+
 void DiscordLoginCardController::copySignInLink() {
     if (m_signInLink.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(m_signInLink);
     m_signInLinkCopied = true;
-    emit changed();
+    announce();
 }
 
 void DiscordLoginCardController::setInitialMessage(const QString& initialMessage) {
@@ -107,7 +147,7 @@ void DiscordLoginCardController::setInitialMessage(const QString& initialMessage
     if (m_busy || initialMessage == previous)
         return;
     m_statusText = initialMessage;
-    emit changed();
+    announce();
 }
 
 void DiscordLoginCardController::reloadUser() {
@@ -119,7 +159,7 @@ void DiscordLoginCardController::reloadUser() {
 
 void DiscordLoginCardController::setRemember(const QVariant& remember) {
     m_remember = remember.isNull() || remember.toBool();
-    emit changed();
+    announce();
 }
 
 void DiscordLoginCardController::login() {
@@ -129,7 +169,7 @@ void DiscordLoginCardController::login() {
     attempt->id = ++m_attemptId;
     m_busy = true;
     m_statusText = QStringLiteral("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
-    emit changed();
+    announce();
     startDetached(runAttempt(QPointer(this), std::move(attempt)),
                   QStringLiteral("DiscordLoginCardController login"), lcSignIn());
 }
@@ -143,7 +183,7 @@ void DiscordLoginCardController::cancel() {
     m_statusText.clear();
     m_signInLink.clear();
     m_signInLinkCopied = false;
-    emit changed();
+    announce();
 }
 
 void DiscordLoginCardController::signOut() {
@@ -166,7 +206,7 @@ QCoro::Task<void> DiscordLoginCardController::loadUser(QPointer<DiscordLoginCard
     if (!card)
         co_return;
     card->m_user = std::move(user);
-    emit card->changed();
+    card->announce();
 }
 
 QCoro::Task<void> DiscordLoginCardController::runAttempt(QPointer<DiscordLoginCardController> card,
@@ -250,7 +290,7 @@ DiscordLoginCardController::browserSignIn(QPointer<DiscordLoginCardController> c
     attempt->service = std::make_shared<DiscordAuthService>();
     card->m_authService = attempt->service;
     card->m_waitingForBrowser = true;
-    emit card->changed();
+    card->announce();
     // The attempt owns the service, which owns this handler: a weak hold keeps that no cycle.
     attempt->service->setBrowserUnavailableHandler(
         [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl& link) {
@@ -259,7 +299,7 @@ DiscordLoginCardController::browserSignIn(QPointer<DiscordLoginCardController> c
                 return;
             card->m_statusText = DiscordAuthService::browserUnavailable;
             card->m_signInLink = link.toString(QUrl::FullyEncoded);
-            emit card->changed();
+            card->announce();
         });
 
     const Json result = co_await attempt->service->login(deviceId);
@@ -267,13 +307,13 @@ DiscordLoginCardController::browserSignIn(QPointer<DiscordLoginCardController> c
         co_return;
     card->m_waitingForBrowser = false;
     card->m_user = result.at("user");
-    emit card->changed();
+    card->announce();
     const Json user = *card->m_user;
     const bool remembered = co_await AuthSession::save(
         QString::fromStdString(result.at("token").get<std::string>()), user, card->m_remember);
     if (!remembered && isCurrent(card, *attempt)) {
         card->m_statusText = SessionStoreNotices::notRemembered;
-        emit card->changed();
+        card->announce();
     }
 
     attempt->service->cancel();
@@ -301,7 +341,7 @@ QCoro::Task<void> DiscordLoginCardController::showFailure(QPointer<DiscordLoginC
     if (AuthSession::isTokenUnsaved())
         text += QLatin1Char('\n') + SessionStoreNotices::notRemembered;
     card->m_statusText = text;
-    emit card->changed();
+    card->announce();
 }
 
 void DiscordLoginCardController::finish(const QPointer<DiscordLoginCardController>& card,
@@ -316,7 +356,7 @@ void DiscordLoginCardController::finish(const QPointer<DiscordLoginCardControlle
     card->m_waitingForBrowser = false;
     card->m_signInLink.clear();
     card->m_signInLinkCopied = false;
-    emit card->changed();
+    card->announce();
 }
 
 QCoro::Task<void>
@@ -326,7 +366,7 @@ DiscordLoginCardController::signOutSteps(QPointer<DiscordLoginCardController> ca
         co_return;
     card->m_user.reset();
     card->m_statusText.clear();
-    emit card->changed();
+    card->announce();
 }
 
 QCoro::Task<void> DiscordLoginCardController::clearSession() {

@@ -23,22 +23,22 @@ class DiscordLoginCardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A DiscordLoginCardSlot makes it")
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool waitingForBrowser READ waitingForBrowser NOTIFY changed)
-    Q_PROPERTY(bool remember READ remember NOTIFY changed)
-    Q_PROPERTY(bool rememberEnabled READ rememberEnabled NOTIFY changed)
-    Q_PROPERTY(bool hasUser READ hasUser NOTIFY changed)
-    Q_PROPERTY(QString readyText READ readyText NOTIFY changed)
-    Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
-    Q_PROPERTY(bool mainButtonEnabled READ mainButtonEnabled NOTIFY changed)
-    Q_PROPERTY(bool showsCancel READ showsCancel NOTIFY changed)
-    Q_PROPERTY(bool showsSignOut READ showsSignOut NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed)
-    Q_PROPERTY(QString statusColor READ statusColor NOTIFY changed)
-    Q_PROPERTY(QString signInLink READ signInLink NOTIFY changed)
-    Q_PROPERTY(bool showsSignInLink READ showsSignInLink NOTIFY changed)
-    Q_PROPERTY(bool signInLinkCopied READ signInLinkCopied NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool waitingForBrowser READ waitingForBrowser NOTIFY waitingForBrowserChanged)
+    Q_PROPERTY(bool remember READ remember NOTIFY rememberChanged)
+    Q_PROPERTY(bool rememberEnabled READ rememberEnabled NOTIFY busyChanged)
+    Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged)
+    Q_PROPERTY(QString readyText READ readyText NOTIFY userChanged)
+    Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY mainButtonTextChanged)
+    Q_PROPERTY(bool mainButtonEnabled READ mainButtonEnabled NOTIFY busyChanged)
+    Q_PROPERTY(bool showsCancel READ showsCancel NOTIFY waitingForBrowserChanged)
+    Q_PROPERTY(bool showsSignOut READ showsSignOut NOTIFY showsSignOutChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY statusTextChanged)
+    Q_PROPERTY(QString statusColor READ statusColor NOTIFY statusColorChanged)
+    Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
+    Q_PROPERTY(bool showsSignInLink READ showsSignInLink NOTIFY signInLinkChanged)
+    Q_PROPERTY(bool signInLinkCopied READ signInLinkCopied NOTIFY signInLinkCopiedChanged)
 
 public:
     // Called once the member is ready to go online, with the EOS ID and the whole reply of the
@@ -86,9 +86,33 @@ public:
     Q_INVOKABLE void setRemember(const QVariant& remember);
 
 signals:
-    void changed();
+    void busyChanged();
+    void waitingForBrowserChanged();
+    void rememberChanged();
+    void userChanged();
+    void mainButtonTextChanged();
+    void showsSignOutChanged();
+    void statusTextChanged();
+    void statusColorChanged();
+    void signInLinkChanged();
+    void signInLinkCopiedChanged();
 
 private:
+    // What the card showed when it last announced its changes.
+    struct Shown {
+        bool busy = false;
+        bool waitingForBrowser = false;
+        bool remember = true;
+        bool hasUser = false;
+        QString readyText;
+        QString mainButtonText;
+        bool showsSignOut = false;
+        QString statusText;
+        QString statusColor;
+        QString signInLink;
+        bool signInLinkCopied = false;
+    };
+
     // What one run of login owns: its id and the sign-in service it created, if any.
     struct Attempt {
         int id = 0;
@@ -114,6 +138,10 @@ private:
     static QCoro::Task<void> clearSession();
     static QCoro::Task<void> openProfilePageTask();
 
+    Shown shown() const;
+    // Announces what changed since the last announcement, once the state is whole again.
+    void announce();
+
     SignedInHandler m_onSignedIn;
     QString m_initialMessage;
     bool m_busy = false;
@@ -125,4 +153,5 @@ private:
     std::optional<Json> m_user;
     std::shared_ptr<DiscordAuthService> m_authService;
     int m_attemptId = 0;
+    Shown m_shown;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 PermissionTileState::PermissionTileState(TimedPermission permission, int number, QObject* parent)
@@ -19,9 +21,11 @@ PermissionTileState::PermissionTileState(TimedPermission permission, int number,
 PermissionTileState::~PermissionTileState() = default;
 
 void PermissionTileState::setPermission(TimedPermission permission) {
+    const QString previousName = m_permission.name();
     m_permission = std::move(permission);
-    m_shown = PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds());
-    emit changed();
+    if (m_permission.name() != previousName)
+        emit nameChanged();
+    refresh();
 }
 
 bool PermissionTileState::isCountingDown() const {
@@ -31,8 +35,13 @@ bool PermissionTileState::isCountingDown() const {
 void PermissionTileState::refresh() {
     const PermissionTileDisplay now =
         PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds());
-    if (now == m_shown)
-        return;
-    m_shown = now;
-    emit changed();
+    const PermissionTileDisplay was = std::exchange(m_shown, now);
+    if (now.statusLine != was.statusLine)
+        emit statusLineChanged();
+    if (now.noteLine != was.noteLine)
+        emit noteLineChanged();
+    if (now.icon != was.icon)
+        emit iconChanged();
+    if (now.color != was.color)
+        emit colorChanged();
 }

@@ -11,17 +11,17 @@
 class Timer;
 
 // One rank tile of the ranks tab. A rank that is not permanent when the tile is created counts
-// down: every second the tile re-reads the clock and reports a change when its texts changed.
+// down: every second the tile re-reads the clock and reports each text that changed.
 class PermissionTileState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("RanksTabState makes them")
     Q_PROPERTY(int number READ number CONSTANT)
-    Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
-    Q_PROPERTY(QString noteLine READ noteLine NOTIFY changed)
-    Q_PROPERTY(QString icon READ icon NOTIFY changed)
-    Q_PROPERTY(QString color READ color NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
+    Q_PROPERTY(QString noteLine READ noteLine NOTIFY noteLineChanged)
+    Q_PROPERTY(QString icon READ icon NOTIFY iconChanged)
+    Q_PROPERTY(QString color READ color NOTIFY colorChanged)
 public:
     // `number` is the rank's position in the list, counted from 1.
     PermissionTileState(TimedPermission permission, int number, QObject* parent = nullptr);
@@ -39,7 +39,11 @@ public:
     bool isCountingDown() const;
 
 signals:
-    void changed();
+    void nameChanged();
+    void statusLineChanged();
+    void noteLineChanged();
+    void iconChanged();
+    void colorChanged();
 
 private:
     void refresh();

@@ -26,7 +26,7 @@ AppVersionBadgeState::AppVersionBadgeState(VersionSource source, QObject* parent
     m_fadeInDelay->setSingleShot(true);
     connect(m_fadeInDelay.get(), &Timer::timeout, this, [this] {
         m_opacity = 1;
-        emit changed();
+        emit opacityChanged();
     });
     startDetached(readVersion(std::move(source)), QStringLiteral("Reading the app version"),
                   lcView());
@@ -39,7 +39,9 @@ QCoro::Task<void> AppVersionBadgeState::readVersion(VersionSource source) {
     const QString version = co_await source();
     if (!self)
         co_return;
-    m_version = version;
-    emit changed();
+    if (version != m_version) {
+        m_version = version;
+        emit versionChanged();
+    }
     m_fadeInDelay->start(150ms);
 }

@@ -13,10 +13,10 @@ class Timer;
 class AppVersionBadgeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString version READ version NOTIFY changed)
-    Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(bool shown READ isShown NOTIFY changed)
-    Q_PROPERTY(qreal opacity READ opacity NOTIFY changed)
+    Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    Q_PROPERTY(QString label READ label NOTIFY versionChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY versionChanged)
+    Q_PROPERTY(qreal opacity READ opacity NOTIFY opacityChanged)
 public:
     using VersionSource = std::function<QCoro::Task<QString>()>;
 
@@ -31,7 +31,8 @@ public:
     qreal opacity() const { return m_opacity; }
 
 signals:
-    void changed();
+    void versionChanged();
+    void opacityChanged();
 
 private:
     QCoro::Task<void> readVersion(VersionSource source);

@@ -1,5 +1,14 @@
 #include "update_screen_text.h"
 
+UpdateScreenText::UpdateScreenText(QObject* parent)
+    : QObject(parent) {
+    connect(this, &UpdateScreenText::forcedChanged, this, &UpdateScreenText::explanationChanged);
+    connect(this, &UpdateScreenText::installedVersionChanged, this,
+            &UpdateScreenText::explanationChanged);
+    connect(this, &UpdateScreenText::minVersionChanged, this,
+            &UpdateScreenText::explanationChanged);
+}
+
 QString UpdateScreenText::orFallback(const QString& version) {
     return version.isEmpty() ? fallbackVersion : version;
 }

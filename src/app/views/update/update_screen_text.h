@@ -9,20 +9,20 @@
 class UpdateScreenText : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool forced MEMBER m_forced NOTIFY changed)
-    Q_PROPERTY(QString installedVersion MEMBER m_installedVersion NOTIFY changed)
-    Q_PROPERTY(QString lastVersion MEMBER m_lastVersion NOTIFY changed)
-    Q_PROPERTY(QString minVersion MEMBER m_minVersion NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString fromVersion READ fromVersion NOTIFY changed)
-    Q_PROPERTY(QString toVersion READ toVersion NOTIFY changed)
-    Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
-    Q_PROPERTY(bool skipShown READ isSkipShown NOTIFY changed)
-    Q_PROPERTY(QString bannerTitle READ bannerTitle NOTIFY changed)
+    Q_PROPERTY(bool forced MEMBER m_forced NOTIFY forcedChanged)
+    Q_PROPERTY(QString installedVersion MEMBER m_installedVersion NOTIFY installedVersionChanged)
+    Q_PROPERTY(QString lastVersion MEMBER m_lastVersion NOTIFY lastVersionChanged)
+    Q_PROPERTY(QString minVersion MEMBER m_minVersion NOTIFY minVersionChanged)
+    Q_PROPERTY(QString title READ title NOTIFY forcedChanged)
+    Q_PROPERTY(QString fromVersion READ fromVersion NOTIFY installedVersionChanged)
+    Q_PROPERTY(QString toVersion READ toVersion NOTIFY lastVersionChanged)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY explanationChanged)
+    Q_PROPERTY(bool skipShown READ isSkipShown NOTIFY forcedChanged)
+    Q_PROPERTY(QString bannerTitle READ bannerTitle NOTIFY lastVersionChanged)
 public:
     static inline const QString fallbackVersion = QStringLiteral("3.1.1.0");
 
-    using QObject::QObject;
+    explicit UpdateScreenText(QObject* parent = nullptr);
 
     QString title() const;
     QString fromVersion() const;
@@ -32,7 +32,12 @@ public:
     QString bannerTitle() const;
 
 signals:
-    void changed();
+    void forcedChanged();
+    void installedVersionChanged();
+    void lastVersionChanged();
+    void minVersionChanged();
+    // The explanation reads the kind of update and both versions it names.
+    void explanationChanged();
 
 private:
     static QString orFallback(const QString& version);

@@ -2,6 +2,7 @@
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "support/property_change_spy.h"
 #include "support/virtual_clock.h"
 #include "views/decay/decay_card_state.h"
 
@@ -108,7 +109,7 @@ private slots:
         QCOMPARE(card.now(), serverNow);
         QCOMPARE(card.statusText(), QString("เหลือ 1 นาที 2 วิ."));
 
-        QSignalSpy redraws(&card, &DecayCardState::changed);
+        PropertyChangeSpy redraws(&card);
         // Whole seconds only: after 1.5 s one second has gone.
         clock.advance(1500ms);
         QCOMPARE(card.statusText(), QString("เหลือ 1 นาที 1 วิ."));
@@ -124,6 +125,40 @@ private slots:
         QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
         QCOMPARE(card.statusColor(), QString("#DC2626"));
         QVERIFY(card.isExpired());
+    }
+
+    void eachChangeAnnouncesOnlyWhatItMoves() {
+        VirtualClock clock;
+        ScriptedDecayService service;
+        DecayCardState card(service.fetch());
+        QSignalSpy loads(&card, &DecayCardState::loadingChanged);
+        QSignalSpy infos(&card, &DecayCardState::infoChanged);
+        QSignalSpy texts(&card, &DecayCardState::statusTextChanged);
+        QSignalSpy colours(&card, &DecayCardState::statusColorChanged);
+        QSignalSpy expiries(&card, &DecayCardState::expiryLineChanged);
+        QSignalSpy folds(&card, &DecayCardState::expandedChanged);
+        service.answer(info(serverNow + 2));
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(infos.count(), 1);
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(expiries.count(), 1);
+        QCOMPARE(colours.count(), 0);
+
+        clock.advance(1s);
+        QCOMPARE(texts.count(), 2);
+        QCOMPARE(colours.count(), 0);
+        clock.advance(1s);
+        QCOMPARE(texts.count(), 3);
+        QCOMPARE(colours.count(), 1);
+        // Expired, the text stays as it is.
+        clock.advance(3s);
+        QCOMPARE(texts.count(), 3);
+        QCOMPARE(infos.count(), 1);
+        QCOMPARE(expiries.count(), 1);
+        QCOMPARE(folds.count(), 0);
+        card.toggleExpanded();
+        QCOMPARE(folds.count(), 1);
+        QCOMPARE(texts.count(), 3);
     }
 
     void aServiceClockAtTheEndOfTimeStaysThere() {
@@ -147,7 +182,7 @@ private slots:
         QVERIFY(!card.isLoading());
         QCOMPARE(card.statusText(), QString("ไม่พบข้อมูลชนเผ่า"));
         QCOMPARE(card.statusColor(), QString("#D97706"));
-        QSignalSpy redraws(&card, &DecayCardState::changed);
+        PropertyChangeSpy redraws(&card);
         clock.advance(59s);
         QCOMPARE(redraws.count(), 0);
     }

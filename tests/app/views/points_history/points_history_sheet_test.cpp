@@ -134,7 +134,7 @@ private slots:
         QVERIFY(!sheet.isEmpty());
         QCOMPARE(sheet.countLine(), QString());
 
-        QSignalSpy changes(&sheet, &PointsHistoryState::changed);
+        QSignalSpy changes(&sheet, &PointsHistoryState::historyChanged);
         history.answer({Json{{"points_added", 3}}, Json{{"points_added", -1}}, Json(7)});
         QCOMPARE(changes.count(), 1);
         QVERIFY(!sheet.isLoading());

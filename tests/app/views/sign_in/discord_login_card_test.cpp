@@ -13,6 +13,7 @@
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
 #include "session/stored_keys.h"
+#include "support/property_change_spy.h"
 #include "support/reference_service.h"
 #include "support/run_task.h"
 #include "support/test_stores.h"
@@ -200,6 +201,22 @@ private slots:
         QVERIFY(!card->showsSignInLink());
     }
 
+    void theBoxAnnouncesOnlyItsOwnChange() {
+        auto card = makeCard();
+        VirtualClock::drainEvents();
+        QSignalSpy boxes(card.get(), &DiscordLoginCardController::rememberChanged);
+        const PropertyChangeSpy changes(card.get());
+        card->setRemember(false);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(changes.count(), 1);
+        card->setRemember(false);
+        QCOMPARE(changes.count(), 1);
+        card->setRemember(QVariant());
+        QVERIFY(card->remember());
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(changes.count(), 2);
+    }
+
     void signsInAndHandsOverTheCheck_data() {
         QTest::addColumn<bool>("remember");
         QTest::newRow("remembered") << true;
@@ -217,7 +234,7 @@ private slots:
         card->setRemember(remember);
 
         QStringList states;
-        connect(card.get(), &DiscordLoginCardController::changed, card.get(), [&] {
+        const PropertyChangeSpy recorder(card.get(), [&] {
             states.append(QStringLiteral("%1 %2 %3")
                               .arg(card->mainButtonText(), card->showsCancel() ? "cancel" : "-",
                                    card->rememberEnabled() ? "box" : "-"));
@@ -365,7 +382,7 @@ private slots:
         QVERIFY(card->showsSignOut());
 
         QStringList seen;
-        connect(card.get(), &DiscordLoginCardController::changed, card.get(), [&] {
+        const PropertyChangeSpy recorder(card.get(), [&] {
             if (card->busy())
                 seen.append(card->statusColor() + " " + card->statusText());
             if (card->showsCancel() || card->waitingForBrowser())
@@ -421,7 +438,7 @@ private slots:
 
         // The member approves in the browser after all; the flow was cancelled and must not
         // poll, save or touch the card.
-        QSignalSpy changes(card.get(), &DiscordLoginCardController::changed);
+        const PropertyChangeSpy changes(card.get());
         service.admin(QStringLiteral("/signin/complete"),
                       {{"sessionId", FakeBrowser::sessionIdOf(browser->opened[0]).toStdString()},
                        {"discordId", ReferenceService::somchaiDiscordId.toStdString()}});

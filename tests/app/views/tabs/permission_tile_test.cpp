@@ -120,7 +120,7 @@ private slots:
     void countsDownEverySecond() {
         VirtualClock clock;
         PermissionTileState tile(timed(2), 1);
-        QSignalSpy changes(&tile, &PermissionTileState::changed);
+        QSignalSpy changes(&tile, &PermissionTileState::statusLineChanged);
         QVERIFY(tile.isCountingDown());
         clock.advance(1s);
         QCOMPARE(changes.count(), 1);
@@ -132,6 +132,21 @@ private slots:
         // Once expired nothing changes any more, so nothing is redrawn.
         clock.advance(5s);
         QCOMPARE(changes.count(), 3);
+    }
+
+    void aNewConfigurationAnnouncesOnlyWhatItChanges() {
+        VirtualClock clock;
+        PermissionTileState tile(timed(100), 1);
+        QSignalSpy names(&tile, &PermissionTileState::nameChanged);
+        QSignalSpy statuses(&tile, &PermissionTileState::statusLineChanged);
+        QSignalSpy icons(&tile, &PermissionTileState::iconChanged);
+        tile.setPermission(timed(100, "Alpha"));
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(statuses.count(), 0);
+        tile.setPermission(permanent("Alpha"));
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(statuses.count(), 1);
+        QCOMPARE(icons.count(), 1);
     }
 
     void aPermanentRankNeverStartsATimer() {

@@ -1,9 +1,11 @@
+#include "platform/completion.h"
 #include "support/virtual_clock.h"
 #include "views/sign_in/eos_id_status_text.h"
 #include "views/update/app_version_badge_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -13,6 +15,10 @@ QCoro::Task<QString> releaseVersion() {
 }
 QCoro::Task<QString> noVersion() {
     co_return QString();
+}
+QCoro::Task<QString> releaseVersionOnce(std::shared_ptr<Completion> read) {
+    co_await read->wait();
+    co_return QStringLiteral("3.1.1.0");
 }
 } // namespace
 
@@ -31,6 +37,21 @@ private slots:
         QCOMPARE(badge.opacity(), 0.0);
         clock.advance(1ms);
         QCOMPARE(badge.opacity(), 1.0);
+    }
+
+    void theVersionAndTheFadeAreAnnouncedApart() {
+        VirtualClock clock;
+        const auto read = Completion::create();
+        AppVersionBadgeState badge([read] { return releaseVersionOnce(read); });
+        QSignalSpy versions(&badge, &AppVersionBadgeState::versionChanged);
+        QSignalSpy fades(&badge, &AppVersionBadgeState::opacityChanged);
+        read->complete();
+        VirtualClock::drainEvents();
+        QCOMPARE(versions.count(), 1);
+        QCOMPARE(fades.count(), 0);
+        clock.advance(150ms);
+        QCOMPARE(versions.count(), 1);
+        QCOMPARE(fades.count(), 1);
     }
 
     void withoutAVersionTheBadgeStaysAway() {

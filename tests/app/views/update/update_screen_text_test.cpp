@@ -1,6 +1,9 @@
 #include "views/update/update_screen_text.h"
 
+#include <QMetaProperty>
+#include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 class UpdateScreenTextTest : public QObject {
     Q_OBJECT
@@ -71,6 +74,42 @@ private slots:
         UpdateScreenText words;
         words.setProperty("lastVersion", last);
         QTEST(words.bannerTitle(), "title");
+    }
+
+    void eachFieldAnnouncesOnlyTheWordsItChanges_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArrayList>("announced");
+        QTest::newRow("forced") << QByteArray("forced") << QVariant(true)
+                                << QByteArrayList{"title", "skipShown", "explanation"};
+        QTest::newRow("installed") << QByteArray("installedVersion") << QVariant("3.0.0.0")
+                                   << QByteArrayList{"fromVersion", "explanation"};
+        QTest::newRow("last") << QByteArray("lastVersion") << QVariant("3.2.0.0")
+                              << QByteArrayList{"toVersion", "bannerTitle"};
+        QTest::newRow("min") << QByteArray("minVersion") << QVariant("3.1.0.0")
+                             << QByteArrayList{"explanation"};
+    }
+    void eachFieldAnnouncesOnlyTheWordsItChanges() {
+        QFETCH(QByteArray, field);
+        QFETCH(QVariant, value);
+        QFETCH(QByteArrayList, announced);
+        UpdateScreenText words;
+        const QMetaObject& meta = UpdateScreenText::staticMetaObject;
+        QList<std::pair<QByteArray, std::shared_ptr<QSignalSpy>>> spies;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            spies.append(
+                {property.name(), std::make_shared<QSignalSpy>(&words, property.notifySignal())});
+        }
+        words.setProperty(field, value);
+        for (const auto& [name, spy] : spies) {
+            const bool expected = name == field || announced.contains(name);
+            QVERIFY2(spy->count() == int(expected), name.constData());
+        }
+        // The same value again changes nothing.
+        words.setProperty(field, value);
+        for (const auto& [name, spy] : spies)
+            QVERIFY2(spy->count() <= 1, name.constData());
     }
 };
 
