@@ -1,5 +1,10 @@
 #include "update_screen_text.h"
 
+UpdateScreenText::UpdateScreenText(UpdatePlatform platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform) {
+}
+
 QString UpdateScreenText::orFallback(const QString& version) {
     return version.isEmpty() ? fallbackVersion : version;
 }
@@ -29,4 +34,9 @@ QString UpdateScreenText::explanation() const {
 QString UpdateScreenText::bannerTitle() const {
     return QStringLiteral("มีเวอร์ชันใหม่ v") + orFallback(m_lastVersion) +
            QStringLiteral(" พร้อมใช้งาน");
+}
+
+QString UpdateScreenText::downloadText() const {
+    const QString text = QStringLiteral("ดาวน์โหลดเวอร์ชันใหม่");
+    return m_platform == UpdatePlatform::Windows ? text + QStringLiteral(" (.msix)") : text;
 }

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(UpdatePlatform)
+
 class UpdateScreenTextTest : public QObject {
     Q_OBJECT
 
@@ -71,6 +73,20 @@ private slots:
         UpdateScreenText words;
         words.setProperty("lastVersion", last);
         QTEST(words.bannerTitle(), "title");
+    }
+
+    void theDownloadButtonNamesThePlatformsPackage_data() {
+        QTest::addColumn<UpdatePlatform>("platform");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("linux") << UpdatePlatform::Linux << "ดาวน์โหลดเวอร์ชันใหม่";
+        QTest::newRow("windows") << UpdatePlatform::Windows << "ดาวน์โหลดเวอร์ชันใหม่ (.msix)";
+    }
+    void theDownloadButtonNamesThePlatformsPackage() {
+        QFETCH(UpdatePlatform, platform);
+        UpdateScreenText words(platform);
+        words.setProperty("forced", true);
+        QTEST(words.downloadText(), "text");
+        QCOMPARE(words.property("downloadText").toString(), words.downloadText());
     }
 };
 
