@@ -64,6 +64,7 @@ void MyCardScreen::wireParts() {
         refreshStatus();
     });
     connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::sessionChanged);
+    connect(&m_claim, &PointsClaim::inFlightChanged, this, &MyCardScreen::claimInFlightChanged);
     connect(&m_update, &UpdatePolicy::changed, this, [this] {
         emit updateChanged();
         refreshStatus();

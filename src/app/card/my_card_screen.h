@@ -136,6 +136,8 @@ signals:
     void updateChanged();
     // Every second: running times (session timer, play time, online users) advance.
     void ticked();
+    // A points claim went out, or the one in flight ended.
+    void claimInFlightChanged();
     // Open the modal in-game notice with this text.
     void inGameNoticeRequested(const QString& text);
     // Close the open in-game notice.

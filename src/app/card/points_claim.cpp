@@ -57,6 +57,7 @@ ContextTask PointsClaim::claim() {
     const QString eosId = *m_session.eosId();
     auto claim = Completion::create();
     m_inFlight = claim;
+    emit inFlightChanged();
     // Whoever waits for the claim is let go even when the card ends while it runs.
     const auto release = qScopeGuard([claim] { claim->complete(); });
 
@@ -68,8 +69,10 @@ ContextTask PointsClaim::claim() {
         failure = std::current_exception();
     }
     claim->complete();
-    if (m_inFlight == claim)
+    if (m_inFlight == claim) {
         m_inFlight.reset();
+        emit inFlightChanged();
+    }
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId))
         m_session.noteSessionStoreUnreachable();
     if (failure)

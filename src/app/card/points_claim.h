@@ -28,6 +28,10 @@ public:
     // The claim in flight, if any; leaving waits for it.
     const std::shared_ptr<Completion>& inFlight() const { return m_inFlight; }
 
+signals:
+    // A claim went out, or the one in flight ended.
+    void inFlightChanged();
+
 private:
     ContextTask claim();
 
