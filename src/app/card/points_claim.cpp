@@ -61,10 +61,10 @@ ContextTask PointsClaim::claim() {
     // Whoever waits for the claim is let go even when the card ends while it runs.
     const auto release = qScopeGuard([claim] { claim->complete(); });
 
-    std::optional<QString> refusal;
+    ClaimOutcome outcome;
     std::exception_ptr failure;
     try {
-        refusal = co_await autoOnlineCheck(&m_http, eosId, *m_session.deviceId());
+        outcome = co_await claimPoints(&m_http, eosId, *m_session.deviceId());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -80,12 +80,15 @@ ContextTask PointsClaim::claim() {
     if (!m_session.isStillOn(eosId))
         co_return;
 
-    if (!refusal) {
+    if (!outcome.refusal) {
         m_schedule.noteClaimed(at);
         m_messages.show({claimedText, TransientMessages::success, noticeDuration});
+        if (outcome.credit)
+            emit credited(outcome.credit->gained, outcome.credit->total);
         m_session.start();
     } else {
         m_schedule.noteRefused(at);
-        m_messages.show({refusedPrefix + *refusal, TransientMessages::failure, noticeDuration});
+        m_messages.show(
+            {refusedPrefix + *outcome.refusal, TransientMessages::failure, noticeDuration});
     }
 }

@@ -31,6 +31,8 @@ public:
 signals:
     // A claim went out, or the one in flight ended.
     void inFlightChanged();
+    // A claim added `gained` points, making `total`, as the service's reply says.
+    void credited(qint64 gained, qint64 total);
 
 private:
     ContextTask claim();
