@@ -1,5 +1,6 @@
 #include "card/my_card_screen.h"
 #include "engine/app_context.h"
+#include "notifications/card_notifications.h"
 #include "platform/connectivity.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
@@ -8,6 +9,7 @@
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
 #include "services/socket_manager.h"
+#include "shell/card_notification_wiring.h"
 #include "shell/my_app.h"
 #include "shell/start_up.h"
 #include "views/view_modules.h"
@@ -54,6 +56,9 @@ void putRootViewInPlace(AppContext& context, QQmlComponent& component,
     auto app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
                                        exitProcess, sessionStoreNotice);
     auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+    // The card's desktop notifications, for as long as the card screen lives.
+    auto* notifications = new CardNotifications(screen.get());
+    CardNotificationWiring::connect(*screen, *notifications);
     const QUrl logo = QUrl::fromLocalFile(
         QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png")));
 

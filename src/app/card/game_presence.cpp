@@ -54,8 +54,12 @@ void GamePresence::onGameLogin(const Json& event) {
     const QString text = CardReply::optionalText(event, "message").value_or(loginText);
     const std::optional<QString> map = CardReply::optionalText(event, "mapName");
 
+    const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline();
     m_schedule.enterGame(now());
     m_session.markInGame(map);
+    // Said once for each stay in the game, however often the game is reported.
+    if (!wasInGame)
+        emit countingPaused();
 
     if (m_noticeOpen || !AppLifecycle::instance().isResumed())
         return;
@@ -103,4 +107,5 @@ ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> re
     }
     m_messages.removeCurrent();
     m_messages.show({backText, backColour, backDuration, true, true});
+    emit countingResumed();
 }

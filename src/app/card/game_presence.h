@@ -35,6 +35,10 @@ public:
 signals:
     void noticeRequested(const QString& text);
     void noticeCloseRequested();
+    // The player went into the game: the session stopped counting.
+    void countingPaused();
+    // Out of the game, the card session was taken up again.
+    void countingResumed();
 
 private:
     ContextTask takeUpSession(Json event, std::optional<PlayerData> record);

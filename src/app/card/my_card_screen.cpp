@@ -64,6 +64,10 @@ void MyCardScreen::wireParts() {
         refreshStatus();
     });
     connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::sessionChanged);
+    connect(&m_claim, &PointsClaim::inFlightChanged, this, &MyCardScreen::claimInFlightChanged);
+    connect(&m_claim, &PointsClaim::credited, this, &MyCardScreen::pointsCredited);
+    connect(&m_presence, &GamePresence::countingPaused, this, &MyCardScreen::countingPaused);
+    connect(&m_presence, &GamePresence::countingResumed, this, &MyCardScreen::countingResumed);
     connect(&m_update, &UpdatePolicy::changed, this, [this] {
         emit updateChanged();
         refreshStatus();

@@ -136,6 +136,14 @@ signals:
     void updateChanged();
     // Every second: running times (session timer, play time, online users) advance.
     void ticked();
+    // A points claim went out, or the one in flight ended.
+    void claimInFlightChanged();
+    // A claim added `gained` points, making `total`.
+    void pointsCredited(qint64 gained, qint64 total);
+    // The session stopped counting because the player went into the game, and counts again
+    // now that the player is out of it.
+    void countingPaused();
+    void countingResumed();
     // Open the modal in-game notice with this text.
     void inGameNoticeRequested(const QString& text);
     // Close the open in-game notice.

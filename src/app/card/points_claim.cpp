@@ -57,19 +57,22 @@ ContextTask PointsClaim::claim() {
     const QString eosId = *m_session.eosId();
     auto claim = Completion::create();
     m_inFlight = claim;
+    emit inFlightChanged();
     // Whoever waits for the claim is let go even when the card ends while it runs.
     const auto release = qScopeGuard([claim] { claim->complete(); });
 
-    std::optional<QString> refusal;
+    ClaimOutcome outcome;
     std::exception_ptr failure;
     try {
-        refusal = co_await autoOnlineCheck(&m_http, eosId, *m_session.deviceId());
+        outcome = co_await claimPoints(&m_http, eosId, *m_session.deviceId());
     } catch (...) {
         failure = std::current_exception();
     }
     claim->complete();
-    if (m_inFlight == claim)
+    if (m_inFlight == claim) {
         m_inFlight.reset();
+        emit inFlightChanged();
+    }
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId))
         m_session.noteSessionStoreUnreachable();
     if (failure)
@@ -77,12 +80,15 @@ ContextTask PointsClaim::claim() {
     if (!m_session.isStillOn(eosId))
         co_return;
 
-    if (!refusal) {
+    if (!outcome.refusal) {
         m_schedule.noteClaimed(at);
         m_messages.show({claimedText, TransientMessages::success, noticeDuration});
+        if (outcome.credit)
+            emit credited(outcome.credit->gained, outcome.credit->total);
         m_session.start();
     } else {
         m_schedule.noteRefused(at);
-        m_messages.show({refusedPrefix + *refusal, TransientMessages::failure, noticeDuration});
+        m_messages.show(
+            {refusedPrefix + *outcome.refusal, TransientMessages::failure, noticeDuration});
     }
 }

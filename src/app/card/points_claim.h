@@ -28,6 +28,12 @@ public:
     // The claim in flight, if any; leaving waits for it.
     const std::shared_ptr<Completion>& inFlight() const { return m_inFlight; }
 
+signals:
+    // A claim went out, or the one in flight ended.
+    void inFlightChanged();
+    // A claim added `gained` points, making `total`, as the service's reply says.
+    void credited(qint64 gained, qint64 total);
+
 private:
     ContextTask claim();
 

@@ -19,6 +19,11 @@ constexpr int updateCode = 401;
 
 } // namespace
 
+UpdatePolicy::UpdatePolicy(UpdatePlatform platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform) {
+}
+
 int UpdatePolicy::code() const {
     switch (m_state) {
     case State::NoCard:
@@ -109,7 +114,9 @@ std::optional<QString> UpdatePolicy::applyVersionEvent(const Json& event) {
 }
 
 std::optional<QString> UpdatePolicy::updateTarget() const {
-    return m_downloadUrlMsix ? m_downloadUrlMsix : m_downloadUrl;
+    if (m_platform == UpdatePlatform::Windows)
+        return m_downloadUrlMsix ? m_downloadUrlMsix : m_downloadUrl;
+    return m_downloadUrl;
 }
 
 bool UpdatePolicy::isRecommendedBannerShown() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http_response.h"
+#include "update_platform.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +22,8 @@ public:
         UpdateRequired, // 401: the update screen shows
     };
 
-    using QObject::QObject;
+    explicit UpdatePolicy(UpdatePlatform platform = builtUpdatePlatform(),
+                          QObject* parent = nullptr);
 
     State state() const { return m_state; }
     int code() const;
@@ -49,7 +51,8 @@ public:
     const std::optional<QString>& downloadUrlMsix() const { return m_downloadUrlMsix; }
     const std::optional<QString>& lastVersion() const { return m_lastVersion; }
     const std::optional<QString>& minVersion() const { return m_minVersion; }
-    // What the update screen's download button and the banner's button open.
+    // What the update screen's download button and the banner's button open: on Windows the
+    // MSIX package (else the plain download), elsewhere the plain download only.
     std::optional<QString> updateTarget() const;
     // A newer version the member may skip, not skipped yet.
     bool isRecommendedBannerShown() const;
@@ -60,6 +63,7 @@ signals:
 private:
     void setState(State state);
 
+    const UpdatePlatform m_platform;
     State m_state = State::NoCard;
     int m_refusedCode = 400;
     bool m_forced = false;

@@ -59,11 +59,11 @@ QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, 
     co_return co_await fetchPlayerInfo(&client, eosId, hwid, version, heartbeat, playerName);
 }
 
-QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client, QString eosId,
-                                                    QString hwid) {
+QCoro::Task<ClaimOutcome> claimPoints(QPointer<HttpClient> client, QString eosId, QString hwid) {
     const std::optional<QString> token = co_await EosService::loadToken();
     if (!token || token->isEmpty())
-        co_return QStringLiteral("ไม่พบ Token ยืนยันตัวตน กรุณาเข้าสู่ระบบด้วย Discord ใหม่");
+        co_return ClaimOutcome{QStringLiteral("ไม่พบ Token ยืนยันตัวตน กรุณาเข้าสู่ระบบด้วย Discord ใหม่"),
+                               std::nullopt};
     // A configuration that cannot be read is the caller's failure, not a failed claim.
     const QUrl url = ServiceRequest::apiUrl(QStringLiteral("onlinecheck?") + query("eosid", eosId) +
                                             QLatin1Char('&') + query("hwid", hwid));
@@ -71,13 +71,23 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client,
         const HttpResponse response =
             co_await HttpClient::alive(client).get(url, ServiceRequest::headers(token));
         Log::console(QStringLiteral("🔵 autoOnlineCheck → ") + QString::number(response.status));
-        co_return CardReplies::claimRefusal(response);
+        ClaimOutcome outcome{CardReplies::claimRefusal(response), std::nullopt};
+        if (!outcome.refusal)
+            outcome.credit = CardReplies::claimCredit(response);
+        co_return outcome;
     } catch (const std::exception& failure) {
         const QString description = describeFailure(failure);
         Log::console(QStringLiteral("🔴 autoOnlineCheck error: ") + description);
-        co_return QStringLiteral("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์สะสมแต้มได้ (") + description +
-            QLatin1Char(')');
+        co_return ClaimOutcome{QStringLiteral("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์สะสมแต้มได้ (") + description +
+                                   QLatin1Char(')'),
+                               std::nullopt};
     }
+}
+
+QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client, QString eosId,
+                                                    QString hwid) {
+    const ClaimOutcome outcome = co_await claimPoints(client, eosId, hwid);
+    co_return outcome.refusal;
 }
 
 QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid) {
@@ -124,6 +134,20 @@ std::optional<QString> claimRefusal(const HttpResponse& response) {
     if (!message->is_string())
         throw DecodeError(QStringLiteral("The reply's `message` is not a text"));
     return QString::fromStdString(message->get<std::string>());
+}
+
+std::optional<ClaimCredit> claimCredit(const HttpResponse& response) {
+    const Json body = response.json();
+    const Json* data = JsonReading::member(body, "data");
+    const Json* gained = data ? JsonReading::member(*data, "pointsAdded") : nullptr;
+    const Json* total = data ? JsonReading::member(*data, "totalPoints") : nullptr;
+    const std::optional<qint64> gainedNumber =
+        gained ? JsonReading::truncatedNumber(*gained) : std::nullopt;
+    const std::optional<qint64> totalNumber =
+        total ? JsonReading::truncatedNumber(*total) : std::nullopt;
+    if (!gainedNumber || !totalNumber)
+        return std::nullopt;
+    return ClaimCredit{*gainedNumber, *totalNumber};
 }
 
 Json releaseReply(const HttpResponse& response) {

@@ -24,8 +24,22 @@ QCoro::Task<Json> fetchPlayerInfo(QPointer<HttpClient> client, QString eosId, QS
 QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
                                   std::optional<QString> playerName);
 
-// GET /onlinecheck: claims the points due. None when the claim succeeded, else the Thai text to
-// show. Fails only when the configuration cannot be read.
+// What a successful claim added and the balance it made, as the service's reply tells them.
+struct ClaimCredit {
+    qint64 gained = 0;
+    qint64 total = 0;
+};
+
+// A claim's outcome: the refusal's Thai text to show, or for a success what it credited when
+// the reply says.
+struct ClaimOutcome {
+    std::optional<QString> refusal;
+    std::optional<ClaimCredit> credit;
+};
+
+// GET /onlinecheck: claims the points due. Fails only when the configuration cannot be read.
+QCoro::Task<ClaimOutcome> claimPoints(QPointer<HttpClient> client, QString eosId, QString hwid);
+// The same, giving only the refusal: none when the claim succeeded.
 QCoro::Task<std::optional<QString>> autoOnlineCheck(QPointer<HttpClient> client, QString eosId,
                                                     QString hwid);
 QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid);
@@ -44,6 +58,9 @@ Json checkEnvelope(const HttpResponse& response);
 // /onlinecheck: none for HTTP 200, else the reply's `message` (a generic text without one). A
 // body that is not JSON, or a `message` that is not a text, throws DecodeError.
 std::optional<QString> claimRefusal(const HttpResponse& response);
+// /onlinecheck, a success: the `pointsAdded` and `totalPoints` of its `data` when both are
+// numbers, else none.
+std::optional<ClaimCredit> claimCredit(const HttpResponse& response);
 // /updateeosid: the reply object, read in the charset the reply declares; another status than
 // 200 throws GeneralError with the reply's `message`.
 Json releaseReply(const HttpResponse& response);

@@ -664,7 +664,8 @@ private slots:
         versions.publish(event(false, true, "3.2.0.0"));
         VirtualClock::drainEvents();
         QCOMPARE(screen->view(), MyCardScreen::View::Update);
-        QCOMPARE(screen->updateTarget(), std::optional<QString>("https://dl.example/app.msix"));
+        // The Linux app opens the plain download, not the Windows package.
+        QCOMPARE(screen->updateTarget(), std::optional<QString>("https://dl.example/app.zip"));
         screen->skipUpdate();
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QCOMPARE(screen->code(), 200);

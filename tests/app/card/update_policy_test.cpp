@@ -3,6 +3,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(UpdatePolicy::State)
+Q_DECLARE_METATYPE(UpdatePlatform)
 
 namespace {
 
@@ -110,6 +111,52 @@ private slots:
         // Without an MSIX link the download link is the target.
         QCOMPARE(policy.updateTarget(), std::optional<QString>("https://dl.example/app.zip"));
         QCOMPARE(policy.applyVersionEvent(versionEvent(false, false, "3.3.0.0")), std::nullopt);
+    }
+
+    // An empty link stands for one the service leaves out.
+    void theDownloadIsThePlatformsPackage_data() {
+        QTest::addColumn<UpdatePlatform>("platform");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("msix");
+        QTest::addColumn<QString>("target");
+        const QString zip = "https://dl.example/app.zip";
+        const QString msix = "https://dl.example/app.msix";
+        QTest::newRow("linux, both") << UpdatePlatform::Linux << zip << msix << zip;
+        QTest::newRow("linux, plain only") << UpdatePlatform::Linux << zip << "" << zip;
+        QTest::newRow("linux, msix only") << UpdatePlatform::Linux << "" << msix << "";
+        QTest::newRow("linux, none") << UpdatePlatform::Linux << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("windows, both") << UpdatePlatform::Windows << zip << msix << msix;
+        QTest::newRow("windows, plain only") << UpdatePlatform::Windows << zip << "" << zip;
+        QTest::newRow("windows, msix only") << UpdatePlatform::Windows << "" << msix << msix;
+        QTest::newRow("windows, none") << UpdatePlatform::Windows << ""
+                                       << ""
+                                       << "";
+    }
+    void theDownloadIsThePlatformsPackage() {
+        QFETCH(UpdatePlatform, platform);
+        QFETCH(QString, plain);
+        QFETCH(QString, msix);
+        QFETCH(QString, target);
+        Json links = Json::object();
+        if (!plain.isEmpty())
+            links["downloadUrl"] = plain.toStdString();
+        if (!msix.isEmpty())
+            links["downloadUrlMsix"] = msix.toStdString();
+        const std::optional<QString> expected =
+            target.isEmpty() ? std::nullopt : std::optional(target);
+
+        // A version event and a below-minimum reply name the same link.
+        Json event = links;
+        event["isForceUpdate"] = true;
+        UpdatePolicy fromEvent(platform);
+        fromEvent.applyVersionEvent(event);
+        QCOMPARE(fromEvent.updateTarget(), expected);
+
+        UpdatePolicy fromReply(platform);
+        fromReply.requireUpdate(links);
+        QCOMPARE(fromReply.updateTarget(), expected);
     }
 
     void aBelowMinimumReplyOfTheWrongTypeChangesNothing() {

@@ -113,6 +113,51 @@ private slots:
         QCOMPARE(got, outcome);
     }
 
+    // "-": no credit; else "gained/total".
+    void aClaimTellsWhatItCredited_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("credit");
+        QTest::newRow("the service's reply")
+            << 200 << QByteArray(R"({"code":200,"data":{"pointsAdded":6,"totalPoints":12506}})")
+            << ""
+            << "6/12506";
+        QTest::newRow("without data") << 200 << QByteArray(R"({"code":200})") << ""
+                                      << "-";
+        QTest::newRow("only the points added")
+            << 200 << QByteArray(R"({"data":{"pointsAdded":6}})") << ""
+            << "-";
+        QTest::newRow("numbers as texts")
+            << 200 << QByteArray(R"({"data":{"pointsAdded":"6","totalPoints":"12506"}})") << ""
+            << "-";
+        QTest::newRow("fractions truncated")
+            << 200 << QByteArray(R"({"data":{"pointsAdded":6.9,"totalPoints":12506.5}})") << ""
+            << "6/12506";
+        QTest::newRow("a refusal credits nothing")
+            << 400
+            << QByteArray(R"({"message":"ยังไม่ถึงเวลา","data":{"pointsAdded":6,"totalPoints":1}})")
+            << "ยังไม่ถึงเวลา"
+            << "-";
+    }
+    void aClaimTellsWhatItCredited() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, refusal);
+        QFETCH(QString, credit);
+        ServiceFixture service;
+        service.signIn();
+        service.server.reply("/ruvurav/onlinecheck", replyWith(status, body));
+
+        HttpClient client;
+        const ClaimOutcome outcome = runTask(claimPoints(&client, "eos-1", "dev"));
+        QCOMPARE(outcome.refusal.value_or(QString()), refusal);
+        QCOMPARE(outcome.credit
+                     ? QString("%1/%2").arg(outcome.credit->gained).arg(outcome.credit->total)
+                     : QString("-"),
+                 credit);
+    }
+
     void withoutATokenNothingIsSent() {
         ServiceFixture service;
         QCOMPARE(failureOf(fetchPlayerInfo("eos-1", "dev", "3.1.1.0", false, "Rex")),

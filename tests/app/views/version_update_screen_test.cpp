@@ -33,6 +33,9 @@ private slots:
         QCOMPARE(view.item("latestVersionLabel")->property("text").toString(), QString("v3.2.0.0"));
         QCOMPARE(view.item("skipButton")->isVisible(), !forced);
         QVERIFY(view.item("downloadButton")->isVisible());
+        // This build is the Linux app: its button offers no Windows package.
+        QCOMPARE(view.item("downloadButton")->property("text").toString(),
+                 QString("ดาวน์โหลดเวอร์ชันใหม่"));
         QVERIFY(view.item("quitButton")->isVisible());
         QVERIFY(view.fitsInWindow("updateCard"));
         view.screenshot(screenshot);

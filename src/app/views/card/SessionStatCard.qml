@@ -4,14 +4,15 @@ import QtQuick.Layouts
 import Velmora.Views.Card
 import Velmora.Views.Components
 
-// The session timer: green with a pulsing dot while the session counts, grey otherwise.
+// The session timer: green with a pulsing dot while the session counts, grey otherwise; below it
+// the time left until the next points claim.
 Rectangle {
     id: root
     objectName: "sessionStatCard"
 
     property SessionClock clock: null
 
-    implicitHeight: 62
+    implicitHeight: root.clock.nextClaimText !== "" ? 76 : 62
     radius: 12
     color: "white"
     border.color: root.clock.running ? root.clock.color : Theme.slate200
@@ -57,6 +58,15 @@ Rectangle {
             font.family: "monospace"
             font.pixelSize: 17
             font.bold: true
+        }
+        Label {
+            objectName: "nextClaimText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.clock.nextClaimText
+            color: root.clock.running ? Theme.emerald600 : Theme.slate500
+            font.pixelSize: 10
+            elide: Text.ElideRight
         }
     }
 }

@@ -1,13 +1,17 @@
 #include "session_clock.h"
 
 #include "card/my_card_screen.h"
+#include "next_claim_display.h"
 #include "platform/clock.h"
 #include "play_time_card_display.h"
 #include "session_timer.h"
 #include "views/components/screen_binding.h"
 
+#include <algorithm>
+
 SessionClock::SessionClock(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_tickAt(Clock::instance().nowMilliseconds()) {
     refresh();
 }
 
@@ -16,9 +20,11 @@ void SessionClock::setScreen(MyCardScreen* screen) {
         return;
     if (m_screen) {
         connect(m_screen, &MyCardScreen::sessionChanged, this, &SessionClock::refresh);
-        connect(m_screen, &MyCardScreen::ticked, this, &SessionClock::refresh);
+        connect(m_screen, &MyCardScreen::ticked, this, &SessionClock::onTick);
+        connect(m_screen, &MyCardScreen::claimInFlightChanged, this, &SessionClock::refresh);
     }
     emit screenChanged();
+    m_tickAt = Clock::instance().nowMilliseconds();
     refresh();
 }
 
@@ -32,6 +38,11 @@ void SessionClock::update(QString& field, const QString& value,
         return;
     field = value;
     emit(this->*changedSignal)();
+}
+
+void SessionClock::onTick() {
+    m_tickAt = Clock::instance().nowMilliseconds();
+    refresh();
 }
 
 void SessionClock::refresh() {
@@ -49,4 +60,16 @@ void SessionClock::refresh() {
     update(m_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
     update(m_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
     update(m_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
+
+    QString nextClaim;
+    if (m_screen) {
+        // With the realtime link down the countdown stands where the session was last known,
+        // as the session timer does.
+        const std::optional<QDateTime> knownUntil = m_screen->sessionKnownUntil();
+        const qint64 at =
+            knownUntil ? std::min(m_tickAt, knownUntil->toMSecsSinceEpoch()) : m_tickAt;
+        nextClaim = NextClaimDisplay(m_screen->claimSchedule(), record, m_screen->isClaimInFlight())
+                        .text(at);
+    }
+    update(m_nextClaimText, nextClaim, &SessionClock::nextClaimTextChanged);
 }

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The running times of the full card (the session timer and the play time
-// chips), refreshed on the screen's changes and its one-second tick. Each text
-// reports a change only when it changed, so a tick re-evaluates only the
-// bindings whose text moved.
+// The running times of the full card (the session timer, the play time
+// chips and the time left until the next points claim), refreshed on the
+// screen's changes and its one-second tick. Each text reports a change only
+// when it changed, so a tick re-evaluates only the bindings whose text moved.
 class SessionClock : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +21,7 @@ class SessionClock : public QObject {
     Q_PROPERTY(QString gameText READ gameText NOTIFY gameTextChanged)
     Q_PROPERTY(QString cardText READ cardText NOTIFY cardTextChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalTextChanged)
+    Q_PROPERTY(QString nextClaimText READ nextClaimText NOTIFY nextClaimTextChanged)
 public:
     explicit SessionClock(QObject* parent = nullptr);
 
@@ -33,6 +34,7 @@ public:
     const QString& gameText() const { return m_gameText; }
     const QString& cardText() const { return m_cardText; }
     const QString& totalText() const { return m_totalText; }
+    const QString& nextClaimText() const { return m_nextClaimText; }
 
 signals:
     void screenChanged();
@@ -41,8 +43,10 @@ signals:
     void gameTextChanged();
     void cardTextChanged();
     void totalTextChanged();
+    void nextClaimTextChanged();
 
 private:
+    void onTick();
     void refresh();
     void update(QString& field, const QString& value, void (SessionClock::*changedSignal)());
 
@@ -52,4 +56,8 @@ private:
     QString m_gameText;
     QString m_cardText;
     QString m_totalText;
+    QString m_nextClaimText;
+    // The last tick's moment: the next claim's countdown moves with the ticks the claim goes
+    // out on, not in between.
+    qint64 m_tickAt = 0;
 };

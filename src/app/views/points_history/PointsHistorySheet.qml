@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velmora.Views.Components
 import Velmora.Views.PointsHistory
 
-// The member's latest point awards, loaded once when the sheet opens.
+// The member's latest point awards, loaded once when the sheet opens: the balance over them as
+// a chart, above the list.
 BottomSheet {
     id: root
     objectName: "pointsHistorySheet"
@@ -60,6 +61,15 @@ BottomSheet {
             Layout.fillWidth: true
             implicitHeight: 1
             color: Theme.slate200
+        }
+        PointsChart {
+            objectName: "historyChart"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            visible: !root.model.loading && !root.model.empty
+            points: root.model.chartPoints
         }
         Item {
             Layout.fillWidth: true

@@ -21,11 +21,14 @@ QString text(const Json& entry, const char* key, const QString& fallback) {
 
 PointsHistoryRowDisplay PointsHistoryRowDisplay::from(const Json& entry) {
     const qint64 points = number(entry, "points_added");
+    const qint64 total = number(entry, "total_points");
     const bool gain = points >= 0;
     // The grouped text of a negative number already starts with its minus sign.
     return {(gain ? QStringLiteral("+") : QString()) + CardFormat::groupThousands(points),
             gain ? gainColor : lossColor,
             text(entry, "reason", QStringLiteral("สะสมแต้มการ์ดออนไลน์")),
             CardFormat::formatDateTime(text(entry, "createdAt", QString())),
-            CardFormat::groupThousands(number(entry, "total_points"))};
+            CardFormat::groupThousands(total),
+            points,
+            total};
 }

@@ -28,4 +28,7 @@ public:
     QString dateText;
     // The total after the award; a negative total keeps its minus sign.
     QString totalText;
+    // The numbers behind the texts, for the balance chart.
+    qint64 points = 0;
+    qint64 total = 0;
 };

@@ -31,6 +31,13 @@ QVariantList PointsHistoryState::rowValues() const {
     return values;
 }
 
+QVariantList PointsHistoryState::chartPointValues() const {
+    QVariantList values;
+    for (const PointsChartPoint& point : chartPoints())
+        values.append(QVariant::fromValue(point));
+    return values;
+}
+
 QCoro::Task<void> PointsHistoryState::loadHistory(QString eosId) {
     const QPointer<PointsHistoryState> self(this);
     QList<PointsHistoryRowDisplay> rows;

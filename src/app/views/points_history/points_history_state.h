@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http_response.h"
+#include "points_chart_display.h"
 #include "points_history_row_display.h"
 #include "services/listing_api.h"
 
@@ -26,6 +27,8 @@ class PointsHistoryState : public QObject {
     Q_PROPERTY(QString countLine READ countLine NOTIFY historyChanged)
     // PointsHistoryRowDisplay values.
     Q_PROPERTY(QVariantList rows READ rowValues NOTIFY historyChanged)
+    // PointsChartPoint values of the same entries, oldest first.
+    Q_PROPERTY(QVariantList chartPoints READ chartPointValues NOTIFY historyChanged)
 public:
     using Fetch = std::function<QCoro::Task<QList<Json>>(QString eosId)>;
 
@@ -38,6 +41,8 @@ public:
     QString countLine() const;
     const QList<PointsHistoryRowDisplay>& rows() const { return m_rows; }
     QVariantList rowValues() const;
+    QList<PointsChartPoint> chartPoints() const { return PointsChartDisplay::points(m_rows); }
+    QVariantList chartPointValues() const;
 
 signals:
     // The load has ended: every property changes at once.

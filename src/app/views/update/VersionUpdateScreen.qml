@@ -137,7 +137,7 @@ SciFiGridBackground {
                         objectName: "downloadButton"
                         Layout.fillWidth: true
                         implicitHeight: 46
-                        text: "ดาวน์โหลดเวอร์ชันใหม่ (.msix)"
+                        text: words.downloadText
                         background: Rectangle {
                             radius: 8
                             color: downloadButton.down ? Theme.sky700 : Theme.sky600

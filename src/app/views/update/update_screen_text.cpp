@@ -1,7 +1,8 @@
 #include "update_screen_text.h"
 
-UpdateScreenText::UpdateScreenText(QObject* parent)
-    : QObject(parent) {
+UpdateScreenText::UpdateScreenText(UpdatePlatform platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform) {
     connect(this, &UpdateScreenText::forcedChanged, this, &UpdateScreenText::explanationChanged);
     connect(this, &UpdateScreenText::installedVersionChanged, this,
             &UpdateScreenText::explanationChanged);
@@ -38,4 +39,9 @@ QString UpdateScreenText::explanation() const {
 QString UpdateScreenText::bannerTitle() const {
     return QStringLiteral("มีเวอร์ชันใหม่ v") + orFallback(m_lastVersion) +
            QStringLiteral(" พร้อมใช้งาน");
+}
+
+QString UpdateScreenText::downloadText() const {
+    const QString text = QStringLiteral("ดาวน์โหลดเวอร์ชันใหม่");
+    return m_platform == UpdatePlatform::Windows ? text + QStringLiteral(" (.msix)") : text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "card/update_platform.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,10 +21,13 @@ class UpdateScreenText : public QObject {
     Q_PROPERTY(QString explanation READ explanation NOTIFY explanationChanged)
     Q_PROPERTY(bool skipShown READ isSkipShown NOTIFY forcedChanged)
     Q_PROPERTY(QString bannerTitle READ bannerTitle NOTIFY lastVersionChanged)
+    Q_PROPERTY(QString downloadText READ downloadText CONSTANT)
 public:
     static inline const QString fallbackVersion = QStringLiteral("3.1.1.0");
 
-    explicit UpdateScreenText(QObject* parent = nullptr);
+    // The platform names the package the download button offers.
+    explicit UpdateScreenText(UpdatePlatform platform = builtUpdatePlatform(),
+                              QObject* parent = nullptr);
 
     QString title() const;
     QString fromVersion() const;
@@ -30,6 +35,7 @@ public:
     QString explanation() const;
     bool isSkipShown() const { return !m_forced; }
     QString bannerTitle() const;
+    QString downloadText() const;
 
 signals:
     void forcedChanged();
@@ -42,6 +48,7 @@ signals:
 private:
     static QString orFallback(const QString& version);
 
+    const UpdatePlatform m_platform;
     bool m_forced = false;
     QString m_installedVersion;
     QString m_lastVersion;

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <memory>
 
+Q_DECLARE_METATYPE(UpdatePlatform)
+
 class UpdateScreenTextTest : public QObject {
     Q_OBJECT
 
@@ -98,6 +100,8 @@ private slots:
         QList<std::pair<QByteArray, std::shared_ptr<QSignalSpy>>> spies;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QMetaProperty property = meta.property(i);
+            if (!property.hasNotifySignal())
+                continue;
             spies.append(
                 {property.name(), std::make_shared<QSignalSpy>(&words, property.notifySignal())});
         }
@@ -110,6 +114,19 @@ private slots:
         words.setProperty(field, value);
         for (const auto& [name, spy] : spies)
             QVERIFY2(spy->count() <= 1, name.constData());
+    }
+    void theDownloadButtonNamesThePlatformsPackage_data() {
+        QTest::addColumn<UpdatePlatform>("platform");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("linux") << UpdatePlatform::Linux << "ดาวน์โหลดเวอร์ชันใหม่";
+        QTest::newRow("windows") << UpdatePlatform::Windows << "ดาวน์โหลดเวอร์ชันใหม่ (.msix)";
+    }
+    void theDownloadButtonNamesThePlatformsPackage() {
+        QFETCH(UpdatePlatform, platform);
+        UpdateScreenText words(platform);
+        words.setProperty("forced", true);
+        QTEST(words.downloadText(), "text");
+        QCOMPARE(words.property("downloadText").toString(), words.downloadText());
     }
 };
 

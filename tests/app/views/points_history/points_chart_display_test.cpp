@@ -1,0 +1,72 @@
+#include "views/points_history/points_chart_display.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<PointsChartPoint>)
+
+namespace {
+
+PointsChartPoint point(qreal x, qreal y, bool gain) {
+    PointsChartPoint chartPoint;
+    chartPoint.x = x;
+    chartPoint.y = y;
+    chartPoint.gain = gain;
+    return chartPoint;
+}
+
+QString describe(const QList<PointsChartPoint>& points) {
+    QStringList parts;
+    for (const PointsChartPoint& p : points)
+        parts << QStringLiteral("(%1, %2, %3)").arg(p.x).arg(p.y).arg(p.gain ? "gain" : "loss");
+    return parts.join(' ');
+}
+
+} // namespace
+
+// The balance chart's points from the entries the sheet lists (newest first).
+class PointsChartDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void entriesBecomePoints_data() {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QList<PointsChartPoint>>("points");
+        QTest::newRow("none") << QByteArray("[]") << QList<PointsChartPoint>{};
+        QTest::newRow("one: a single dot in the middle")
+            << QByteArray(R"([{"points_added":1500,"total_points":14000}])")
+            << QList<PointsChartPoint>{point(0.5, 0.5, true)};
+        QTest::newRow("newest first, drawn oldest first")
+            << QByteArray(R"([{"points_added":-500,"total_points":1500},
+                              {"points_added":1000,"total_points":2000},
+                              {"points_added":1000,"total_points":1000}])")
+            << QList<PointsChartPoint>{point(0, 0, true), point(0.5, 1, true),
+                                       point(1, 0.5, false)};
+        QTest::newRow("a level balance sits in the middle")
+            << QByteArray(R"([{"points_added":0,"total_points":700},
+                              {"points_added":0,"total_points":700}])")
+            << QList<PointsChartPoint>{point(0, 0.5, true), point(1, 0.5, true)};
+        QTest::newRow("below zero")
+            << QByteArray(R"([{"points_added":-1500,"total_points":-200},
+                              {"points_added":1500,"total_points":1300}])")
+            << QList<PointsChartPoint>{point(0, 1, true), point(1, 0, false)};
+        QTest::newRow("an entry without numbers counts as zero, as the list shows it")
+            << QByteArray(R"([{"points_added":400,"total_points":400}, 7])")
+            << QList<PointsChartPoint>{point(0, 0, true), point(1, 1, true)};
+        QTest::newRow("the widest balances")
+            << QByteArray(R"([{"points_added":1,"total_points":9223372036854775807},
+                              {"points_added":-1,"total_points":-9223372036854775808}])")
+            << QList<PointsChartPoint>{point(0, 0, false), point(1, 1, true)};
+    }
+    void entriesBecomePoints() {
+        QFETCH(QByteArray, entries);
+        QFETCH(QList<PointsChartPoint>, points);
+        QList<PointsHistoryRowDisplay> rows;
+        for (const Json& entry : Json::parse(entries.toStdString()))
+            rows.append(PointsHistoryRowDisplay::from(entry));
+        const QList<PointsChartPoint> drawn = PointsChartDisplay::points(rows);
+        QVERIFY2(drawn == points, qPrintable(describe(drawn) + " instead of " + describe(points)));
+    }
+};
+
+QTEST_GUILESS_MAIN(PointsChartDisplayTest)
+#include "points_chart_display_test.moc"
