@@ -546,6 +546,8 @@ private slots:
         m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->messages()->isVisible(), networkWait);
+        // The service has the heartbeat before the card has its reply: the next beat waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
