@@ -25,10 +25,10 @@ class UpdatePolicy;
 
 // The member's card session with the service: reads the stored session and starts the card,
 // keeps it alive with the heartbeat (CardHeartbeat), runs a start asked for while a check is in
-// flight once that check has ended, follows the realtime link, and keeps the stored session
-// through a keychain that cannot be read (SessionStoreWatch; read again on the heartbeat's
-// beat). Holds what the card shows of the member: the EOS ID, the name, the record, and the
-// screen's message.
+// flight once that check has ended, follows the realtime link (SessionCourse), and keeps the
+// stored session through a keychain that cannot be read (SessionStoreWatch; read again on the
+// heartbeat's beat). Holds what the card shows of the member: the EOS ID, the name, the record,
+// and the screen's message.
 class CardSession : public QObject {
     Q_OBJECT
 public:
