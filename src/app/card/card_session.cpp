@@ -8,16 +8,9 @@
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
-#include "platform/preference_store.h"
 #include "services/eos_service.h"
-#include "services/session_store_notices.h"
 #include "services/socket_manager.h"
-#include "session/auth_session.h"
-#include "session/stored_keys.h"
-#include "transient_messages.h"
 #include "update_policy.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -26,9 +19,6 @@ const QString signInAgain = QStringLiteral("กรุณาเข้าสู่
 const QString loadedText = QStringLiteral("ดึงข้อมูลสำเร็จ");
 const QString checkFailedText = QStringLiteral("เกิดข้อผิดพลาดในการตรวจสอบ EosID");
 const QString unreachableText = QStringLiteral("ไม่สามารถเชื่อมต่อเซิร์ฟเวอร์ได้ (กรุณาเช็กเน็ตหรือติดต่อแอดมิน)");
-const char* const gameLeftText = "ตรวจพบการออกจากระบบเกมแล้ว";
-const char* const gameEnteredText = "พบการเข้าสู่ระบบเกม";
-constexpr auto storeNoticeDuration = 8s;
 
 using JsonReading::member;
 
@@ -46,14 +36,27 @@ CardSession::CardSession(SocketManager& socketManager, HttpClient& http, ClaimSc
     , m_http(http)
     , m_schedule(schedule)
     , m_update(update)
-    , m_messages(messages)
-    , m_deviceInfo(deviceInfo ? std::move(deviceInfo) : [] { return getDeviceInfo(); }) {
+    , m_deviceInfo(deviceInfo ? std::move(deviceInfo) : [] { return getDeviceInfo(); })
+    , m_course(socketManager)
+    , m_storeWatch(messages)
+    , m_heartbeat(*this, schedule, http) {
+    connect(&m_storeWatch, &SessionStoreWatch::changed, this, &CardSession::changed);
+    connect(&m_storeWatch, &SessionStoreWatch::answeredAgain, this,
+            &CardSession::sessionStoreAnsweredAgain);
+    wireHeartbeat();
 }
 
-std::optional<QDateTime> CardSession::sessionKnownUntil() const {
-    if (!m_sessionKnownUntil)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*m_sessionKnownUntil);
+void CardSession::wireHeartbeat() {
+    connect(&m_heartbeat, &CardHeartbeat::storeUnreachable, this,
+            &CardSession::noteSessionStoreUnreachable);
+    connect(&m_heartbeat, &CardHeartbeat::storeAnswered, this,
+            &CardSession::noteSessionStoreAnswered);
+    connect(&m_heartbeat, &CardHeartbeat::signInRefused, this, &CardSession::signInRefused);
+    connect(&m_heartbeat, &CardHeartbeat::startAsked, this, [this] { m_reloadPending = true; });
+    connect(&m_heartbeat, &CardHeartbeat::sessionReplied, this, [this] { m_course.noteReply(); });
+    connect(&m_heartbeat, &CardHeartbeat::outOfGame, this, &CardSession::applyOutOfGameRecord);
+    connect(&m_heartbeat, &CardHeartbeat::gameEntered, this, &CardSession::gameEntered);
+    connect(&m_heartbeat, &CardHeartbeat::gameLeft, this, &CardSession::gameLeft);
 }
 
 void CardSession::readDevice() {
@@ -76,7 +79,7 @@ void CardSession::beat() {
     if (m_eosId)
         startDetached(heartbeat(), QStringLiteral("Error in the heartbeat"), lcSession());
     // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
-    else if (m_sessionStoreUnreachable)
+    else if (m_storeWatch.isUnreachable())
         start();
 }
 
@@ -101,22 +104,14 @@ ContextTask CardSession::load() {
     }
     m_checkInFlight = Completion::create();
 
-    std::optional<QString> name;
-    std::optional<QString> storedEosId;
-    bool signedOut = false;
+    StoredCardSession stored;
     std::exception_ptr storeFailure;
     try {
-        PreferenceStore& preferences = *co_await PreferenceStore::get();
-        name = co_await preferences.readText(StoredKeys::playerName);
-        if (!co_await AuthSession::loadToken()) {
-            co_await AuthSession::clear();
-            signedOut = true;
-        } else {
-            storedEosId = co_await preferences.readText(StoredKeys::eosId);
-        }
+        stored = co_await SessionStoreWatch::read();
     } catch (...) {
         storeFailure = std::current_exception();
     }
+    const bool signedOut = stored.signedOut;
     if (!storeFailure && !m_busy)
         noteSessionStoreAnswered();
     if (storeFailure || signedOut || m_busy) {
@@ -132,8 +127,8 @@ ContextTask CardSession::load() {
         co_return;
     }
 
-    m_eosId = storedEosId;
-    m_playerName = name;
+    m_eosId = stored.eosId;
+    m_playerName = stored.playerName;
     emit changed();
     if (!hasEosId()) {
         finishCheck();
@@ -145,7 +140,7 @@ ContextTask CardSession::load() {
     Json reply;
     std::exception_ptr failure;
     try {
-        reply = co_await EosService::checkEosIdAPI(&m_http, eosId, name);
+        reply = co_await EosService::checkEosIdAPI(&m_http, eosId, stored.playerName);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -181,7 +176,7 @@ void CardSession::applyCheckSuccess(const Json& reply, PlayerData record) {
     m_message = CardReply::optionalText(reply, "message").value_or(loadedText);
     m_playerData = std::move(record);
     m_update.noteCardLoaded();
-    noteSessionReply();
+    m_course.noteReply();
     emit changed();
 }
 
@@ -204,40 +199,11 @@ void CardSession::applyConnectionFailure() {
 }
 
 void CardSession::noteSessionStoreUnreachable() {
-    m_sessionStoreUnreachable = true;
-    // Over the card the message bar says it at every failed read; the sign-in card and the
-    // status panel show the screen's message.
-    if (!m_playerData)
-        m_message = SessionStoreNotices::unreachable;
-    else if (!m_messages.isVisible() || m_messages.text() != SessionStoreNotices::unreachable)
-        m_messages.show(
-            {SessionStoreNotices::unreachable, TransientMessages::failure, storeNoticeDuration});
-    emit changed();
+    m_storeWatch.noteUnreachable(m_playerData.has_value(), m_message);
 }
 
 void CardSession::noteSessionStoreAnswered() {
-    const bool again = m_sessionStoreUnreachable;
-    if (m_sessionStoreRead && !again)
-        return;
-    m_sessionStoreRead = true;
-    m_sessionStoreUnreachable = false;
-    if (again) {
-        if (m_message == SessionStoreNotices::unreachable)
-            m_message.clear();
-        if (m_messages.text() == SessionStoreNotices::unreachable)
-            m_messages.removeCurrent();
-    }
-    emit changed();
-    if (again)
-        emit sessionStoreAnsweredAgain();
-}
-
-void CardSession::noteSessionReply() {
-    // A reply that arrives after the link went down again says nothing about the time after it.
-    if (m_socketManager.isConnected())
-        m_sessionKnownUntil.reset();
-    else
-        m_sessionKnownUntil = now();
+    m_storeWatch.noteAnswered(m_message);
 }
 
 void CardSession::onSignedIn(const QString& eosId, const Json& reply) {
@@ -245,16 +211,13 @@ void CardSession::onSignedIn(const QString& eosId, const Json& reply) {
     m_eosId = eosId;
     noteSessionStoreAnswered();
     applyCheckSuccess(reply, std::move(record));
-    if (AuthSession::isTokenUnsaved())
-        m_messages.show(
-            {SessionStoreNotices::notRemembered, TransientMessages::neutral, storeNoticeDuration});
+    m_storeWatch.noteSignedIn();
     // The hand-over carries no name: it shows once the store has answered.
     startDetached(readName(eosId), QStringLiteral("Error reading the player name"), lcSession());
 }
 
 ContextTask CardSession::readName(QString eosId) {
-    PreferenceStore& preferences = *co_await PreferenceStore::get();
-    const auto name = co_await preferences.readText(StoredKeys::playerName);
+    const auto name = co_await SessionStoreWatch::readPlayerName();
     if (isStillOn(eosId)) {
         m_playerName = name;
         emit changed();
@@ -262,19 +225,10 @@ ContextTask CardSession::readName(QString eosId) {
 }
 
 void CardSession::onLinkStatus(bool connected) {
-    if (!connected) {
-        // The link is reported down again at every failed attempt; the first moment counts.
-        if (!m_linkConnected && m_sessionKnownUntil)
-            return;
-        m_linkConnected = false;
-        if (!m_sessionKnownUntil)
-            m_sessionKnownUntil = now();
-        emit changed();
+    if (!m_course.noteLink(connected))
         return;
-    }
-    m_linkConnected = true;
     emit changed();
-    if (!hasEosId())
+    if (!connected || !hasEosId())
         return;
     // The session start that every connection asks for also tells what the service still counts.
     start();
@@ -286,60 +240,14 @@ ContextTask CardSession::heartbeat() {
         !m_socketManager.isConnected())
         co_return;
     m_checkInFlight = Completion::create();
-    const QString eosId = *m_eosId;
-
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        PreferenceStore& preferences = *co_await PreferenceStore::get();
-        const auto name = co_await preferences.readText(StoredKeys::playerName);
-        reply = co_await EosService::checkEosIdAPI(&m_http, eosId, name, true);
-    } catch (...) {
-        // A failed heartbeat is simply followed by the next one.
-        failure = std::current_exception();
-    }
-    if (isFailureOf<StoreError>(failure) && isStillOn(eosId)) {
-        Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
-                     describeFailure(failure));
-        noteSessionStoreUnreachable();
-    }
-    if (reply && isStillOn(eosId)) {
-        noteSessionStoreAnswered();
-        try {
-            const Json* data = member(*reply, "data");
-            const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
-            if (CardReply::isSignInRefusal(*reply)) {
-                emit signInRefused(
-                    CardReply::optionalText(*reply, "message").value_or(signInAgain));
-            } else if (needsReconnect && *needsReconnect == true) {
-                m_reloadPending = true;
-            } else if (CardReply::code(*reply) == 200 && data) {
-                applyHeartbeatRecord(PlayerData::fromJson(*data));
-            }
-        } catch (const std::exception& unreadable) {
-            // An unreadable heartbeat reply changes nothing; the next beat asks again.
-            Log::debug(lcSession(), QStringLiteral("Heartbeat: the reply does not read: ") +
-                                        describeFailure(unreadable));
-        }
-    }
+    co_await m_heartbeat.send(*m_eosId);
     finishCheck();
 }
 
-void CardSession::applyHeartbeatRecord(PlayerData record) {
-    noteSessionReply();
-    const bool wasInGame = m_playerData && m_playerData->isOnline();
-    if (!record.isOnline() && wasInGame) {
-        emit gameLeft({{"message", gameLeftText}}, record);
-    } else if (!record.isOnline()) {
-        m_schedule.takeHeartbeat(record, now());
-        m_playerData = std::move(record);
-        emit changed();
-    } else if (m_schedule.sessionStart() || !m_playerData || !wasInGame) {
-        Json event = {{"message", gameEnteredText}};
-        if (record.mapName())
-            event["mapName"] = record.mapName()->toStdString();
-        emit gameEntered(event);
-    }
+void CardSession::applyOutOfGameRecord(const PlayerData& record) {
+    m_schedule.takeHeartbeat(record, now());
+    m_playerData = record;
+    emit changed();
 }
 
 void CardSession::setMessage(const QString& message) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "card_heartbeat.h"
 #include "models/player_data.h"
 #include "platform/context_task.h"
 #include "platform/http_response.h"
 #include "session/device_info.h"
+#include "session_course.h"
+#include "session_store_watch.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,10 +24,11 @@ class TransientMessages;
 class UpdatePolicy;
 
 // The member's card session with the service: reads the stored session and starts the card,
-// keeps it alive with the heartbeat, runs a start asked for while a check is in flight once that
-// check has ended, follows the realtime link, and keeps the stored session through a keychain
-// that cannot be read (read again on the heartbeat's beat). Holds what the card shows of the
-// member: the EOS ID, the name, the record, and the screen's message.
+// keeps it alive with the heartbeat (CardHeartbeat), runs a start asked for while a check is in
+// flight once that check has ended, follows the realtime link (SessionCourse), and keeps the
+// stored session through a keychain that cannot be read (SessionStoreWatch; read again on the
+// heartbeat's beat). Holds what the card shows of the member: the EOS ID, the name, the record,
+// and the screen's message.
 class CardSession : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +52,12 @@ public:
     bool hasReloadPending() const { return m_reloadPending; }
     // A start or heartbeat in flight; leaving waits for it.
     const std::shared_ptr<Completion>& checkInFlight() const { return m_checkInFlight; }
-    bool isLinkConnected() const { return m_linkConnected; }
+    bool isLinkConnected() const { return m_course.isLinkConnected(); }
     // Set while the session's course is not known past this moment: from the loss of the
     // realtime link until a reply of the service over the restored link tells it again.
-    std::optional<QDateTime> sessionKnownUntil() const;
-    bool hasReadSessionStore() const { return m_sessionStoreRead; }
-    bool isSessionStoreUnreachable() const { return m_sessionStoreUnreachable; }
+    std::optional<QDateTime> sessionKnownUntil() const { return m_course.knownUntil(); }
+    bool hasReadSessionStore() const { return m_storeWatch.hasRead(); }
+    bool isSessionStoreUnreachable() const { return m_storeWatch.isUnreachable(); }
     DeviceInfoSource deviceInfoSource() const { return m_deviceInfo; }
 
     // Reads the device identity once.
@@ -95,13 +99,12 @@ private:
     ContextTask readDeviceInfo();
     ContextTask heartbeat();
     ContextTask readName(QString eosId);
-    void applyHeartbeatRecord(PlayerData record);
+    void wireHeartbeat();
+    void applyOutOfGameRecord(const PlayerData& record);
     void applyCheckSuccess(const Json& reply, PlayerData record);
     void applyCheckFailure(const Json& reply, std::optional<int> code);
     void applyConnectionFailure();
     void noteSessionStoreAnswered();
-    // A reply of the service has told the session's state as of now.
-    void noteSessionReply();
     // Ends a start or heartbeat: releases the waiters and runs a start asked for meanwhile.
     void finishCheck();
 
@@ -109,7 +112,6 @@ private:
     HttpClient& m_http;
     ClaimSchedule& m_schedule;
     UpdatePolicy& m_update;
-    TransientMessages& m_messages;
     DeviceInfoSource m_deviceInfo;
 
     std::optional<QString> m_eosId;
@@ -121,8 +123,8 @@ private:
     bool m_busy = false;
     bool m_reloadPending = false;
     std::shared_ptr<Completion> m_checkInFlight;
-    bool m_linkConnected = false;
-    std::optional<qint64> m_sessionKnownUntil; // milliseconds since the epoch
-    bool m_sessionStoreRead = false;
-    bool m_sessionStoreUnreachable = false;
+    SessionCourse m_course;
+    SessionStoreWatch m_storeWatch;
+    // Last, so that it goes first: its replies reach the state above.
+    CardHeartbeat m_heartbeat;
 };

@@ -60,7 +60,8 @@ SocketManager& SocketManager::instance() {
     return *manager;
 }
 
-SocketManager::SocketManager() {
+SocketManager::SocketManager()
+    : m_http(*new HttpClient) {
     m_onlineStatus.replayCurrentWith([this] { return m_connected; });
     // The service sends the counts when the link connects and when they change: a card that
     // opens later still shows them at once.
@@ -73,6 +74,10 @@ SocketManager::~SocketManager() {
     QObject::disconnect(m_connectivitySubscription);
     if (m_socket)
         m_socket->dispose();
+    // Aborted now, the version check in flight finishes on the event loop's next pass, through
+    // the client: it goes after it.
+    m_http.close();
+    m_http.deleteLater();
 }
 
 bool SocketManager::isConnected() const {
@@ -374,17 +379,20 @@ void SocketManager::disposeSocket() {
 QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
     m_lastVersionCheck = Clock::instance().monotonicMilliseconds();
     const auto alive = m_alive;
+    const QPointer<HttpClient> http = &m_http;
     try {
         const DeviceInfo device = co_await getDeviceInfo();
         const QUrl url(serviceRoot() + QStringLiteral("/checkversion?version=") +
                        QString::fromLatin1(QUrl::toPercentEncoding(device.version)));
-        HttpClient client;
-        const HttpResponse response = co_await client.get(url);
+        const HttpResponse response = co_await HttpClient::alive(http).get(url);
         if (!*alive || m_disposed)
             co_return;
         if (const std::optional<Json> event = SocketEventPayload::versionEvent(response))
             m_versionUpdate.publish(*event);
     } catch (...) {
+        // The manager's end aborted the check: nobody is left to tell.
+        if (!*alive)
+            co_return;
         Log::debug(lcSocket(), QStringLiteral("🚨 Error in SocketManager version check: ") +
                                    describeFailure(std::current_exception()));
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class HttpClient;
 class SocketIoClient;
 
 // The app's one realtime connection to the service (Socket.IO over WebSocket), authenticated
@@ -73,6 +74,8 @@ private:
 
     // Parent of the sockets, so that none outlives the manager.
     QObject m_socketOwner;
+    // The version checks' client; the manager's end aborts the check in flight.
+    HttpClient& m_http;
     SocketIoClient* m_socket = nullptr;
     std::optional<QString> m_token;
     std::optional<QString> m_deviceId;

@@ -13,6 +13,8 @@
 #include "support/test_tokens.h"
 #include "support/virtual_clock.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -547,6 +549,35 @@ private slots:
         runTask(manager.checkAppVersionUpdate());
         DotEnv::instance().reset();
         QCOMPARE(http.requestsTo(QStringLiteral("/v/ruvurav/checkversion")).size(), 1);
+    }
+
+    // The manager's end while its version check hangs on the service: the request is aborted
+    // (the service sees its connection close) and the check ends without a word.
+    void theManagersEndAbortsItsHangingVersionCheck() {
+        VirtualClock clock;
+        TestStores stores;
+        ScriptedHttpServer http;
+        LogCapture log;
+        ScriptedHttpServer::Reply hold;
+        hold.stall = true;
+        http.reply(QStringLiteral("/checkversion"), hold);
+        DotEnv::instance().loadText("API_BASE_URL=" + http.url("/ruvurav").toString().toUtf8());
+        const auto restore = qScopeGuard([] { DotEnv::instance().reset(); });
+        auto manager = std::make_unique<SocketManager>();
+        TaskProbe<void> check(manager->checkAppVersionUpdate());
+        QTRY_COMPARE_WITH_TIMEOUT(http.requestsTo(QStringLiteral("/checkversion")).size(), 1, 5000);
+        VirtualClock::drainEvents();
+
+        QSignalSpy closed(&http, &ScriptedHttpServer::connectionClosed);
+        manager.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(check.isDone(), 5000);
+        QVERIFY(!check.failure());
+        QCOMPARE(http.answerStalled(QStringLiteral("/checkversion"),
+                                    ScriptedHttpServer::json(200, R"({"code":200,"data":{}})")),
+                 0);
+        QVERIFY(log.linesStartingWith(QStringLiteral("🚨 Error in SocketManager version check: "))
+                    .isEmpty());
     }
 
     void disposeEndsEverything() {
