@@ -44,8 +44,9 @@ private slots:
         service.admin("/signin/complete",
                       {{"sessionId", sessionId.toStdString()},
                        {"discordId", ReferenceService::somchaiDiscordId.toStdString()}});
-        clock.advance(2s);
-        QTRY_VERIFY_WITH_TIMEOUT(login.isDone(), 5000);
+        // The next poll's wait may start only after this point (its request is still on the way):
+        // virtual time moves on a second at a time until the poll that finds the sign-in has run.
+        QTRY_VERIFY_WITH_TIMEOUT((clock.advance(1s), login.isDone()), 5000);
         QVERIFY(!login.failure());
         const Json signedIn = *login.result();
         QCOMPARE(QString::fromStdString(signedIn["user"]["eos_id"].get<std::string>()),
