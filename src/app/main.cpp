@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -137,6 +138,8 @@ QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
 extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     runningContext = context;
     installPlatformServices(context->services());
+    // Wayland desktops match the window to its menu entry, and so to its name and icon, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useViewModules(context->qmlEngine());
     startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"),

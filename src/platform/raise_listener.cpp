@@ -76,6 +76,6 @@ void RaiseListener::read(QLocalSocket* connection) {
     }
     const QByteArray request = connection->readLine(maxRequestBytes + 1);
     connection->disconnectFromServer();
-    if (request == RaiseRequest::line)
-        emit raiseRequested();
+    if (const std::optional<QString> token = RaiseRequest::activationTokenOf(request))
+        emit raiseRequested(*token);
 }

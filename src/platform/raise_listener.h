@@ -1,5 +1,7 @@
 #pragma once
 
+#include "raise_request.h"
+
 #include <QObject>
 #include <QString>
 
@@ -21,10 +23,11 @@ public:
     QString channelName() const;
 
     // More than this on one connection without a full line is no request of the app's.
-    static constexpr qint64 maxRequestBytes = 64;
+    static constexpr qint64 maxRequestBytes = RaiseRequest::maxLineBytes;
 
 signals:
-    void raiseRequested();
+    // `activationToken` is the later copy's launch token, empty when it had none.
+    void raiseRequested(const QString& activationToken);
 
 private:
     void accept();

@@ -4,6 +4,7 @@
 #include "failure.h"
 
 #include <QLocalSocket>
+#include <algorithm>
 #include <memory>
 
 #if defined(Q_OS_WIN)
@@ -33,9 +34,39 @@ QCoro::Task<void> waitUnlessIn(QLocalSocket& socket, QLocalSocket::LocalSocketSt
     }
 }
 
+// A token is printable ASCII without spaces, which keeps it one word of one line.
+bool isToken(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > RaiseRequest::maxTokenBytes)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
 } // namespace
 
-QCoro::Task<bool> RaiseRequest::send(QString channelName, std::chrono::milliseconds timeout) {
+QString RaiseRequest::launchToken() {
+    const QString wayland = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return wayland.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : wayland;
+}
+
+QByteArray RaiseRequest::lineFor(const QString& activationToken) {
+    const QByteArray token = activationToken.toUtf8();
+    return isToken(token) ? QByteArrayLiteral("raise ") + token + '\n' : line;
+}
+
+std::optional<QString> RaiseRequest::activationTokenOf(const QByteArray& request) {
+    if (request == line)
+        return QString();
+    static const QByteArray withToken = QByteArrayLiteral("raise ");
+    if (!request.startsWith(withToken) || !request.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray token = request.mid(withToken.size(), request.size() - withToken.size() - 1);
+    if (!isToken(token))
+        return std::nullopt;
+    return QString::fromLatin1(token);
+}
+
+QCoro::Task<bool> RaiseRequest::send(QString channelName, std::chrono::milliseconds timeout,
+                                     QString activationToken) {
 #if defined(Q_OS_WIN)
     // Windows lets only the program the member is using give the foreground away: this copy,
     // which they just started, lets the first one take it.
@@ -54,7 +85,7 @@ QCoro::Task<bool> RaiseRequest::send(QString channelName, std::chrono::milliseco
     QObject::disconnect(socket.get(), nullptr, nullptr, nullptr);
     auto gone = Completion::create();
     settleOnChange(*socket, gone);
-    socket->write(line);
+    socket->write(lineFor(activationToken));
     socket->disconnectFromServer();
     co_await waitUnlessIn(*socket, QLocalSocket::UnconnectedState, gone, timeout);
     co_return socket->state() == QLocalSocket::UnconnectedState;

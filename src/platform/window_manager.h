@@ -41,8 +41,9 @@ public:
     virtual QCoro::Task<void> show() = 0;
     virtual QCoro::Task<void> focus() = 0;
     // Back from minimised to the state it had, shown, above the other windows and with the
-    // focus: what the member expects of a window they start again.
-    virtual QCoro::Task<void> bringToFront() = 0;
+    // focus: what the member expects of a window they start again. `activationToken` is the
+    // launch's token from the desktop, which a Wayland desktop asks for; empty for none.
+    virtual QCoro::Task<void> bringToFront(QString activationToken) = 0;
     virtual QCoro::Task<void> hide() = 0;
     // The window is gone for good, and with it the app's loop.
     virtual QCoro::Task<void> destroy() = 0;

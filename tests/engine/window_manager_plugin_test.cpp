@@ -153,7 +153,9 @@ private slots:
         window()->setWindowStates(before);
         window()->setVisible(!hidden);
 
-        runTask(m_manager->bringToFront());
+        runTask(m_manager->bringToFront(QStringLiteral("launch-token")));
+        // Only Qt's Wayland client takes a token from the environment.
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
         QCOMPARE(window()->windowStates(), after);
         QVERIFY(window()->isVisible());
     }

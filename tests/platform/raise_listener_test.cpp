@@ -67,8 +67,10 @@ private slots:
 
         QVERIFY(runTask(RaiseRequest::send(channel(), 1s)));
         QTRY_COMPARE(raised.size(), 1);
-        QVERIFY(runTask(RaiseRequest::send(channel(), 1s)));
+        QCOMPARE(raised[0][0].toString(), QString());
+        QVERIFY(runTask(RaiseRequest::send(channel(), 1s, QStringLiteral("launch-7"))));
         QTRY_COMPARE(raised.size(), 2);
+        QCOMPARE(raised[1][0].toString(), QStringLiteral("launch-7"));
     }
 
     void withNobodyListeningTheRequestFailsAtOnce() {
@@ -99,20 +101,36 @@ private slots:
     void onlyTheRequestLineRaises_data() {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<int>("raises");
+        // The token a raise hands on.
+        QTest::addColumn<QString>("token");
         // The listener hangs up after a line and drops a connection that says too much.
         QTest::addColumn<bool>("hangsUp");
-        QTest::newRow("the request") << RaiseRequest::line << 1 << true;
-        QTest::newRow("another word") << QByteArray("focus\n") << 0 << true;
-        QTest::newRow("no end of line") << QByteArray("raise") << 0 << false;
-        QTest::newRow("request in a longer line") << QByteArray("raise now\n") << 0 << true;
-        QTest::newRow("a long line") << QByteArray(1000, 'x') + "\n" << 0 << true;
-        QTest::newRow("endless bytes") << QByteArray(100000, 'x') << 0 << true;
+        const QString none;
+        QTest::newRow("the request") << RaiseRequest::line << 1 << none << true;
+        QTest::newRow("with a token") << QByteArray("raise kwin-9f3a_TIME1234\n") << 1
+                                      << QStringLiteral("kwin-9f3a_TIME1234") << true;
+        QTest::newRow("with the longest token")
+            << QByteArray("raise ") + QByteArray(RaiseRequest::maxTokenBytes, 't') + "\n"
+            << 1 << QString(RaiseRequest::maxTokenBytes, u't') << true;
+        QTest::newRow("with a token too long")
+            << QByteArray("raise ") + QByteArray(RaiseRequest::maxTokenBytes + 1, 't') + "\n"
+            << 0 << none << true;
+        QTest::newRow("another word") << QByteArray("focus\n") << 0 << none << true;
+        QTest::newRow("no end of line") << QByteArray("raise") << 0 << none << false;
+        QTest::newRow("two words after the request")
+            << QByteArray("raise now please\n") << 0 << none << true;
+        QTest::newRow("an empty token") << QByteArray("raise \n") << 0 << none << true;
+        QTest::newRow("a control character in the token")
+            << QByteArray("raise to\x1bken\n") << 0 << none << true;
+        QTest::newRow("a long line") << QByteArray(2000, 'x') + "\n" << 0 << none << true;
+        QTest::newRow("endless bytes") << QByteArray(100000, 'x') << 0 << none << true;
         QTest::newRow("one request per connection")
-            << RaiseRequest::line + RaiseRequest::line << 1 << true;
+            << RaiseRequest::line + RaiseRequest::line << 1 << none << true;
     }
     void onlyTheRequestLineRaises() {
         QFETCH(QByteArray, sent);
         QFETCH(int, raises);
+        QFETCH(QString, token);
         QFETCH(bool, hangsUp);
         RaiseListener listener;
         listener.listen(channel());
@@ -131,6 +149,8 @@ private slots:
         }
         QTest::qWait(50);
         QCOMPARE(raised.size(), raises);
+        if (raises > 0)
+            QCOMPARE(raised.first().first().toString(), token);
     }
 
     void aProcessOfAnotherUserIsTurnedAway_data() {

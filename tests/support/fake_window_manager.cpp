@@ -33,8 +33,9 @@ QCoro::Task<void> FakeWindowManager::focus() {
     co_return;
 }
 
-QCoro::Task<void> FakeWindowManager::bringToFront() {
+QCoro::Task<void> FakeWindowManager::bringToFront(QString activationToken) {
     record(QStringLiteral("bringToFront"));
+    activationTokens << activationToken;
     co_return;
 }
 

@@ -28,9 +28,9 @@ QCoro::Task<void> revealWindow(WindowManager* windowManager) {
 }
 
 // The window of the first instance, when a later one was started.
-QCoro::Task<void> bringWindowToFront() {
+QCoro::Task<void> bringWindowToFront(QString activationToken) {
     Log::debug(QStringLiteral("Another copy was started: bringing the window to the front"));
-    co_await WindowManager::instance().bringToFront();
+    co_await WindowManager::instance().bringToFront(std::move(activationToken));
 }
 
 // How long a second instance waits for the first to take its request.
@@ -125,7 +125,7 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
 
 QCoro::Task<void> StartUp::askFirstInstanceToRaise() {
     const QString channel = SingleInstance(m_environment.lockFilePath).raiseChannelName();
-    if (!co_await RaiseRequest::send(channel, raiseRequestTime))
+    if (!co_await RaiseRequest::send(channel, raiseRequestTime, RaiseRequest::launchToken()))
         Log::debug(
             QStringLiteral("⚠️ Warning: the running instance did not take the request to "
                            "come to the front on ") +
@@ -146,8 +146,8 @@ void StartUp::listenForRaiseRequests() {
         delete listener;
         return;
     }
-    QObject::connect(listener, &RaiseListener::raiseRequested, listener, [] {
-        startDetached(bringWindowToFront(),
+    QObject::connect(listener, &RaiseListener::raiseRequested, listener, [](const QString& token) {
+        startDetached(bringWindowToFront(token),
                       QStringLiteral("⚠️ Warning bringing the window to the front"));
     });
 }

@@ -312,6 +312,9 @@ private slots:
         // A real later copy: this process holds the lock.
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment launch = QProcessEnvironment::systemEnvironment();
+        launch.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("launcher-42_TIME7"));
+        second.setProcessEnvironment(launch);
         second.start(QStringLiteral(START_UP_CONTENDER),
                      {world.environment().lockFilePath, world.assets.path()});
         QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
@@ -323,6 +326,7 @@ private slots:
 
         QTRY_VERIFY(world.windowManager.journal.contains("bringToFront"));
         QCOMPARE(world.windowManager.journal.count("bringToFront"), 1);
+        QCOMPARE(world.windowManager.activationTokens, QStringList{"launcher-42_TIME7"});
         QCOMPARE(world.log.linesStartingWith("Another copy was started").size(), 1);
         QVERIFY(warnings(world.log).isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "quick_window_manager.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <stdexcept>
 
@@ -67,8 +68,12 @@ QCoro::Task<void> QuickWindowManager::focus() {
     co_return;
 }
 
-QCoro::Task<void> QuickWindowManager::bringToFront() {
+QCoro::Task<void> QuickWindowManager::bringToFront(QString activationToken) {
     QQuickWindow& target = window();
+    // Qt's Wayland client hands the compositor the token it finds here when the window asks for
+    // the focus, and takes it away again; anywhere else it would only be left for child processes.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     target.setWindowStates(target.windowStates() & ~Qt::WindowMinimized);
     target.setVisible(true);
     co_await focus();

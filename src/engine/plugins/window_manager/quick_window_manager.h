@@ -17,7 +17,7 @@ public:
     QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
     QCoro::Task<void> show() override;
     QCoro::Task<void> focus() override;
-    QCoro::Task<void> bringToFront() override;
+    QCoro::Task<void> bringToFront(QString activationToken) override;
     QCoro::Task<void> hide() override;
     QCoro::Task<void> destroy() override;
     QCoro::Task<void> setPreventClose(bool preventClose) override;

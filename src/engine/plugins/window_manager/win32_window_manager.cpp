@@ -83,7 +83,8 @@ QCoro::Task<void> Win32WindowManager::focus() {
     co_return;
 }
 
-QCoro::Task<void> Win32WindowManager::bringToFront() {
+QCoro::Task<void> Win32WindowManager::bringToFront(QString) {
+    // Windows needs no token: the later copy allowed this one the foreground before asking.
     const HWND window = topLevel();
     // SW_RESTORE gives a minimised window back the size and place it had, maximised or not.
     ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
