@@ -35,6 +35,13 @@ foreach(dependency qml6-module-qtquick qml6-module-qtquick-controls
         message(FATAL_ERROR "The package does not depend on ${dependency}: ${depends}")
     endif()
 endforeach()
+# The fonts that hold the views' Thai texts and symbols.
+field(Recommends recommends)
+foreach(font fonts-thai-tlwg fonts-noto-core)
+    if(NOT recommends MATCHES "(^|, )${font}(,|$)")
+        message(FATAL_ERROR "The package does not recommend ${font}: ${recommends}")
+    endif()
+endforeach()
 if(depends MATCHES "gnome-keyring")
     message(FATAL_ERROR "The package depends on gnome-keyring: ${depends}")
 endif()
