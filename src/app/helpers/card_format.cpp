@@ -5,56 +5,71 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace std::chrono;
 
 namespace {
 
-QString twoDigits(qint64 value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-QString formatWholeSeconds(std::chrono::seconds duration) {
-    const qint64 wholeSeconds = duration.count();
+void appendWholeSeconds(ShortText& text, std::chrono::seconds duration) {
+    const qint64 wholeSeconds = std::max<qint64>(0, duration.count());
     const qint64 wholeMinutes = wholeSeconds / 60;
     const qint64 hours = wholeMinutes / 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(twoDigits(hours), twoDigits(wholeMinutes - 60 * hours),
-             twoDigits(wholeSeconds - 60 * wholeMinutes));
+    text.appendNumber(hours, 2) << QChar(u':');
+    text.appendNumber(wholeMinutes - 60 * hours, 2) << QChar(u':');
+    text.appendNumber(wholeSeconds - 60 * wholeMinutes, 2);
 }
 
 } // namespace
 
 QString CardFormat::formatDuration(microseconds duration) {
-    if (duration < 0us)
-        return QStringLiteral("00:00:00");
-    return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
+    ShortText text;
+    appendWholeSeconds(text, duration_cast<std::chrono::seconds>(duration));
+    return text.toString();
 }
 
 QString CardFormat::formatDuration(milliseconds duration) {
+    ShortText text;
+    appendDuration(text, duration);
+    return text.toString();
+}
+
+void CardFormat::appendDuration(ShortText& text, milliseconds duration) {
     // Not through microseconds: a span of a few hundred thousand years would not fit them.
-    if (duration < 0ms)
-        return QStringLiteral("00:00:00");
-    return formatWholeSeconds(duration_cast<std::chrono::seconds>(duration));
+    appendWholeSeconds(text, duration_cast<std::chrono::seconds>(duration));
 }
 
 QString CardFormat::formatPlayTimeSummary(qint64 seconds) {
-    if (seconds < 1)
-        return QStringLiteral("0 นาที");
+    ShortText text;
+    appendPlayTimeSummary(text, seconds);
+    return text.toString();
+}
+
+void CardFormat::appendPlayTimeSummary(ShortText& text, qint64 seconds) {
+    if (seconds < 1) {
+        text << u"0 นาที";
+        return;
+    }
     const qint64 days = seconds / 86400;
     const qint64 hours = seconds % 86400 / 3600;
     const qint64 minutes = seconds % 3600 / 60;
     const qint64 secs = seconds % 60;
-    if (days > 0)
-        return QStringLiteral("%1ว %2ชม %3น").arg(days).arg(hours).arg(minutes);
-    if (hours > 0) {
-        if (minutes == 0)
-            return QStringLiteral("%1 ชม.").arg(hours);
-        return QStringLiteral("%1 ชม. %2 น.").arg(hours).arg(minutes);
+    if (days > 0) {
+        text.appendNumber(days) << u"ว ";
+        text.appendNumber(hours) << u"ชม ";
+        text.appendNumber(minutes) << u"น";
+    } else if (hours > 0) {
+        text.appendNumber(hours) << u" ชม.";
+        if (minutes != 0) {
+            text << QChar(u' ');
+            text.appendNumber(minutes) << u" น.";
+        }
+    } else if (minutes == 0) {
+        text.appendNumber(secs) << u" วินาที";
+    } else {
+        text.appendNumber(minutes) << u" น. ";
+        text.appendNumber(secs) << u" วิ.";
     }
-    if (minutes == 0)
-        return QStringLiteral("%1 วินาที").arg(secs);
-    return QStringLiteral("%1 น. %2 วิ.").arg(minutes).arg(secs);
 }
 
 QString CardFormat::groupThousands(qint64 value) {

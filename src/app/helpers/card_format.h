@@ -1,5 +1,7 @@
 #pragma once
 
+#include "short_text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <chrono>
@@ -14,6 +16,9 @@ public:
     static QString formatDuration(std::chrono::milliseconds duration);
     // A play time in its largest units: "1ว 2ชม 3น", "1 ชม. 10 น.", "1 น. 1 วิ.", "59 วินาที".
     static QString formatPlayTimeSummary(qint64 seconds);
+    // The same two formats written onto `text`, for the texts a clock makes again every second.
+    static void appendDuration(ShortText& text, std::chrono::milliseconds duration);
+    static void appendPlayTimeSummary(ShortText& text, qint64 seconds);
     // An integer with a comma between groups of three digits: "-1,234,567".
     static QString groupThousands(qint64 value);
     // The wall-clock time of `dateTime` in its own zone: "08:05:09".

@@ -5,16 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString leftPrefix = QStringLiteral("รับพ้อยครั้งถัดไปใน ");
-
-QString twoDigits(qint64 value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 NextClaimDisplay::NextClaimDisplay(const ClaimSchedule& schedule, const PlayerData& record,
                                    bool claiming)
     : m_schedule(schedule)
@@ -23,8 +13,16 @@ NextClaimDisplay::NextClaimDisplay(const ClaimSchedule& schedule, const PlayerDa
 }
 
 QString NextClaimDisplay::text(qint64 at) const {
-    if (m_claiming)
-        return claimingText;
+    ShortText text;
+    appendText(text, at);
+    return text.toString();
+}
+
+void NextClaimDisplay::appendText(ShortText& text, qint64 at) const {
+    if (m_claiming) {
+        text << claimingText;
+        return;
+    }
     std::optional<qint64> dueAt;
     if (const std::optional<QDateTime> due = m_schedule.nextClaimDue())
         dueAt = due->toMSecsSinceEpoch();
@@ -32,18 +30,24 @@ QString NextClaimDisplay::text(qint64 at) const {
         // Counting starts again once the player leaves the game.
         dueAt = ClaimSchedule::dueAt(at, *m_schedule.lastClaimAt());
     if (!dueAt)
-        return QString();
+        return;
     const qint64 leftMilliseconds = *dueAt - at;
     // Rounded up: a part of a second still to go is a second before the claim.
     const qint64 leftSeconds = leftMilliseconds > 0 ? (leftMilliseconds + 999) / 1000 : 0;
-    return leftPrefix + formatLeft(leftSeconds);
+    text << u"รับพ้อยครั้งถัดไปใน ";
+    appendLeft(text, leftSeconds);
 }
 
 QString NextClaimDisplay::formatLeft(qint64 seconds) {
+    ShortText text;
+    appendLeft(text, seconds);
+    return text.toString();
+}
+
+void NextClaimDisplay::appendLeft(ShortText& text, qint64 seconds) {
     seconds = std::max<qint64>(0, seconds);
-    const QString minutesAndSeconds =
-        twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
-    if (seconds < 3600)
-        return minutesAndSeconds;
-    return QString::number(seconds / 3600) + QLatin1Char(':') + minutesAndSeconds;
+    if (seconds >= 3600)
+        text.appendNumber(seconds / 3600) << QChar(u':');
+    text.appendNumber(seconds / 60 % 60, 2) << QChar(u':');
+    text.appendNumber(seconds % 60, 2);
 }

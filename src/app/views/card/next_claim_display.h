@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/short_text.h"
 #include "models/player_data.h"
 
 #include <QString>
@@ -19,8 +20,10 @@ public:
 
     // The line at `at` (milliseconds since the epoch); empty when there is none.
     QString text(qint64 at) const;
+    void appendText(ShortText& text, qint64 at) const;
     // "mm:ss", or "h:mm:ss" from an hour on; a negative span reads "00:00".
     static QString formatLeft(qint64 seconds);
+    static void appendLeft(ShortText& text, qint64 seconds);
 
 private:
     const ClaimSchedule& m_schedule;

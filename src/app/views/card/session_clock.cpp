@@ -1,6 +1,7 @@
 #include "session_clock.h"
 
 #include "card/my_card_screen.h"
+#include "helpers/card_format.h"
 #include "next_claim_display.h"
 #include "platform/clock.h"
 #include "play_time_card_display.h"
@@ -32,12 +33,10 @@ QString SessionClock::color() const {
     return m_running ? SessionTimer::runningColor : SessionTimer::stoppedColor;
 }
 
-void SessionClock::update(QString& field, const QString& value,
+void SessionClock::update(QString& field, const ShortText& value,
                           void (SessionClock::*changedSignal)()) {
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*changedSignal)();
+    if (assignIfChanged(field, value.view()))
+        emit(this->*changedSignal)();
 }
 
 void SessionClock::onTick() {
@@ -45,8 +44,10 @@ void SessionClock::onTick() {
     refresh();
 }
 
+// Every text is written into a buffer of its own and compared with the one shown: a tick that
+// changes nothing allocates nothing.
 void SessionClock::refresh() {
-    const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
+    static const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
     const PlayerData& record = m_screen && m_screen->playerData() ? *m_screen->playerData() : empty;
     const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
                              m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
@@ -56,20 +57,28 @@ void SessionClock::refresh() {
         m_running = timer.isRunning();
         emit runningChanged();
     }
-    update(m_sessionText, timer.text(now), &SessionClock::sessionTextChanged);
-    update(m_gameText, playTime.gameText(), &SessionClock::gameTextChanged);
-    update(m_cardText, playTime.cardText(), &SessionClock::cardTextChanged);
-    update(m_totalText, playTime.totalText(), &SessionClock::totalTextChanged);
+    ShortText session;
+    timer.appendText(session, now);
+    update(m_sessionText, session, &SessionClock::sessionTextChanged);
+    ShortText game;
+    CardFormat::appendPlayTimeSummary(game, playTime.gameSeconds());
+    update(m_gameText, game, &SessionClock::gameTextChanged);
+    ShortText card;
+    CardFormat::appendPlayTimeSummary(card, playTime.cardSeconds());
+    update(m_cardText, card, &SessionClock::cardTextChanged);
+    ShortText total;
+    CardFormat::appendPlayTimeSummary(total, playTime.totalSeconds());
+    update(m_totalText, total, &SessionClock::totalTextChanged);
 
-    QString nextClaim;
+    ShortText nextClaim;
     if (m_screen) {
         // With the realtime link down the countdown stands where the session was last known,
         // as the session timer does.
         const std::optional<QDateTime> knownUntil = m_screen->sessionKnownUntil();
         const qint64 at =
             knownUntil ? std::min(m_tickAt, knownUntil->toMSecsSinceEpoch()) : m_tickAt;
-        nextClaim = NextClaimDisplay(m_screen->claimSchedule(), record, m_screen->isClaimInFlight())
-                        .text(at);
+        NextClaimDisplay(m_screen->claimSchedule(), record, m_screen->isClaimInFlight())
+            .appendText(nextClaim, at);
     }
     update(m_nextClaimText, nextClaim, &SessionClock::nextClaimTextChanged);
 }

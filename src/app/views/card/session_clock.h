@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/my_card_screen.h"
+#include "helpers/short_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +49,7 @@ signals:
 private:
     void onTick();
     void refresh();
-    void update(QString& field, const QString& value, void (SessionClock::*changedSignal)());
+    void update(QString& field, const ShortText& value, void (SessionClock::*changedSignal)());
 
     QPointer<MyCardScreen> m_screen;
     bool m_running = false;

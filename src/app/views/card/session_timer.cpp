@@ -25,9 +25,14 @@ qint64 SessionTimer::countedMilliseconds(const QDateTime& now) const {
 }
 
 QString SessionTimer::text(const QDateTime& now) const {
-    if (!m_counting)
-        return QStringLiteral("00:00:00");
-    return CardFormat::formatDuration(std::chrono::milliseconds(countedMilliseconds(now)));
+    ShortText text;
+    appendText(text, now);
+    return text.toString();
+}
+
+void SessionTimer::appendText(ShortText& text, const QDateTime& now) const {
+    CardFormat::appendDuration(
+        text, std::chrono::milliseconds(m_counting ? countedMilliseconds(now) : 0));
 }
 
 qint64 SessionTimer::liveSeconds(const QDateTime& now) const {

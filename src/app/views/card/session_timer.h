@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/short_text.h"
 #include "models/player_data.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@ public:
     // The time counted so far (up to `knownUntil` when that is set), "00:00:00" while nothing
     // counts.
     QString text(const QDateTime& now) const;
+    void appendText(ShortText& text, const QDateTime& now) const;
     // The colour of the card's label and border.
     QString color() const { return isRunning() ? runningColor : stoppedColor; }
     // The whole seconds counted so far, at least 0; 0 while nothing counts.
