@@ -20,10 +20,20 @@ DecayInfo::DecayInfo(QString tribeId, QString tribeName, QString serverId,
 }
 
 QString DecayInfo::countdown(qint64 now) const {
-    if (!m_expiresAt)
-        return QStringLiteral("ยังไม่มีวันหมดอายุ");
-    if (*m_expiresAt <= now)
-        return QStringLiteral("หมดอายุแล้ว");
+    ShortText text;
+    appendCountdown(text, now);
+    return text.toString();
+}
+
+void DecayInfo::appendCountdown(ShortText& text, qint64 now) const {
+    if (!m_expiresAt) {
+        text << u"ยังไม่มีวันหมดอายุ";
+        return;
+    }
+    if (*m_expiresAt <= now) {
+        text << u"หมดอายุแล้ว";
+        return;
+    }
     // An expiry and a clock far apart leave more seconds than a count holds: as many as it can.
     qint64 remaining = 0;
     if (qSubOverflow(*m_expiresAt, now, &remaining))
@@ -32,13 +42,19 @@ QString DecayInfo::countdown(qint64 now) const {
     const qint64 hours = remaining / 3600 % 24;
     const qint64 minutes = remaining / 60 % 60;
     const qint64 seconds = remaining % 60;
-    if (days > 0)
-        return QStringLiteral("เหลือ %1 วัน %2 ชม.").arg(days).arg(hours);
-    if (hours > 0)
-        return QStringLiteral("เหลือ %1 ชม. %2 นาที").arg(hours).arg(minutes);
-    if (minutes > 0)
-        return QStringLiteral("เหลือ %1 นาที %2 วิ.").arg(minutes).arg(seconds);
-    return QStringLiteral("เหลือ %1 วิ.").arg(seconds);
+    text << u"เหลือ ";
+    if (days > 0) {
+        text.appendNumber(days) << u" วัน ";
+        text.appendNumber(hours) << u" ชม.";
+    } else if (hours > 0) {
+        text.appendNumber(hours) << u" ชม. ";
+        text.appendNumber(minutes) << u" นาที";
+    } else if (minutes > 0) {
+        text.appendNumber(minutes) << u" นาที ";
+        text.appendNumber(seconds) << u" วิ.";
+    } else {
+        text.appendNumber(seconds) << u" วิ.";
+    }
 }
 
 QString DecayInfo::expiryText() const {

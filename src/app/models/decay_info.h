@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/short_text.h"
+
 #include <QString>
 #include <optional>
 
@@ -19,6 +21,7 @@ public:
 
     // The time left at `now` (seconds since the Unix epoch), in its two largest units.
     QString countdown(qint64 now) const;
+    void appendCountdown(ShortText& text, qint64 now) const;
     // The expiry in Thai time (UTC+7) whatever the device's zone: "05/03/2025 07:30"; "—"
     // without one or for one past the years a date can hold.
     QString expiryText() const;

@@ -32,13 +32,20 @@ DecayCardState::DecayCardState(Fetch fetch, bool initiallyExpanded, QObject* par
 DecayCardState::~DecayCardState() = default;
 
 QString DecayCardState::statusText() const {
+    ShortText text;
+    appendStatusText(text);
+    return text.toString();
+}
+
+void DecayCardState::appendStatusText(ShortText& text) const {
     if (m_info)
-        return m_info->countdown(now());
-    if (m_error)
-        return *m_error;
-    if (m_loading)
-        return QStringLiteral("กำลังโหลดข้อมูล…");
-    return QStringLiteral("ไม่พบข้อมูลชนเผ่า");
+        m_info->appendCountdown(text, now());
+    else if (m_error)
+        text << *m_error;
+    else if (m_loading)
+        text << u"กำลังโหลดข้อมูล…";
+    else
+        text << u"ไม่พบข้อมูลชนเผ่า";
 }
 
 QString DecayCardState::expiryLine() const {
@@ -151,9 +158,20 @@ QCoro::Task<void> DecayCardState::load() {
         reload();
 }
 
+// The clock moves only the countdown and its colour, and a countdown in days or hours changes
+// seldom: the tick compares in place and allocates nothing until something changed.
 void DecayCardState::onTick() {
-    if (m_info)
-        refresh();
+    if (!m_info)
+        return;
+    ShortText status;
+    appendStatusText(status);
+    if (assignIfChanged(m_shown.statusText, status.view()))
+        emit statusTextChanged();
+    const QString& color = isExpired() ? expiredColor : pendingColor;
+    if (m_shown.statusColor != color) {
+        m_shown.statusColor = color;
+        emit statusColorChanged();
+    }
 }
 
 void DecayCardState::onReloadDue() {

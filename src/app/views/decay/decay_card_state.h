@@ -89,6 +89,7 @@ private:
     };
 
     Shown shown() const;
+    void appendStatusText(ShortText& text) const;
     // Announces each text that differs from the one last announced.
     void refresh();
     QCoro::Task<void> load();
