@@ -325,7 +325,7 @@ def growth_run(program):
 # countdowns.
 TICKING_PARTS = {"session clock": ("SessionClock::",),
                  "motion beat (pulse, ring)": ("MotionStep::",),
-                 "countdowns": ("DecayCard::", "DecayDetails::")}
+                 "countdowns": ("DecayCardState::", "DecayDetails::")}
 
 
 def allocations_by_part(program, seconds, into):

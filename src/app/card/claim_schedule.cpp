@@ -19,10 +19,10 @@ bool ClaimSchedule::isDue(qint64 now, qint64 sessionStart, qint64 lastClaim) {
     return now >= dueAt(sessionStart, lastClaim);
 }
 
-std::optional<QDateTime> ClaimSchedule::nextClaimDue() const {
+std::optional<qint64> ClaimSchedule::nextClaimDue() const {
     if (!m_sessionStart || !m_lastClaimAt)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(dueAt(*m_sessionStart, *m_lastClaimAt));
+    return dueAt(*m_sessionStart, *m_lastClaimAt);
 }
 
 bool ClaimSchedule::isDueAt(qint64 now) const {

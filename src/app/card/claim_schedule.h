@@ -27,7 +27,7 @@ public:
     const std::optional<qint64>& sessionStart() const { return m_sessionStart; }
     const std::optional<qint64>& lastClaimAt() const { return m_lastClaimAt; }
     // When the next claim falls due; none while the session does not count.
-    std::optional<QDateTime> nextClaimDue() const;
+    std::optional<qint64> nextClaimDue() const;
     bool isDueAt(qint64 now) const;
 
     // No session and no claim: signed out or left.

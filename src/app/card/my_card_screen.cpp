@@ -12,10 +12,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// In UTC: the card only measures spans from these, and a UTC date-time is a bare number, which
+// the clock's every tick can compare without allocating.
 std::optional<QDateTime> toDateTime(const std::optional<qint64>& milliseconds) {
     if (!milliseconds)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*milliseconds);
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ private slots:
         schedule.takeStart(record(true, false, noon - 1789 * second, std::nullopt), noon);
         QVERIFY(!schedule.isDueAt(noon));
         QVERIFY(schedule.isDueAt(noon + second));
-        QCOMPARE(schedule.nextClaimDue(), QDateTime::fromMSecsSinceEpoch(noon + second));
+        QCOMPARE(schedule.nextClaimDue(), std::optional<qint64>(noon + second));
     }
 
     void aRefusedClaimIsDueAgain50SecondsAfterItsMoment() {
@@ -73,7 +73,7 @@ private slots:
 
         schedule.noteClaimed(noon + 50 * second);
         QCOMPARE(schedule.nextClaimDue(),
-                 QDateTime::fromMSecsSinceEpoch(noon + 50 * second + 1790 * second));
+                 std::optional<qint64>(noon + 50 * second + 1790 * second));
     }
 
     void nothingCountsInTheGameOrWithoutAnActiveRank_data() {

@@ -23,11 +23,10 @@ void NextClaimDisplay::appendText(ShortText& text, qint64 at) const {
         text << claimingText;
         return;
     }
-    std::optional<qint64> dueAt;
-    if (const std::optional<QDateTime> due = m_schedule.nextClaimDue())
-        dueAt = due->toMSecsSinceEpoch();
-    else if (m_record.isOnline() && CardReply::hasActiveRank(m_record) && m_schedule.lastClaimAt())
-        // Counting starts again once the player leaves the game.
+    std::optional<qint64> dueAt = m_schedule.nextClaimDue();
+    // In the game, counting starts again once the player leaves it.
+    if (!dueAt && m_record.isOnline() && CardReply::hasActiveRank(m_record) &&
+        m_schedule.lastClaimAt())
         dueAt = ClaimSchedule::dueAt(at, *m_schedule.lastClaimAt());
     if (!dueAt)
         return;

@@ -51,7 +51,9 @@ void SessionClock::refresh() {
     const PlayerData& record = m_screen && m_screen->playerData() ? *m_screen->playerData() : empty;
     const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
                              m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
-    const QDateTime now = Clock::instance().now();
+    // In UTC, as the screen's moments are: only spans are measured.
+    const QDateTime now =
+        QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMilliseconds(), Qt::UTC);
     const PlayTimeCardDisplay playTime(record, timer, now);
     if (timer.isRunning() != m_running) {
         m_running = timer.isRunning();
