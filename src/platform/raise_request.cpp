@@ -34,6 +34,9 @@ QCoro::Task<void> waitUnlessIn(QLocalSocket& socket, QLocalSocket::LocalSocketSt
     }
 }
 
+// What a request with a token starts with; the token and the end of the line follow.
+const QByteArray tokenRequestStart = QByteArrayLiteral("raise ");
+
 // A token is printable ASCII without spaces, which keeps it one word of one line.
 bool isToken(const QByteArray& text) {
     if (text.isEmpty() || text.size() > RaiseRequest::maxTokenBytes)
@@ -50,16 +53,16 @@ QString RaiseRequest::launchToken() {
 
 QByteArray RaiseRequest::lineFor(const QString& activationToken) {
     const QByteArray token = activationToken.toUtf8();
-    return isToken(token) ? QByteArrayLiteral("raise ") + token + '\n' : line;
+    return isToken(token) ? tokenRequestStart + token + '\n' : line;
 }
 
 std::optional<QString> RaiseRequest::activationTokenOf(const QByteArray& request) {
     if (request == line)
         return QString();
-    static const QByteArray withToken = QByteArrayLiteral("raise ");
-    if (!request.startsWith(withToken) || !request.endsWith('\n'))
+    if (!request.startsWith(tokenRequestStart) || !request.endsWith('\n'))
         return std::nullopt;
-    const QByteArray token = request.mid(withToken.size(), request.size() - withToken.size() - 1);
+    const QByteArray token =
+        request.mid(tokenRequestStart.size(), request.size() - tokenRequestStart.size() - 1);
     if (!isToken(token))
         return std::nullopt;
     return QString::fromLatin1(token);
