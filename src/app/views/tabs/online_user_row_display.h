@@ -1,13 +1,15 @@
 #pragma once
 
+#include "helpers/short_text.h"
 #include "models/online_session.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <optional>
 
-// One row of the online-users tab, for the moment `now`; rebuilt at every redraw so that the
-// elapsed time advances.
+// One row of the online-users tab, for the moment `now`. Made once per list; the one-second tick
+// moves only its elapsed time (`writeElapsed`).
 struct OnlineUserRowDisplay {
     Q_GADGET
     Q_PROPERTY(int number MEMBER number)
@@ -22,6 +24,8 @@ public:
     static OnlineUserRowDisplay from(const OnlineSession& session, int index, const QDateTime& now);
     // Amber for the first row, slate for the second, blue for every later one.
     static QString accentColorAt(int index);
+    // The time online at `now` (milliseconds since the epoch); nothing without a start.
+    void writeElapsed(ShortText& text, qint64 now) const;
 
     // The badge: the position counted from 1.
     int number = 0;
@@ -29,4 +33,7 @@ public:
     QString sinceLine;
     QString elapsed;
     QString accentColor;
+    // When the session started, in milliseconds since the epoch; none when the service gave no
+    // start that reads.
+    std::optional<qint64> startedAt;
 };

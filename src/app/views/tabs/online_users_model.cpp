@@ -73,12 +73,15 @@ void OnlineUsersModel::reload() {
         emit emptyChanged();
 }
 
+// The start times were read with the list: a tick only rewrites each elapsed time in place.
 void OnlineUsersModel::tick() {
-    const QList<OnlineUserRowDisplay> rows = rowsNow();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].elapsed == m_rows[i].elapsed)
+    const qint64 now = Clock::instance().nowMilliseconds();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].startedAt)
             continue;
-        m_rows[i].elapsed = rows[i].elapsed;
-        emit dataChanged(index(int(i)), index(int(i)), {ElapsedRole});
+        ShortText elapsed;
+        m_rows[i].writeElapsed(elapsed, now);
+        if (assignIfChanged(m_rows[i].elapsed, elapsed.view()))
+            emit dataChanged(index(int(i)), index(int(i)), {ElapsedRole});
     }
 }
