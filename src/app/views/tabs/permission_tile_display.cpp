@@ -33,23 +33,38 @@ PermissionTileDisplay PermissionTileDisplay::of(const TimedPermission& permissio
         return {QStringLiteral("ถาวร"), {}, QStringLiteral("verified_user"), blue};
     }
 
-    const qint64 remaining =
-        remainingMicroseconds(permission.expiresAtTimestamp(), nowMicroseconds);
-    if (remaining < 0)
+    if (!isCounting(permission, nowMicroseconds))
         return {QStringLiteral("หมดอายุแล้ว"), QStringLiteral("หมดอายุเมื่อ ") + permission.expiresAt(),
                 QStringLiteral("cancel"), red};
 
+    ShortText status;
+    writeCountdown(status, permission, nowMicroseconds);
+    return {status.toString(), QStringLiteral("หมดอายุ: ") + permission.expiresAt(),
+            QStringLiteral("timer"), amber};
+}
+
+bool PermissionTileDisplay::isCounting(const TimedPermission& permission, qint64 nowMicroseconds) {
+    return !permission.isPermanent() &&
+           remainingMicroseconds(permission.expiresAtTimestamp(), nowMicroseconds) >= 0;
+}
+
+void PermissionTileDisplay::writeCountdown(ShortText& text, const TimedPermission& permission,
+                                           qint64 nowMicroseconds) {
+    const qint64 remaining =
+        remainingMicroseconds(permission.expiresAtTimestamp(), nowMicroseconds);
     const qint64 days = remaining / day;
     const qint64 wholeHours = remaining / hour;
     const qint64 wholeMinutes = remaining / minute;
     const qint64 hours = wholeHours - 24 * days;
     const qint64 minutes = wholeMinutes - 60 * wholeHours;
     const qint64 seconds = remaining / second - 60 * wholeMinutes;
-    const QString status = days >= 1 ? QStringLiteral("เหลือ %1 วัน %2 ชม.").arg(days).arg(hours)
-                                     : QStringLiteral("เหลือ %1:%2:%3")
-                                           .arg(hours)
-                                           .arg(minutes, 2, 10, QLatin1Char('0'))
-                                           .arg(seconds, 2, 10, QLatin1Char('0'));
-    return {status, QStringLiteral("หมดอายุ: ") + permission.expiresAt(), QStringLiteral("timer"),
-            amber};
+    text << u"เหลือ ";
+    if (days >= 1) {
+        text.appendNumber(days) << u" วัน ";
+        text.appendNumber(hours) << u" ชม.";
+        return;
+    }
+    text.appendNumber(hours) << QChar(u':');
+    text.appendNumber(minutes, 2) << QChar(u':');
+    text.appendNumber(seconds, 2);
 }

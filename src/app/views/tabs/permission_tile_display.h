@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/short_text.h"
 #include "models/timed_permission.h"
 
 #include <QString>
@@ -11,6 +12,12 @@ struct PermissionTileDisplay {
     static inline const QString red = QStringLiteral("#EF4444");
 
     static PermissionTileDisplay of(const TimedPermission& permission, qint64 nowMicroseconds);
+    // Whether the rank is counting down at `nowMicroseconds`: not permanent and not expired. Only
+    // then does its tile change with the clock, and only in its status line.
+    static bool isCounting(const TimedPermission& permission, qint64 nowMicroseconds);
+    // The status line of a rank that is counting down.
+    static void writeCountdown(ShortText& text, const TimedPermission& permission,
+                               qint64 nowMicroseconds);
 
     QString statusLine;
     // Empty when the tile shows no note.

@@ -9,12 +9,13 @@ using namespace std::chrono_literals;
 PermissionTileState::PermissionTileState(TimedPermission permission, int number, QObject* parent)
     : QObject(parent)
     , m_permission(std::move(permission))
-    , m_number(number)
-    , m_shown(PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds())) {
+    , m_number(number) {
+    // Nobody listens yet, so what it announces goes unheard.
+    refresh();
     if (m_permission.isPermanent())
         return;
     m_ticker = Clock::instance().createTimer();
-    connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::refresh);
+    connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::onTick);
     m_ticker->start(1s);
 }
 
@@ -32,9 +33,28 @@ bool PermissionTileState::isCountingDown() const {
     return m_ticker && m_ticker->isActive();
 }
 
+// While the rank counts down only the status line moves, and a rank that does not count stays
+// as it is shown: the tick writes the line in place and makes the whole tile only when the rank
+// has just started or stopped counting.
+void PermissionTileState::onTick() {
+    const qint64 now = Clock::instance().nowMicroseconds();
+    const bool counting = PermissionTileDisplay::isCounting(m_permission, now);
+    if (counting != m_counting) {
+        refresh();
+        return;
+    }
+    if (!counting)
+        return;
+    ShortText status;
+    PermissionTileDisplay::writeCountdown(status, m_permission, now);
+    if (assignIfChanged(m_shown.statusLine, status.view()))
+        emit statusLineChanged();
+}
+
 void PermissionTileState::refresh() {
-    const PermissionTileDisplay now =
-        PermissionTileDisplay::of(m_permission, Clock::instance().nowMicroseconds());
+    const qint64 nowMicroseconds = Clock::instance().nowMicroseconds();
+    m_counting = PermissionTileDisplay::isCounting(m_permission, nowMicroseconds);
+    const PermissionTileDisplay now = PermissionTileDisplay::of(m_permission, nowMicroseconds);
     const PermissionTileDisplay was = std::exchange(m_shown, now);
     if (now.statusLine != was.statusLine)
         emit statusLineChanged();

@@ -46,10 +46,14 @@ signals:
     void colorChanged();
 
 private:
+    void onTick();
+    // Shows the whole tile as of now.
     void refresh();
 
     TimedPermission m_permission;
     int m_number;
     PermissionTileDisplay m_shown;
+    // Whether the rank counted down when the tile was last made.
+    bool m_counting = false;
     std::unique_ptr<Timer> m_ticker;
 };
