@@ -126,6 +126,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
         QCOMPARE(checks("heartbeat")[0].query().queryItemValue("name", QUrl::FullyDecoded),
                  QString::fromUtf8("สมชาย"));
+        // A beat still waiting for its reply makes the next tick skip, so let it land first.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
         m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
     }
