@@ -50,29 +50,41 @@ QQmlComponent* startCompilingRootView(AppContext& context) {
     return component;
 }
 
-// The root view with the root and the card screen's controllers, which go when
-// the view drops the root: after the root's own items, which were made first.
-void putRootViewInPlace(AppContext& context, QQmlComponent& component,
-                        const QString& sessionStoreNotice) {
-    auto app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
+// The root's and the card screen's controllers, made as soon as the start-up's waits are done:
+// the card session's first check then runs while the root view still compiles.
+struct RootControllers {
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<MyCardScreen> screen;
+};
+
+RootControllers makeRootControllers(const QString& sessionStoreNotice) {
+    RootControllers made;
+    made.app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
                                        exitProcess, sessionStoreNotice);
-    auto screen = std::make_unique<MyCardScreen>(SocketManager::instance());
+    made.screen = std::make_unique<MyCardScreen>(SocketManager::instance());
     // The card's desktop notifications, for as long as the card screen lives.
-    auto* notifications = new CardNotifications(screen.get());
-    CardNotificationWiring::connect(*screen, *notifications);
+    auto* notifications = new CardNotifications(made.screen.get());
+    CardNotificationWiring::connect(*made.screen, *notifications);
+    return made;
+}
+
+// The root view with the controllers, which go when the view drops the root: after the root's
+// own items, which were made first.
+void putRootViewInPlace(AppContext& context, QQmlComponent& component,
+                        RootControllers controllers) {
     const QUrl logo = QUrl::fromLocalFile(
         QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png")));
 
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
-        {{QStringLiteral("app"), QVariant::fromValue<QObject*>(app.get())},
-         {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())},
+        {{QStringLiteral("app"), QVariant::fromValue<QObject*>(controllers.app.get())},
+         {QStringLiteral("screen"), QVariant::fromValue<QObject*>(controllers.screen.get())},
          {QStringLiteral("logoSource"), logo}}));
     auto* root = qobject_cast<QQuickItem*>(created.get());
     if (!root)
         throw std::runtime_error(component.errorString().toStdString());
     created.release();
-    app.release()->setParent(root);
-    screen.release()->setParent(root);
+    controllers.app.release()->setParent(root);
+    controllers.screen.release()->setParent(root);
     context.setRootView(root);
     // The engine lets the plug-ins' services go before its view's items, and the root's
     // controllers still talk to them when they go: so the root goes as soon as the loop ends.
@@ -87,14 +99,16 @@ void endFailedStartUp(const std::exception_ptr& failure) {
     exitProcess(1);
 }
 
-// Puts the root view in place now, or as soon as it has compiled. A plain connection rather
-// than an awaited signal, so that a process that ends first leaves nothing waiting behind; and
-// none once the loop has ended, when the services the root's controllers need are going.
+// Makes the controllers now and puts the root view in place with them now, or as soon as it has
+// compiled. A plain connection rather than an awaited signal, so that a process that ends first
+// leaves nothing waiting behind; and none once the loop has ended, when the services the
+// controllers need are going, which is also when controllers still waiting for their view go.
 void showRootViewWhenCompiled(AppContext& context, QQmlComponent* component,
                               const QString& sessionStoreNotice) {
-    const auto show = [&context, component, sessionStoreNotice] {
+    auto controllers = std::make_shared<RootControllers>(makeRootControllers(sessionStoreNotice));
+    const auto show = [&context, component, controllers] {
         try {
-            putRootViewInPlace(context, *component, sessionStoreNotice);
+            putRootViewInPlace(context, *component, std::move(*controllers));
         } catch (...) {
             endFailedStartUp(std::current_exception());
         }
@@ -107,7 +121,11 @@ void showRootViewWhenCompiled(AppContext& context, QQmlComponent* component,
         component, &QQmlComponent::statusChanged, component, show, Qt::SingleShotConnection);
     QObject::connect(
         qApp, &QCoreApplication::aboutToQuit, component,
-        [compiled] { QObject::disconnect(compiled); }, Qt::SingleShotConnection);
+        [compiled, controllers] {
+            QObject::disconnect(compiled);
+            *controllers = {};
+        },
+        Qt::SingleShotConnection);
 }
 
 // The start-up, run on the loop after the entry has returned.

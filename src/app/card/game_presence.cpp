@@ -61,22 +61,22 @@ void GamePresence::onGameLogin(const Json& event) {
     if (!wasInGame)
         emit countingPaused();
 
-    if (m_noticeOpen || !AppLifecycle::instance().isResumed())
+    if (m_openNotice || !AppLifecycle::instance().isResumed())
         return;
-    m_noticeOpen = true;
     const QString mapLine =
         map && !map->isEmpty() ? mapLinePrefix + CardFormat::formatMapName(map) : QString();
-    emit noticeRequested(text + mapLine + pausedText);
+    m_openNotice = text + mapLine + pausedText;
+    emit noticeRequested(*m_openNotice);
 }
 
 void GamePresence::noticeClosed() {
-    m_noticeOpen = false;
+    m_openNotice.reset();
 }
 
 void GamePresence::closeNotice() {
-    if (m_noticeOpen)
+    if (m_openNotice)
         emit noticeCloseRequested();
-    m_noticeOpen = false;
+    m_openNotice.reset();
 }
 
 void GamePresence::onGameLogout(const Json& event, std::optional<PlayerData> record) {

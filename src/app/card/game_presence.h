@@ -26,7 +26,9 @@ public:
     // The realtime link's logout event, or a heartbeat that found the player out of the game
     // with `record`; without a record the card starts again.
     void onGameLogout(const Json& event, std::optional<PlayerData> record = std::nullopt);
-    bool isNoticeOpen() const { return m_noticeOpen; }
+    bool isNoticeOpen() const { return m_openNotice.has_value(); }
+    // The open notice's text, for a view made after it was asked for.
+    const std::optional<QString>& openNotice() const { return m_openNotice; }
     // The view reports that the notice closed, in whatever way.
     void noticeClosed();
     // Closes the open notice (the screen ends).
@@ -48,5 +50,5 @@ private:
     CardSession& m_session;
     ClaimSchedule& m_schedule;
     TransientMessages& m_messages;
-    bool m_noticeOpen = false;
+    std::optional<QString> m_openNotice;
 };

@@ -188,3 +188,7 @@ void MyCardScreen::openBannerUpdate(const QString& link) {
 void MyCardScreen::inGameNoticeClosed() {
     m_presence.noticeClosed();
 }
+
+QString MyCardScreen::openInGameNotice() const {
+    return m_presence.openNotice().value_or(QString());
+}

@@ -121,6 +121,9 @@ public:
     Q_INVOKABLE void openBannerUpdate(const QString& link);
     // The view reports that the in-game notice closed, in whatever way.
     Q_INVOKABLE void inGameNoticeClosed();
+    // The text of the in-game notice asked for and not closed yet, or "": a view made after
+    // the request opens it from here.
+    Q_INVOKABLE QString openInGameNotice() const;
 
 signals:
     // The view, the code or the message changed.

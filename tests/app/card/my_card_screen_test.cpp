@@ -332,7 +332,9 @@ private slots:
         link.inGameLoginStream().publish({{"eosId", m_card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 1); // one notice at a time
+        QCOMPARE(screen->openInGameNotice(), notices[0][0].toString());
         screen->inGameNoticeClosed();
+        QCOMPARE(screen->openInGameNotice(), QString());
         link.inGameLoginStream().publish({{"eosId", m_card.eosId.toStdString()}});
         VirtualClock::drainEvents();
         QCOMPARE(notices.size(), 2);

@@ -65,17 +65,24 @@ class MyCardScreenViewTest : public QObject {
     };
 
     // `sessionStoreNotice`: what the start-up found, as the entry hands it to the root.
-    Screen openScreen(const QString& sessionStoreNotice = {}) {
+    Screen makeControllers(const QString& sessionStoreNotice = {}) {
         Screen screen;
         screen.app = std::make_unique<MyApp>(
             m_windowManager, SocketManager::instance(), [this](int code) { m_exitCodes << code; },
             sessionStoreNotice);
         screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
+        return screen;
+    }
+    static void showRootView(Screen& screen) {
         screen.view = std::make_unique<OffscreenView>(
             "App/RootView.qml",
             QVariantMap{{"app", QVariant::fromValue<QObject*>(screen.app.get())},
                         {"screen", QVariant::fromValue<QObject*>(screen.controller.get())},
                         {"logoSource", logo()}});
+    }
+    Screen openScreen(const QString& sessionStoreNotice = {}) {
+        Screen screen = makeControllers(sessionStoreNotice);
+        showRootView(screen);
         return screen;
     }
 
@@ -307,6 +314,30 @@ private slots:
         // Reported closed: the next in-game event opens it again.
         SocketManager::instance().inGameLoginStream().publish({{"eosId", m_eosId.toStdString()}});
         QTRY_VERIFY(notice->property("opened").toBool());
+    }
+
+    // The entry makes the controllers while the root view still compiles: a notice asked for in
+    // between opens with the view.
+    void aNoticeAskedForBeforeTheViewOpensWithIt() {
+        storeSession();
+        runTask(EosService::saveEosId(m_eosId));
+        runTask(EosService::savePlayerName(QStringLiteral("somchai")));
+        Screen screen = makeControllers();
+        QTRY_COMPARE_WITH_TIMEOUT(screen.controller->view(), MyCardScreen::View::Card, networkWait);
+        SocketManager::instance().inGameLoginStream().publish(
+            {{"eosId", m_eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
+        QTRY_VERIFY(screen.controller->isInGameDialogOpen());
+
+        showRootView(screen);
+        QObject* notice = inGameNotice(screen);
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->property("opened").toBool());
+        QVERIFY(screen.view->item("inGameNoticeText")
+                    ->property("text")
+                    .toString()
+                    .contains(QString("เซิร์ฟเวอร์/แมพ: Ragnarok")));
+        QVERIFY(screen.view->click("inGameNoticeAcknowledge"));
+        QTRY_VERIFY(!screen.controller->isInGameDialogOpen());
     }
 
     void leavingTheGameClosesTheNotice() {

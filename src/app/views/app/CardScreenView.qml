@@ -96,11 +96,21 @@ Item {
         background: Rectangle { color: "white"; radius: 14; border.color: Theme.slate200 }
         onClosed: root.screen.inGameNoticeClosed()
     }
+    // The card screen may have asked for the notice before this view was made. A popup opens
+    // only in a window, which it learns of after this view does.
+    Window.onWindowChanged: {
+        const notice = Window.window ? root.screen.openInGameNotice() : ""
+        if (notice !== "")
+            Qt.callLater(root.showInGameNotice, notice)
+    }
+    function showInGameNotice(text: string) {
+        inGameNotice.text = text
+        inGameNotice.open()
+    }
     Connections {
         target: root.screen
         function onInGameNoticeRequested(text) {
-            inGameNotice.text = text
-            inGameNotice.open()
+            root.showInGameNotice(text)
         }
         function onInGameNoticeCloseRequested() {
             inGameNotice.close()
