@@ -115,8 +115,10 @@ class MyCardScreenViewTest : public QObject {
         QTest::qWait(600);
     }
 
-    static QObject* inGameNotice(const Screen& screen) {
-        return screen.view->root()->findChild<QObject*>("inGameNoticeDialog");
+    // The in-game notice once it is open; the view makes it with the first notice.
+    static QObject* openNotice(const Screen& screen) {
+        auto* notice = screen.view->root()->findChild<QObject*>("inGameNoticeDialog");
+        return notice && notice->property("opened").toBool() ? notice : nullptr;
     }
 
     static DiscordLoginCardController* signInController(const Screen& screen) {
@@ -279,12 +281,10 @@ private slots:
         openCard(screen);
         if (QTest::currentTestFailed())
             return;
-        QObject* notice = inGameNotice(screen);
-        QVERIFY(notice);
-
         SocketManager::instance().inGameLoginStream().publish(
             {{"eosId", m_eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
-        QTRY_VERIFY(notice->property("opened").toBool());
+        QTRY_VERIFY(openNotice(screen));
+        QObject* notice = openNotice(screen);
         QVERIFY(screen.controller->isInGameDialogOpen());
         QVERIFY(screen.view->item("inGameNoticeText")
                     ->property("text")
@@ -329,9 +329,7 @@ private slots:
         QTRY_VERIFY(screen.controller->isInGameDialogOpen());
 
         showRootView(screen);
-        QObject* notice = inGameNotice(screen);
-        QVERIFY(notice);
-        QTRY_VERIFY(notice->property("opened").toBool());
+        QTRY_VERIFY(openNotice(screen));
         QVERIFY(screen.view->item("inGameNoticeText")
                     ->property("text")
                     .toString()
@@ -345,9 +343,9 @@ private slots:
         openCard(screen);
         if (QTest::currentTestFailed())
             return;
-        QObject* notice = inGameNotice(screen);
         SocketManager::instance().inGameLoginStream().publish({{"eosId", m_eosId.toStdString()}});
-        QTRY_VERIFY(notice->property("opened").toBool());
+        QTRY_VERIFY(openNotice(screen));
+        QObject* notice = openNotice(screen);
         SocketManager::instance().gameLogoutStream().publish({{"eosId", m_eosId.toStdString()}});
         QTRY_VERIFY(!notice->property("visible").toBool());
         QVERIFY(!screen.controller->isInGameDialogOpen());

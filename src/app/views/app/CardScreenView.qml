@@ -90,22 +90,29 @@ Item {
         anchors.margins: root.screen.messages.floating ? 12 : 0
     }
 
-    InGameNoticeDialog {
+    // Made with the first notice: most sessions never show one.
+    Loader {
         id: inGameNotice
-        // A plain card: the style's elevation shadow does not draw on every platform.
-        background: Rectangle { color: "white"; radius: 14; border.color: Theme.slate200 }
-        onClosed: root.screen.inGameNoticeClosed()
+        active: false
+        sourceComponent: InGameNoticeDialog {
+            parent: root
+            // A plain card: the style's elevation shadow does not draw on every platform.
+            background: Rectangle { color: "white"; radius: 14; border.color: Theme.slate200 }
+            onClosed: root.screen.inGameNoticeClosed()
+        }
     }
-    // The card screen may have asked for the notice before this view was made. A popup opens
-    // only in a window, which it learns of after this view does.
+    // The card screen may have asked for the notice before this view was made; a popup opens
+    // only in a window.
     Window.onWindowChanged: {
         const notice = Window.window ? root.screen.openInGameNotice() : ""
         if (notice !== "")
-            Qt.callLater(root.showInGameNotice, notice)
+            showInGameNotice(notice)
     }
     function showInGameNotice(text: string) {
-        inGameNotice.text = text
-        inGameNotice.open()
+        inGameNotice.active = true
+        const dialog = inGameNotice.item as InGameNoticeDialog
+        dialog.text = text
+        dialog.open()
     }
     Connections {
         target: root.screen
@@ -113,7 +120,8 @@ Item {
             root.showInGameNotice(text)
         }
         function onInGameNoticeCloseRequested() {
-            inGameNotice.close()
+            if (inGameNotice.item)
+                (inGameNotice.item as InGameNoticeDialog).close()
         }
     }
 }

@@ -45,12 +45,16 @@ Item {
         anchors.margins: 10
         spacing: 7
 
-        RecommendedUpdateBanner {
+        // Made only while it shows: most cards have no update to offer.
+        Loader {
             Layout.fillWidth: true
-            visible: root.screen.recommendedBannerShown
-            lastVersion: root.screen.lastVersion
-            updateLink: root.screen.updateTarget
-            onUpdateRequested: link => root.screen.openBannerUpdate(link)
+            active: root.screen.recommendedBannerShown
+            visible: active
+            sourceComponent: RecommendedUpdateBanner {
+                lastVersion: root.screen.lastVersion
+                updateLink: root.screen.updateTarget
+                onUpdateRequested: link => root.screen.openBannerUpdate(link)
+            }
         }
         ProfileHeader {
             Layout.fillWidth: true
