@@ -39,6 +39,13 @@ void SessionClock::update(QString& field, const ShortText& value,
         emit(this->*changedSignal)();
 }
 
+void SessionClock::updatePlayTime(QString& field, qint64 seconds,
+                                  void (SessionClock::*changedSignal)()) {
+    ShortText text;
+    CardFormat::appendPlayTimeSummary(text, seconds);
+    update(field, text, changedSignal);
+}
+
 void SessionClock::onTick() {
     m_tickAt = Clock::instance().nowMilliseconds();
     refresh();
@@ -62,15 +69,9 @@ void SessionClock::refresh() {
     ShortText session;
     timer.appendText(session, now);
     update(m_sessionText, session, &SessionClock::sessionTextChanged);
-    ShortText game;
-    CardFormat::appendPlayTimeSummary(game, playTime.gameSeconds());
-    update(m_gameText, game, &SessionClock::gameTextChanged);
-    ShortText card;
-    CardFormat::appendPlayTimeSummary(card, playTime.cardSeconds());
-    update(m_cardText, card, &SessionClock::cardTextChanged);
-    ShortText total;
-    CardFormat::appendPlayTimeSummary(total, playTime.totalSeconds());
-    update(m_totalText, total, &SessionClock::totalTextChanged);
+    updatePlayTime(m_gameText, playTime.gameSeconds(), &SessionClock::gameTextChanged);
+    updatePlayTime(m_cardText, playTime.cardSeconds(), &SessionClock::cardTextChanged);
+    updatePlayTime(m_totalText, playTime.totalSeconds(), &SessionClock::totalTextChanged);
 
     ShortText nextClaim;
     if (m_screen) {

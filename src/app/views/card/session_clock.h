@@ -50,6 +50,7 @@ private:
     void onTick();
     void refresh();
     void update(QString& field, const ShortText& value, void (SessionClock::*changedSignal)());
+    void updatePlayTime(QString& field, qint64 seconds, void (SessionClock::*changedSignal)());
 
     QPointer<MyCardScreen> m_screen;
     bool m_running = false;
