@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
+#include "services/session_store_notices.h"
 #include "session_store_watch.h"
 
 namespace {
@@ -41,7 +42,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId)) {
         Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
                      describeFailure(failure));
-        emit storeUnreachable();
+        emit storeUnreachable(SessionStoreNotices::of(failure));
     }
     if (!reply || !m_session.isStillOn(eosId))
         co_return;

@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
+#include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "update_policy.h"
 
@@ -120,7 +121,7 @@ ContextTask CardSession::load() {
             emit changed();
         }
         if (isFailureOf<StoreError>(storeFailure) && !m_busy)
-            noteSessionStoreUnreachable();
+            noteSessionStoreUnreachable(SessionStoreNotices::of(storeFailure));
         finishCheck();
         if (storeFailure)
             std::rethrow_exception(storeFailure);
@@ -162,7 +163,7 @@ ContextTask CardSession::load() {
     }
     if (failure && !m_busy) {
         if (isFailureOf<StoreError>(failure))
-            noteSessionStoreUnreachable();
+            noteSessionStoreUnreachable(SessionStoreNotices::of(failure));
         else
             applyConnectionFailure();
         Log::console(QStringLiteral("Error loading EOS ID info: ") + describeFailure(failure));
@@ -198,8 +199,8 @@ void CardSession::applyConnectionFailure() {
     emit changed();
 }
 
-void CardSession::noteSessionStoreUnreachable() {
-    m_storeWatch.noteUnreachable(m_playerData.has_value(), m_message);
+void CardSession::noteSessionStoreUnreachable(const QString& notice) {
+    m_storeWatch.noteUnreachable(notice, m_playerData.has_value(), m_message);
 }
 
 void CardSession::noteSessionStoreAnswered() {
