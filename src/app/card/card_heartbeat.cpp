@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "services/eos_service.h"
 #include "services/session_store_notices.h"
+#include "session/auth_session.h"
 #include "session_store_watch.h"
 
 namespace {
@@ -50,7 +51,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
     try {
         const Json* data = member(*reply, "data");
         const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
-        if (CardReply::isSignInRefusal(*reply)) {
+        if (AuthSession::isSignInRefusal(*reply)) {
             emit signInRefused(CardReply::optionalText(*reply, "message").value_or(signInAgain));
         } else if (needsReconnect && *needsReconnect == true) {
             emit startAsked();

@@ -11,6 +11,7 @@
 #include "services/eos_service.h"
 #include "services/session_store_notices.h"
 #include "services/socket_manager.h"
+#include "session/auth_session.h"
 #include "update_policy.h"
 
 namespace {
@@ -147,7 +148,7 @@ ContextTask CardSession::load() {
     }
     if (!failure && isStillOn(eosId)) {
         try {
-            if (CardReply::isSignInRefusal(reply)) {
+            if (AuthSession::isSignInRefusal(reply)) {
                 emit signInRefused(CardReply::optionalText(reply, "message").value_or(signInAgain));
             } else if (const std::optional<int> code = CardReply::code(reply); code == 200) {
                 const Json* data = member(reply, "data");
