@@ -7,6 +7,8 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "session/auth_session.h"
+#include "session/stored_keys.h"
 
 #include <algorithm>
 
@@ -53,7 +55,7 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onStart() {
 }
 
 QCoro::Task<void> AndroidOnlineTaskHandler::initialize() {
-    const std::optional<QString> stored = co_await m_runner.readData(configKey);
+    const std::optional<QString> stored = co_await m_runner.readData(StoredKeys::onlineCardConfig);
     if (!stored || m_stopped)
         co_return;
     const Json decoded = parseJson(stored->toUtf8());
@@ -180,13 +182,31 @@ void AndroidOnlineTaskHandler::publish(const Json& event) {
     const Json* name = member(event, "event");
     if (name && (*name == "authRequired" || *name == "updateRequired")) {
         m_stopped = true;
-        m_runner.stopService();
+        const Json* response = member(event, "response");
+        if (*name == "authRequired" && response && AuthSession::isSignInRefusal(*response))
+            startDetached(endRefusedSession(), QStringLiteral("Background sign-out"),
+                          lcBackground());
+        else
+            m_runner.stopService();
         return;
     }
     if (!m_worker || m_worker->isStopped())
         return;
     startDetached(updateNotification(&m_runner, notificationText()),
                   QStringLiteral("Background notification"), lcBackground());
+}
+
+// The refused token must not be used again: neither by the window app nor by a later start,
+// which would otherwise read it from the configuration record. The service stops after.
+QCoro::Task<void> AndroidOnlineTaskHandler::endRefusedSession() {
+    const auto self = shared_from_this();
+    try {
+        co_await AuthSession::clear();
+    } catch (const StoreError& failure) {
+        Log::warning(lcBackground(),
+                     QStringLiteral("The refused session stays stored: ") + failure.description());
+    }
+    m_runner.stopService();
 }
 
 QString AndroidOnlineTaskHandler::notificationText() const {

@@ -15,12 +15,12 @@ class OnlineCardWorker;
 
 // The background task: reads the session configuration the screen side stored, runs the
 // worker on the runner's repeat events, answers the screen side's commands, forwards every
-// event of the worker and keeps the notification text in step with the session. Made with
-// std::make_shared.
+// event of the worker and keeps the notification text in step with the session. When the
+// service no longer accepts the sign-in, the stored session goes as the window app drops it.
+// Made with std::make_shared.
 class AndroidOnlineTaskHandler : public TaskHandler,
                                  public std::enable_shared_from_this<AndroidOnlineTaskHandler> {
 public:
-    static inline const QString configKey = QStringLiteral("online_card_config");
     // Replies remembered for repeated request ids.
     static constexpr int maxRequests = 64;
 
@@ -47,6 +47,7 @@ private:
     QCoro::Task<Json> execute(Json request);
     QCoro::Task<void> reply(QString id, SharedTask<Json> result);
     void publish(const Json& event);
+    QCoro::Task<void> endRefusedSession();
     void startTick();
     QString notificationText() const;
 

@@ -4,6 +4,11 @@ Failure::Failure(QString message)
     : m_message(std::move(message)) {
 }
 
+PreferenceFileError::PreferenceFileError(QString message, QString folder)
+    : StoreError(std::move(message))
+    , m_folder(std::move(folder)) {
+}
+
 const char* Failure::what() const noexcept {
     if (m_what.isEmpty())
         m_what = description().toUtf8();

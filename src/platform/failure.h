@@ -56,6 +56,19 @@ public:
     using Failure::Failure;
 };
 
+// The preference file could not be read or written: its folder is full, read-only or no
+// folder at all. The keychain has nothing to do with it.
+class PreferenceFileError : public StoreError {
+public:
+    PreferenceFileError(QString message, QString folder);
+
+    // The folder of the preference file, in the platform's own form.
+    const QString& folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
 // A configuration value was read before the configuration was loaded.
 class NotInitializedError : public Failure {
 public:

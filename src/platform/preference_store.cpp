@@ -2,6 +2,9 @@
 
 #include "failure.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 PreferenceStore* overriddenStore = nullptr;
 }
@@ -45,8 +48,9 @@ void PreferenceStore::checkStatus(const char* operation) {
     m_settings.reset();
     const QString reason = status == QSettings::AccessError ? QStringLiteral("access denied")
                                                             : QStringLiteral("malformed file");
-    throw StoreError(QStringLiteral("Cannot %1 preferences at %2 (%3)")
-                         .arg(QLatin1String(operation), m_filePath, reason));
+    throw PreferenceFileError(QStringLiteral("Cannot %1 preferences at %2 (%3)")
+                                  .arg(QLatin1String(operation), m_filePath, reason),
+                              QDir::toNativeSeparators(QFileInfo(m_filePath).absolutePath()));
 }
 
 QCoro::Task<void> PreferenceStore::reload() {

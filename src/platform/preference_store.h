@@ -8,7 +8,7 @@
 
 // The per-user key-value store ($XDG_CONFIG_HOME/velmora/velmora.ini), keys at the top level.
 // Every write reaches the disk before it completes, so other processes see it at their next
-// reload; a store that cannot be read or written fails with StoreError.
+// reload; a store that cannot be read or written fails with PreferenceFileError (a StoreError).
 class PreferenceStore {
 public:
     explicit PreferenceStore(QString filePath = defaultFilePath());

@@ -76,10 +76,13 @@ QCoro::Task<std::optional<StoreError>> removeSession() {
     PreferenceStore& preferences = *co_await PreferenceStore::get();
     co_await preferences.remove(StoredKeys::authProtocol);
     std::optional<StoreError> keychainFailure;
-    try {
-        co_await CredentialStore::instance().remove(StoredKeys::sessionToken);
-    } catch (const StoreError& failure) {
-        keychainFailure = failure;
+    for (const QString& secret : {StoredKeys::sessionToken, StoredKeys::onlineCardConfig}) {
+        try {
+            co_await CredentialStore::instance().remove(secret);
+        } catch (const StoreError& failure) {
+            if (!keychainFailure)
+                keychainFailure = failure;
+        }
     }
     // A plain copy from an earlier installation must not come back at the next load.
     co_await preferences.remove(StoredKeys::sessionToken);
@@ -91,6 +94,16 @@ QCoro::Task<std::optional<StoreError>> removeSession() {
 }
 
 } // namespace
+
+bool AuthSession::isSignInRefusal(const Json& reply) {
+    if (!reply.is_object())
+        return false;
+    const auto code = reply.find("code");
+    const auto data = reply.find("data");
+    // Compared as JSON numbers, so that no wrapped value passes for 401.
+    return code != reply.end() && code->is_number_integer() && *code == 401 &&
+           (data == reply.end() || data->is_null());
+}
 
 bool AuthSession::isUsable(const QString& token, qint64 nowMilliseconds) {
     const auto payload = tokenPayload(token);

@@ -21,8 +21,10 @@ public:
     static QCoro::Task<std::optional<Json>> loadUser();
     // Stores a renewed token, but only into a session made by the Discord sign-in.
     static QCoro::Task<void> updateToken(QString token);
-    // Signs out. A keychain that cannot remove the token now does not stop it: without
-    // `AuthProtocol` the token is never used again, and a later start's restore removes it.
+    // Signs out: the session's keys, the token and the background session's configuration
+    // record, which carries the token too. A keychain that cannot remove them now does not stop
+    // it: without `AuthProtocol` the token is never used again, and a later start's restore
+    // removes them.
     static QCoro::Task<void> clear();
     // Start-up: drops a session that is not remembered or no longer usable, and the keys of
     // older versions. Throws StoreError, keeping every key, when the keychain cannot say whether
@@ -31,6 +33,10 @@ public:
     static QCoro::Task<void> restore();
     // Whether this run's token is held in memory only, as the keychain could not keep it.
     static bool isTokenUnsaved();
+
+    // Whether a service reply says that the service no longer accepts the sign-in (code 401
+    // without `data`), which ends the stored session. A refusal of one request does not.
+    static bool isSignInRefusal(const Json& reply);
 
     // Whether a token's claims make it usable at `nowMilliseconds`; the signature is the
     // service's to judge.

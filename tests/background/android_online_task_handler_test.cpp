@@ -4,6 +4,8 @@
 #include "background_world.h"
 #include "fake_task_runner.h"
 #include "platform/completion.h"
+#include "session/auth_session.h"
+#include "session/stored_keys.h"
 #include "support/run_task.h"
 
 #include <QTest>
@@ -16,7 +18,7 @@ namespace {
 struct Task {
     explicit Task(BackgroundWorld& world, bool storeConfig = true) {
         if (storeConfig)
-            runner.stored.insert(AndroidOnlineTaskHandler::configKey,
+            runner.stored.insert(StoredKeys::onlineCardConfig,
                                  QString::fromStdString(world.config->dump()));
     }
     ~Task() {
@@ -170,7 +172,7 @@ private slots:
     void aStoredConfigurationThatIsNoObjectFailsTheStart() {
         BackgroundWorld world;
         Task task(world, false);
-        task.runner.stored.insert(AndroidOnlineTaskHandler::configKey, QStringLiteral("[1]"));
+        task.runner.stored.insert(StoredKeys::onlineCardConfig, QStringLiteral("[1]"));
         task.start();
         QTRY_VERIFY_WITH_TIMEOUT(task.started->isDone(), 5000);
         QVERIFY(task.started->failure());
@@ -297,20 +299,34 @@ private slots:
         QCOMPARE(world.checks().size(), checksAfter + 1);
     }
 
+    // Only a refused sign-in ends the stored session, as in the window app; a forced update or
+    // a refused request (no EOS ID linked) leaves it for the next start.
     void aRefusalIsForwardedAndStopsTheService_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("event");
-        QTest::newRow("sign in again") << 401 << QByteArray("null") << "authRequired";
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("sign in again") << 401 << QByteArray("null") << "authRequired" << true;
         QTest::newRow("update required")
-            << 403 << QByteArray(R"({"isForceUpdate":true})") << "updateRequired";
+            << 403 << QByteArray(R"({"isForceUpdate":true})") << "updateRequired" << false;
+        QTest::newRow("request refused") << 403 << QByteArray("null") << "authRequired" << false;
     }
     void aRefusalIsForwardedAndStopsTheService() {
         QFETCH(int, code);
         QFETCH(QByteArray, data);
         QFETCH(QString, event);
+        QFETCH(bool, signedOut);
         BackgroundWorld world;
         REQUIRE_WORLD(world);
+        runTask(
+            AuthSession::save(QString::fromStdString((*world.config)["token"].get<std::string>()),
+                              Json::object(), true));
+        runTask(world.stores.preferences().writeText(
+            StoredKeys::eosId, QString::fromStdString(BackgroundWorld::eosId)));
+        runTask(world.stores.preferences().writeText(StoredKeys::playerName, "Somchai"));
+        // Where the desktop runner keeps the record.
+        runTask(world.stores.credentials().write(StoredKeys::onlineCardConfig,
+                                                 QString::fromStdString(world.config->dump())));
         world.answerChecks(code, Json::parse(data.toStdString()));
         Task task(world);
         task.startAndSettle();
@@ -318,9 +334,18 @@ private slots:
         QCOMPARE(task.runner.eventNames(), QStringList{event});
         COMPARE_JSON(task.runner.events()[0]["eosId"], BackgroundWorld::eosId);
         COMPARE_JSON(task.runner.events()[0]["response"]["code"], code);
-        QCOMPARE(task.runner.stopServiceCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.stopServiceCalls, 1, 5000);
         QVERIFY(task.handler().isStopped());
         QVERIFY(task.runner.notifications.isEmpty());
+        const QStringList keys{StoredKeys::authProtocol, StoredKeys::discordUser,
+                               StoredKeys::rememberDiscord, StoredKeys::eosId,
+                               StoredKeys::playerName};
+        for (const QString& key : keys)
+            QCOMPARE(runTask(world.stores.preferences().readText(key)).has_value(), !signedOut);
+        QCOMPARE(world.stores.credentials().secrets().contains(StoredKeys::sessionToken),
+                 !signedOut);
+        QCOMPARE(world.stores.credentials().secrets().contains(StoredKeys::onlineCardConfig),
+                 !signedOut);
     }
 
     void theNotificationFollowsTheSession_data() {

@@ -7,6 +7,8 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
+#include "services/session_store_notices.h"
+#include "session/auth_session.h"
 #include "session_store_watch.h"
 
 namespace {
@@ -41,7 +43,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId)) {
         Log::console(QStringLiteral("Heartbeat: the stored session cannot be read: ") +
                      describeFailure(failure));
-        emit storeUnreachable();
+        emit storeUnreachable(SessionStoreNotices::of(failure));
     }
     if (!reply || !m_session.isStillOn(eosId))
         co_return;
@@ -49,7 +51,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
     try {
         const Json* data = member(*reply, "data");
         const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
-        if (CardReply::isSignInRefusal(*reply)) {
+        if (AuthSession::isSignInRefusal(*reply)) {
             emit signInRefused(CardReply::optionalText(*reply, "message").value_or(signInAgain));
         } else if (needsReconnect && *needsReconnect == true) {
             emit startAsked();

@@ -23,8 +23,8 @@ public:
     ContextTask send(QString eosId);
 
 signals:
-    // The stored session could not be read for the heartbeat.
-    void storeUnreachable();
+    // The stored session could not be read for the heartbeat; `notice` tells the member why.
+    void storeUnreachable(const QString& notice);
     // The service answered, so the stored session could be read.
     void storeAnswered();
     // The service no longer accepts the sign-in; `message` is its reason.

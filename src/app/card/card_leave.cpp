@@ -75,15 +75,15 @@ ContextTask CardLeave::leave(bool signOut) {
         failure = std::current_exception();
     }
     if (failure) {
-        // Without the token the service cannot be told either; the keychain's own text is for
-        // the log.
-        const bool keychain = isFailureOf<StoreError>(failure);
-        if (keychain)
+        // Without the token the service cannot be told either; the store's own text is for the
+        // log.
+        const bool store = isFailureOf<StoreError>(failure);
+        if (store)
             Log::console(QStringLiteral("Error ending the card session: ") +
                          describeFailure(failure));
-        m_messages.show({notEndedPrefix + (keychain ? SessionStoreNotices::unreachable
-                                                    : describeFailure(failure)),
-                         TransientMessages::failure, noticeDuration});
+        m_messages.show(
+            {notEndedPrefix + (store ? SessionStoreNotices::of(failure) : describeFailure(failure)),
+             TransientMessages::failure, noticeDuration});
     } else {
         m_session.forget(QString());
     }

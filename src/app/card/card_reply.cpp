@@ -46,12 +46,6 @@ std::optional<int> code(const Json& reply) {
     return code->get<int>();
 }
 
-bool isSignInRefusal(const Json& reply) {
-    const Json* code = member(reply, "code");
-    // Compared as JSON numbers, so that no wrapped value passes for 401.
-    return code && code->is_number_integer() && *code == 401 && !member(reply, "data");
-}
-
 std::optional<qint64> parsedTime(const std::optional<QString>& text) {
     if (!text)
         return std::nullopt;

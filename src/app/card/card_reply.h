@@ -15,8 +15,6 @@ std::optional<QString> textMember(const Json& object, const char* name);
 // The reply's `code`, which must be an integer in the range of int when present; anything else
 // throws DecodeError, so that no wrapped value passes for 200.
 std::optional<int> code(const Json& reply);
-// A code 401 without a `data`: the service no longer accepts the member's sign-in.
-bool isSignInRefusal(const Json& reply);
 // A service date-time text in milliseconds since the epoch; a text that is none throws
 // DecodeError.
 std::optional<qint64> parsedTime(const std::optional<QString>& text);

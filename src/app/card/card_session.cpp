@@ -9,7 +9,9 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
+#include "services/session_store_notices.h"
 #include "services/socket_manager.h"
+#include "session/auth_session.h"
 #include "update_policy.h"
 
 namespace {
@@ -120,7 +122,7 @@ ContextTask CardSession::load() {
             emit changed();
         }
         if (isFailureOf<StoreError>(storeFailure) && !m_busy)
-            noteSessionStoreUnreachable();
+            noteSessionStoreUnreachable(SessionStoreNotices::of(storeFailure));
         finishCheck();
         if (storeFailure)
             std::rethrow_exception(storeFailure);
@@ -146,7 +148,7 @@ ContextTask CardSession::load() {
     }
     if (!failure && isStillOn(eosId)) {
         try {
-            if (CardReply::isSignInRefusal(reply)) {
+            if (AuthSession::isSignInRefusal(reply)) {
                 emit signInRefused(CardReply::optionalText(reply, "message").value_or(signInAgain));
             } else if (const std::optional<int> code = CardReply::code(reply); code == 200) {
                 const Json* data = member(reply, "data");
@@ -162,7 +164,7 @@ ContextTask CardSession::load() {
     }
     if (failure && !m_busy) {
         if (isFailureOf<StoreError>(failure))
-            noteSessionStoreUnreachable();
+            noteSessionStoreUnreachable(SessionStoreNotices::of(failure));
         else
             applyConnectionFailure();
         Log::console(QStringLiteral("Error loading EOS ID info: ") + describeFailure(failure));
@@ -198,8 +200,8 @@ void CardSession::applyConnectionFailure() {
     emit changed();
 }
 
-void CardSession::noteSessionStoreUnreachable() {
-    m_storeWatch.noteUnreachable(m_playerData.has_value(), m_message);
+void CardSession::noteSessionStoreUnreachable(const QString& notice) {
+    m_storeWatch.noteUnreachable(notice, m_playerData.has_value(), m_message);
 }
 
 void CardSession::noteSessionStoreAnswered() {

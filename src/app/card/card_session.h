@@ -80,7 +80,8 @@ public:
     // The player is in the game, on `map` when it is known.
     void markInGame(const std::optional<QString>& map);
     void setRecord(PlayerData record);
-    void noteSessionStoreUnreachable();
+    // A store of the session could not be read; `notice` says which to the member.
+    void noteSessionStoreUnreachable(const QString& notice);
 
 signals:
     void changed();

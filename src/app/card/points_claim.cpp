@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/card_api.h"
+#include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "transient_messages.h"
 #include "update_policy.h"
@@ -74,7 +75,7 @@ ContextTask PointsClaim::claim() {
         emit inFlightChanged();
     }
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId))
-        m_session.noteSessionStoreUnreachable();
+        m_session.noteSessionStoreUnreachable(SessionStoreNotices::of(failure));
     if (failure)
         std::rethrow_exception(failure);
     if (!m_session.isStillOn(eosId))

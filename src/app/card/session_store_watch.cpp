@@ -37,15 +37,16 @@ QCoro::Task<std::optional<QString>> SessionStoreWatch::readPlayerName() {
     co_return co_await preferences.readText(StoredKeys::playerName);
 }
 
-void SessionStoreWatch::noteUnreachable(bool cardShown, QString& screenMessage) {
+void SessionStoreWatch::noteUnreachable(const QString& notice, bool cardShown,
+                                        QString& screenMessage) {
     m_unreachable = true;
+    m_notice = notice;
     // Over the card the message bar says it at every failed read; the sign-in card and the
     // status panel show the screen's message.
     if (!cardShown)
-        screenMessage = SessionStoreNotices::unreachable;
-    else if (!m_messages.isVisible() || m_messages.text() != SessionStoreNotices::unreachable)
-        m_messages.show(
-            {SessionStoreNotices::unreachable, TransientMessages::failure, noticeDuration});
+        screenMessage = notice;
+    else if (!m_messages.isVisible() || m_messages.text() != notice)
+        m_messages.show({notice, TransientMessages::failure, noticeDuration});
     emit changed();
 }
 
@@ -56,10 +57,11 @@ void SessionStoreWatch::noteAnswered(QString& screenMessage) {
     m_read = true;
     m_unreachable = false;
     if (again) {
-        if (screenMessage == SessionStoreNotices::unreachable)
+        if (screenMessage == m_notice)
             screenMessage.clear();
-        if (m_messages.text() == SessionStoreNotices::unreachable)
+        if (m_messages.text() == m_notice)
             m_messages.removeCurrent();
+        m_notice.clear();
     }
     emit changed();
     if (again)

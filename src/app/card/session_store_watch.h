@@ -16,10 +16,10 @@ struct StoredCardSession {
     bool signedOut = false;
 };
 
-// The stored session's store, the keychain: reads the stored session and keeps account of
-// whether it can be read. A store that cannot be read is said where the member looks (the
-// screen's message, or over the card the message bar) and leaves the stored session as it is;
-// once the store answers again the notice goes.
+// The stored session's stores, the keychain and the preference file: reads the stored session
+// and keeps account of whether it can be read. A store that cannot be read is said where the
+// member looks (the screen's message, or over the card the message bar) and leaves the stored
+// session as it is; once the store answers again the notice goes.
 class SessionStoreWatch : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +35,10 @@ public:
     static QCoro::Task<StoredCardSession> read();
     static QCoro::Task<std::optional<QString>> readPlayerName();
 
-    // The store could not be read. Over the card (`cardShown`) the message bar says so, unless
-    // it already does; elsewhere `screenMessage` becomes the notice.
-    void noteUnreachable(bool cardShown, QString& screenMessage);
+    // The store could not be read, which `notice` tells the member. Over the card (`cardShown`)
+    // the message bar says so, unless it already does; elsewhere `screenMessage` becomes the
+    // notice.
+    void noteUnreachable(const QString& notice, bool cardShown, QString& screenMessage);
     // The store answered: after it could not, its notice leaves `screenMessage` and the bar.
     void noteAnswered(QString& screenMessage);
     // A sign-in went through: says so when the keychain could not keep its token.
@@ -52,4 +53,6 @@ private:
     TransientMessages& m_messages;
     bool m_read = false;
     bool m_unreachable = false;
+    // The notice of the last failed read, taken back once the store answers.
+    QString m_notice;
 };

@@ -10,6 +10,7 @@
 #include "platform/raise_request.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
+#include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
 #include "session/service_endpoints.h"
@@ -160,7 +161,7 @@ QCoro::Task<void> StartUp::restoreSession() {
     } catch (const StoreError& failure) {
         Log::debug(lcStartup(), QStringLiteral("⚠️ Warning restoring the stored session: ") +
                                     failure.description());
-        m_sessionStoreNotice = sessionStoreUnreachable;
+        m_sessionStoreNotice = SessionStoreNotices::of(std::current_exception());
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/session_store_notices.h"
-
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -36,8 +34,6 @@ public:
     // Set when the stored session could not be read at start: what the sign-in card tells the
     // member.
     const QString& sessionStoreNotice() const { return m_sessionStoreNotice; }
-
-    static inline const QString sessionStoreUnreachable = SessionStoreNotices::unreachable;
 
 private:
     void bindToolkit();

@@ -165,7 +165,7 @@ QCoro::Task<int> SessionCommands::start() {
     Json config;
     try {
         config = co_await SessionConfigBuilder::build();
-        co_await CredentialStore::instance().write(configKey,
+        co_await CredentialStore::instance().write(StoredKeys::onlineCardConfig,
                                                    QString::fromStdString(config.dump()));
     } catch (const StateError& refusal) {
         co_return fail(refusal.message());

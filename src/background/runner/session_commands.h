@@ -13,7 +13,6 @@ class SessionChannelClient;
 // `events` are screen sides that talk to it. Each gives the process's exit code.
 class SessionCommands {
 public:
-    static inline const QString configKey = QStringLiteral("online_card_config");
     // Overrides the 10-second repeat interval (milliseconds), so that tests run in seconds.
     static inline const char* repeatIntervalVariable = "VELMORA_SESSION_REPEAT_MS";
 

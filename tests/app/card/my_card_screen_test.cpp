@@ -13,6 +13,8 @@
 #include "views/card/profile_header_state.h"
 #include "views/card/session_clock.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -556,6 +558,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QCOMPARE(screen->view(), MyCardScreen::View::Card);
         QCOMPARE(storedSession(), stored);
+    }
+
+    // The preference file turns into a folder of that name, which no user can read as a file,
+    // root neither: the card names the file's folder, not the keyring, and keeps the session.
+    void aPreferenceFileThatCannotBeReadIsNamedOverTheCard() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const QString file = m_card.stores->preferences().filePath();
+        QVERIFY(QFile::rename(file, file + ".aside"));
+        QVERIFY(QDir().mkdir(file));
+        const auto putBack = qScopeGuard([&] {
+            QDir().rmdir(file);
+            QFile::rename(file + ".aside", file);
+        });
+
+        m_card.clock.advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messages()->text(),
+                                  QString::fromUtf8("อ่านหรือบันทึกการตั้งค่าไม่ได้: โฟลเดอร์ ") +
+                                      QFileInfo(file).absolutePath() +
+                                      QString::fromUtf8(" เต็มหรือไม่มีสิทธิ์เข้าถึง "
+                                                        "กรุณาเพิ่มพื้นที่ว่างหรือแก้สิทธิ์ของโฟลเดอร์แล้วลองใหม่"),
+                                  networkWait);
+        QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
+        QCOMPARE(screen->view(), MyCardScreen::View::Card);
+        QCOMPARE(screen->eosId(), std::optional(m_card.eosId));
+        QCOMPARE(checks("heartbeat").size(), 0);
+        QVERIFY(keychain().secrets().contains(StoredKeys::sessionToken));
     }
 
     void aLockedKeychainAtStartKeepsTheSessionAndTheCardOpensOnceItAnswers() {

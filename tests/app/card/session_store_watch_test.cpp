@@ -65,8 +65,8 @@ private slots:
         QSignalSpy changes(&watch, &SessionStoreWatch::changed);
         QString screenMessage = QStringLiteral("loaded");
 
-        watch.noteUnreachable(cardShown, screenMessage);
-        watch.noteUnreachable(cardShown, screenMessage);
+        watch.noteUnreachable(keyringMessage, cardShown, screenMessage);
+        watch.noteUnreachable(keyringMessage, cardShown, screenMessage);
         QVERIFY(watch.isUnreachable());
         QCOMPARE(changes.count(), 2);
         QCOMPARE(screenMessage, cardShown ? QStringLiteral("loaded") : keyringMessage);
@@ -86,8 +86,8 @@ private slots:
         QVERIFY(watch.hasRead());
         QCOMPARE(again.count(), 0);
 
-        watch.noteUnreachable(false, screenMessage);
-        watch.noteUnreachable(true, screenMessage);
+        watch.noteUnreachable(keyringMessage, false, screenMessage);
+        watch.noteUnreachable(keyringMessage, true, screenMessage);
         watch.noteAnswered(screenMessage);
         watch.noteAnswered(screenMessage);
         QVERIFY(!watch.isUnreachable());
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!bars.isVisible());
 
         // Another text is not the watch's to take back.
-        watch.noteUnreachable(false, screenMessage);
+        watch.noteUnreachable(keyringMessage, false, screenMessage);
         screenMessage = QStringLiteral("checking");
         watch.noteAnswered(screenMessage);
         QCOMPARE(screenMessage, QStringLiteral("checking"));

@@ -256,6 +256,21 @@ private slots:
                  std::optional<bool>(true));
     }
 
+    // The background session's record carries the token too: signing out takes it as well,
+    // so that no later background start runs on a token the member gave up.
+    void clearRemovesTheTokenAndTheBackgroundSessionsRecord() {
+        TestStores stores;
+        runTask(AuthSession::save(tokenExpiringAt(4'000'000'000), user, true));
+        runTask(EosService::saveEosId("000256aa"));
+        runTask(stores.credentials().write("online_card_config", R"({"token":"eyJ.x.y"})"));
+        runTask(stores.credentials().write("OtherSecret", "kept"));
+
+        runTask(AuthSession::clear());
+        for (const QString& key : sessionKeys)
+            QVERIFY2(!runTask(stores.preferences().readText(key)).has_value(), qPrintable(key));
+        QCOMPARE(stores.credentials().secrets().keys(), QStringList{"OtherSecret"});
+    }
+
     // Signing out, or the service refusing the token, must not fail on a locked keychain.
     void clearSignsOutAlthoughTheKeychainCannotRemoveTheToken() {
         TestStores stores;

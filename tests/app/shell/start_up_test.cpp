@@ -15,8 +15,10 @@
 #include "platform/dotenv.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -225,6 +227,42 @@ private slots:
         QCOMPARE(world.stores.credentials().secrets().value(StoredKeys::sessionToken),
                  QString("stored.token.value"));
         QVERIFY(world.windowManager.journal.contains("root"));
+        QVERIFY(world.windowManager.journal.contains("show"));
+    }
+
+    // The keyring works; only the preference file cannot be read: a folder stands where the file
+    // should be, which no user can read as a file, root neither (unlike file modes). The member
+    // is told which folder, not to check the keyring, and the keyring keeps the token.
+    void aPreferenceFileThatCannotBeReadIsNamedAndTheKeyringKeepsTheToken() {
+        World world;
+        KeychainCredentialStore keychain(QStringLiteral("velmora-test"));
+        CredentialStore::setInstance(&keychain);
+        const QString token = usableToken();
+        runTask(keychain.write(StoredKeys::sessionToken, token));
+        const auto removeToken =
+            qScopeGuard([&] { runTask(keychain.remove(StoredKeys::sessionToken)); });
+        const QString folder = QDir(world.stores.directory()).filePath("velmora");
+        QVERIFY(QDir().mkpath(folder + "/velmora.ini"));
+        PreferenceStore unreadable(folder + "/velmora.ini");
+        PreferenceStore::setInstance(&unreadable);
+        const auto readable =
+            qScopeGuard([&] { PreferenceStore::setInstance(&world.stores.preferences()); });
+
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+
+        QCOMPARE(startUp.sessionStoreNotice(),
+                 QString("อ่านหรือบันทึกการตั้งค่าไม่ได้: โฟลเดอร์ " + folder +
+                         " เต็มหรือไม่มีสิทธิ์เข้าถึง กรุณาเพิ่มพื้นที่ว่างหรือแก้สิทธิ์ของโฟลเดอร์แล้วลองใหม่"));
+        QCOMPARE(runTask(keychain.read(StoredKeys::sessionToken)), std::optional<QString>(token));
+        // The log has the file's own reason.
+        const QStringList lines = warnings(world.log);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines[0].startsWith("⚠️ Warning restoring the stored session: Cannot read "
+                                     "preferences at " +
+                                     folder + "/velmora.ini (access denied)"),
+                 qPrintable(lines[0]));
         QVERIFY(world.windowManager.journal.contains("show"));
     }
 

@@ -256,6 +256,28 @@ private slots:
         QCOMPARE(events.exitCode(), 0);
     }
 
+    // The service revokes the token while the runner runs: the refused token, the record that
+    // carries it and the session's keys go, as the window app drops them in that case.
+    void aRefusedTokenLeavesNoStoredSession() {
+        QCOMPARE(session({QStringLiteral("start")}).exitCode, 0);
+        QVERIFY(runTask(CredentialStore::instance().read(StoredKeys::onlineCardConfig)));
+
+        m_service->admin(QStringLiteral("/tokens/revoke"),
+                         {{"discordId", ReferenceService::somchaiDiscordId.toStdString()},
+                          {"reason", "revoked"}});
+        QVERIFY(waitUntilNoRunner());
+
+        QCOMPARE(runTask(CredentialStore::instance().read(StoredKeys::sessionToken)), std::nullopt);
+        QCOMPARE(runTask(CredentialStore::instance().read(StoredKeys::onlineCardConfig)),
+                 std::nullopt);
+        PreferenceStore& preferences = PreferenceStore::instance();
+        runTask(preferences.reload());
+        for (const QString& key :
+             {StoredKeys::authProtocol, StoredKeys::discordUser, StoredKeys::rememberDiscord,
+              StoredKeys::eosId, StoredKeys::playerName})
+            QVERIFY2(!runTask(preferences.readText(key)), qPrintable(key));
+    }
+
     void theNotificationIsOneDesktopNotification() {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         RecordingNotifications notifications;

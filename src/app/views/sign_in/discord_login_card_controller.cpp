@@ -37,7 +37,7 @@ QString eosIdOf(const Json& user) {
 }
 
 // What the status line shows for a failure of an attempt: the message alone for the app's own
-// state failures, the keyring message for a store that cannot be reached (its own text is for
+// state failures, the store's notice for a store that cannot be reached (its own text is for
 // the log), the full description for everything else.
 QString displayTextOf(std::exception_ptr failure) {
     try {
@@ -45,7 +45,7 @@ QString displayTextOf(std::exception_ptr failure) {
     } catch (const StateError& stateFailure) {
         return stateFailure.message();
     } catch (const StoreError&) {
-        return SessionStoreNotices::unreachable;
+        return SessionStoreNotices::of(std::current_exception());
     } catch (...) {
         return describeFailure(std::current_exception());
     }

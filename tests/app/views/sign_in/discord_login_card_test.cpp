@@ -12,6 +12,7 @@
 #include "services/service_request.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
+#include "session/device_info.h"
 #include "session/stored_keys.h"
 #include "support/property_change_spy.h"
 #include "support/reference_service.h"
@@ -20,6 +21,8 @@
 #include "support/virtual_clock.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -305,6 +308,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
         QCOMPARE(handOvers.size(), 2);
         QCOMPARE(browser->opened.size(), 1);
+    }
+
+    // A full or read-only preference folder; a regular file stands where the folder should be,
+    // which stops root too. The member is told the folder, not to check the keyring.
+    void aSignInWhosePreferencesCannotBeWrittenNamesTheFolder() {
+        // The device's id was stored before the folder filled up; it is read once per run.
+        runTask(getDeviceInfo());
+        const QString folder = QDir(stores->directory()).filePath("velmora");
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreferenceStore unwritable(folder + "/velmora.ini");
+        PreferenceStore::setInstance(&unwritable);
+        const auto writable =
+            qScopeGuard([this] { PreferenceStore::setInstance(&stores->preferences()); });
+        browser->approveAs = ReferenceService::somchaiDiscordId;
+        auto card = makeCard();
+        card->login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+
+        QCOMPARE(card->statusText(),
+                 QString::fromUtf8("อ่านหรือบันทึกการตั้งค่าไม่ได้: โฟลเดอร์ ") + folder +
+                     QString::fromUtf8(" เต็มหรือไม่มีสิทธิ์เข้าถึง "
+                                       "กรุณาเพิ่มพื้นที่ว่างหรือแก้สิทธิ์ของโฟลเดอร์แล้วลองใหม่"));
+        QCOMPARE(card->statusColor(), red);
+        QVERIFY(handOvers.isEmpty());
     }
 
     void aFailedStartAfterAnUnrememberedSignInStillSaysSo() {
