@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "failure.h"
 #include "log.h"
+#include "web_address.h"
 
 #include <QCoroSignal>
 #include <QNetworkReply>
@@ -101,14 +102,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     timer->stop();
     m_inFlight.remove(reply.get());
 
+    const QString shownUrl = WebAddress::shown(url, QUrl::RemoveQuery);
     if (timedOut)
         throw TimeoutError(
             QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
-                .arg(url.toString(QUrl::RemoveQuery), QString::number(m_timeout.count())));
+                .arg(shownUrl, QString::number(m_timeout.count())));
     if (tooLarge)
         throw DecodeError(
             QStringLiteral("FormatException: the reply from %1 is larger than %2 bytes")
-                .arg(url.toString(QUrl::RemoveQuery), QString::number(maxReplyBytes)));
+                .arg(shownUrl, QString::number(maxReplyBytes)));
     if (reply->error() == QNetworkReply::InsecureRedirectError) {
         const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         const QString refused =

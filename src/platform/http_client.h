@@ -25,7 +25,8 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 //
 // A redirect is followed only on the request's own origin (scheme, host and port), at most
 // maxRedirects times: the headers go along with it, the bearer token among them. One to another
-// origin is refused as a TransportError, logged, that names only the target's host.
+// origin is refused as a TransportError, logged, that names only the target's host. Descriptions
+// never show a URL's user information.
 class HttpClient : public QObject {
     Q_OBJECT
 public:

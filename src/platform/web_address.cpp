@@ -15,3 +15,7 @@ bool WebAddress::sameOrigin(const QUrl& url, const QUrl& other) {
     return scheme == other.scheme().toLower() && url.host().toLower() == other.host().toLower() &&
            url.port(defaultPort(scheme)) == other.port(defaultPort(scheme));
 }
+
+QString WebAddress::shown(const QUrl& url, QUrl::FormattingOptions options) {
+    return url.toString(options | QUrl::RemoveUserInfo);
+}

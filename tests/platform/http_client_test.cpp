@@ -241,6 +241,53 @@ private slots:
         QCOMPARE(hops.size(), 1 + HttpClient::maxRedirects);
     }
 
+    // A password in a configured address stays out of every error text.
+    void errorTextsNeverShowUserInformation_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("time-out") << "stall"
+                                  << "TimeoutException: no complete reply from http://127.0.0.1:";
+        QTest::newRow("too large") << "large"
+                                   << "FormatException: the reply from http://127.0.0.1:";
+        QTest::newRow("too many redirects") << "loop"
+                                            << "ClientException: ";
+        QTest::newRow("connection refused") << "closed port"
+                                            << "ClientException: ";
+    }
+    void errorTextsNeverShowUserInformation() {
+        QFETCH(QString, fault);
+        QFETCH(QString, shows);
+        VirtualClock clock;
+        ScriptedHttpServer server;
+        ScriptedHttpServer::Reply stall;
+        stall.stall = true;
+        server.reply("/stall", stall);
+        server.reply("/large",
+                     ScriptedHttpServer::json(200, QByteArray(HttpClient::maxReplyBytes + 1, ' ')));
+        server.reply("/loop", ScriptedHttpServer::redirect(302, server.url("/loop")));
+        QUrl url = server.url("/" + fault);
+        if (fault == "closed port") {
+            QTcpServer closedPort;
+            QVERIFY(closedPort.listen(QHostAddress::LocalHost, 0));
+            url.setPort(closedPort.serverPort());
+        }
+        url.setUserInfo(QStringLiteral("member:secret"));
+        HttpClient client;
+
+        QSignalSpy received(&server, &ScriptedHttpServer::requestReceived);
+        TaskProbe request(client.get(url, bearer));
+        if (fault == "stall") {
+            QVERIFY(received.wait(2000));
+            clock.advance(client.timeout());
+        }
+        QTRY_VERIFY(request.isDone());
+        QVERIFY(request.failure());
+        const QString description = describeFailure(request.failure());
+        QVERIFY2(description.startsWith(shows), qPrintable(description));
+        QVERIFY2(!description.contains("secret") && !description.contains("member"),
+                 qPrintable(description));
+    }
+
     void decodesBodies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");

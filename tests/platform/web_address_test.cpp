@@ -39,6 +39,29 @@ private slots:
         QFETCH(bool, same);
         QCOMPARE(WebAddress::sameOrigin(QUrl(url), QUrl(root)), same);
     }
+
+    void showsNoUserInformation_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("withoutQuery");
+        QTest::addColumn<QString>("shown");
+        const bool asItIs = false;
+        QTest::newRow("user and password") << "http://member:secret@host.example:8080/ruvurav?a=1"
+                                           << asItIs << "http://host.example:8080/ruvurav?a=1";
+        QTest::newRow("user alone")
+            << "https://member@host.example/" << asItIs << "https://host.example/";
+        QTest::newRow("none") << "https://host.example/x" << asItIs << "https://host.example/x";
+        QTest::newRow("and no query") << "http://member:secret@127.0.0.1:9/checkeosid?eosid=e"
+                                      << true << "http://127.0.0.1:9/checkeosid";
+        QTest::newRow("not http") << "ftp://member:secret@127.0.0.1/" << asItIs
+                                  << "ftp://127.0.0.1/";
+    }
+    void showsNoUserInformation() {
+        QFETCH(QString, url);
+        QFETCH(bool, withoutQuery);
+        QFETCH(QString, shown);
+        QCOMPARE(WebAddress::shown(QUrl(url), withoutQuery ? QUrl::RemoveQuery : QUrl::None),
+                 shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(WebAddressTest)
