@@ -2,6 +2,8 @@
 
 #include "clock.h"
 #include "failure.h"
+#include "log.h"
+#include "web_address.h"
 
 #include <QCoroSignal>
 #include <QNetworkReply>
@@ -67,6 +69,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
+    // Qt's default follows a redirect to any host with every header, the token included. Each hop
+    // is held to the one before it, so a chain never leaves the first request's origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(verb == "POST" ? m_network.post(request, body)
                                                                      : m_network.get(request));
@@ -95,14 +102,22 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     timer->stop();
     m_inFlight.remove(reply.get());
 
+    const QString shownUrl = WebAddress::shown(url, QUrl::RemoveQuery);
     if (timedOut)
         throw TimeoutError(
             QStringLiteral("TimeoutException: no complete reply from %1 within %2 ms")
-                .arg(url.toString(QUrl::RemoveQuery), QString::number(m_timeout.count())));
+                .arg(shownUrl, QString::number(m_timeout.count())));
     if (tooLarge)
         throw DecodeError(
             QStringLiteral("FormatException: the reply from %1 is larger than %2 bytes")
-                .arg(url.toString(QUrl::RemoveQuery), QString::number(maxReplyBytes)));
+                .arg(shownUrl, QString::number(maxReplyBytes)));
+    if (reply->error() == QNetworkReply::InsecureRedirectError) {
+        const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+        const QString refused =
+            QStringLiteral("ClientException: redirect to another origin refused: ") + target.host();
+        Log::warning(lcHttp(), refused);
+        throw TransportError(refused);
+    }
     if (reply->error() == QNetworkReply::OperationCanceledError)
         throw TransportError(closedDescription);
     // Codes below 200 are failures of the connection itself (refused, reset, cut off mid-body);

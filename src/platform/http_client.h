@@ -22,12 +22,19 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // the client's own description; a body larger than maxReplyBytes is malformed (DecodeError), and
 // the request is dropped as soon as it is known to be. `close` aborts every request in flight
 // and refuses new ones.
+//
+// A redirect is followed only on the request's own origin (scheme, host and port), at most
+// maxRedirects times: the headers go along with it, the bearer token among them. One to another
+// origin is refused as a TransportError, logged, that names only the target's host. Descriptions
+// never show a URL's user information.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     // The service's largest replies (a points history, the online members) are tens of
     // kilobytes; a body past this is no reply of its, and reading it whole would only cost memory.
     static constexpr qint64 maxReplyBytes = 2 * 1024 * 1024;
+    // A moved endpoint takes one hop, a proxy's trailing-slash rule another: more is a loop.
+    static constexpr int maxRedirects = 5;
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;

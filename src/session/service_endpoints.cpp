@@ -1,6 +1,7 @@
 #include "service_endpoints.h"
 
 #include "platform/dotenv.h"
+#include "platform/web_address.h"
 
 #include <QUrl>
 
@@ -15,9 +16,14 @@ QString problemWith(const QString& value) {
         return QStringLiteral("is empty");
     const QUrl url(value, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return QStringLiteral("\"%1\" is not an http(s) URL").arg(value);
-    return {};
+    if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+        return {};
+    // Without its user information; text that is no URL at all is not shown, for what it may
+    // hold of a password.
+    const QString shown = WebAddress::shown(QUrl(value));
+    if (shown.isEmpty())
+        return QStringLiteral("is not an http(s) URL");
+    return QStringLiteral("\"%1\" is not an http(s) URL").arg(shown);
 }
 } // namespace
 

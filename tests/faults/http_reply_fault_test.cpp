@@ -2,6 +2,7 @@
 #include "fault_table.h"
 #include "realtime_fault_endpoint.h"
 #include "support/card_session_fixture.h"
+#include "support/redirect_catcher.h"
 #include "virtual_time_runner.h"
 
 #include <QTest>
@@ -34,15 +35,17 @@ ScriptedHttpServer::Reply reply(int status, const QByteArray& body,
 
 // The card API answers every call badly for a minute in the middle of a card session: replies
 // that never come, that trickle, that are an HTML error page, invalid JSON, JSON of the wrong
-// shape, or far too large. Meanwhile heartbeats, a points claim and the tabs' lists fall due,
-// and the realtime link drops once, so that a start runs into the fault too. Then the API
-// answers well again. The app runs in-process on the virtual clock.
+// shape, far too large, or a redirect to another origin, which must never get the token.
+// Meanwhile heartbeats, a points claim and the tabs' lists fall due, and the realtime link drops
+// once, so that a start runs into the fault too. Then the API answers well again. The app runs
+// in-process on the virtual clock.
 class HttpReplyFaultTest : public QObject {
     Q_OBJECT
 
     CardSessionFixture m_card;
     std::unique_ptr<RealtimeFaultEndpoint> m_endpoint;
     FaultTable m_table{QStringLiteral("http_reply_fault_test")};
+    RedirectCatcher m_catcher;
 
     void answerEveryCall(const ScriptedHttpServer::Reply& fault) {
         for (const QString& path : apiPaths)
@@ -117,9 +120,16 @@ private slots:
         QTest::newRow("HTTP replies of 10 MB")
             << reply(200, R"({"code":200,"message":")" + QByteArray(10 * 1024 * 1024, 'x') +
                               R"(","data":{}})");
+        for (const RedirectCatcher::Case& redirect : RedirectCatcher::cases())
+            if (!redirect.sameOrigin)
+                QTest::newRow("HTTP replies redirect (" + QByteArray::number(redirect.status) +
+                              ") to another origin")
+                    << ScriptedHttpServer::redirect(redirect.status,
+                                                    m_catcher.server.url("/ruvurav/checkeosid"));
     }
     void theCardSessionResumesWhenTheApiAnswersWellAgain() {
         QFETCH(ScriptedHttpServer::Reply, fault);
+        QVERIFY(m_catcher.isListening());
         FaultRow& row = m_table.start(QString::fromUtf8(QTest::currentDataTag()));
         auto screen = m_card.openCard(QStringLiteral("somchai"));
         QVERIFY(m_card.waitForCard(*screen));
@@ -137,6 +147,8 @@ private slots:
                  "No points claim ran into the fault");
         // Six heartbeats alone would make six calls; the start, the claim and the lists add theirs.
         QVERIFY(m_card.api->requests().size() > callsBefore + 6);
+        // Not one request: a redirect followed there would have carried the token.
+        QVERIFY2(m_catcher.requests().isEmpty(), qPrintable(m_catcher.reached()));
 
         m_card.record["ArkShopPoints"]["Points"] = 12600;
         answerWell();

@@ -1,5 +1,7 @@
 #include "platform/failure.h"
 #include "platform/http_client.h"
+#include "platform/log.h"
+#include "support/redirect_catcher.h"
 #include "support/scripted_http_server.h"
 #include "support/virtual_clock.h"
 
@@ -9,6 +11,22 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+const HttpHeaders bearer{{"Authorization", "Bearer secret-token"}};
+
+// The failure's description; "(no failure)" when the request succeeded.
+QString failureOf(QCoro::Task<HttpResponse> request) {
+    try {
+        runTask(std::move(request));
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+} // namespace
 
 class HttpClientTest : public QObject {
     Q_OBJECT
@@ -117,6 +135,157 @@ private slots:
         QVERIFY(request.failedWith<TransportError>());
         QVERIFY_THROWS_EXCEPTION(TransportError, runTask(client.get(server.url("/status"))));
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    void redirectsAreFollowedOnlyOnTheirOrigin_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QByteArray>("verb");
+        for (const RedirectCatcher::Case& redirect : RedirectCatcher::cases())
+            for (const QByteArray verb : {"GET", "POST"})
+                QTest::newRow(redirect.name + ", " + verb)
+                    << redirect.status << redirect.sameOrigin << verb;
+    }
+    void redirectsAreFollowedOnlyOnTheirOrigin() {
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        QFETCH(QByteArray, verb);
+        ScriptedHttpServer server;
+        RedirectCatcher catcher;
+        QVERIFY(catcher.isListening());
+        catcher.redirect(server, "/checkeosid", status, sameOrigin,
+                         ScriptedHttpServer::json(200, R"({"code":200})"));
+        HttpClient client;
+        LogCapture log;
+
+        const QUrl url = server.url("/checkeosid?eosid=a%2Bb");
+        const HttpHeaders postHeaders =
+            bearer + HttpHeaders{{"Content-Type", "application/json; charset=UTF-8"}};
+        TaskProbe request(verb == "POST" ? client.post(url, postHeaders, "{}")
+                                         : client.get(url, bearer));
+        QTRY_VERIFY(request.isDone());
+
+        QVERIFY2(catcher.requests().isEmpty(), qPrintable(catcher.reached()));
+        if (sameOrigin) {
+            QVERIFY(!request.failure());
+            QCOMPARE(request.result()->body, QByteArray(R"({"code":200})"));
+            // (Qt 6.4 at times sends a hop of a chain twice, to the same address.)
+            const auto moved = server.requestsTo(RedirectCatcher::movedPath("/checkeosid"));
+            QVERIFY(!moved.isEmpty());
+            for (const auto& followed : moved) {
+                QCOMPARE(followed.target, QByteArray("/moved/checkeosid?eosid=a%2Bb"));
+                QCOMPARE(followed.headers.value("authorization"),
+                         QByteArray("Bearer secret-token"));
+            }
+            QVERIFY(log.warningLines().isEmpty());
+        } else {
+            const QString refused =
+                QStringLiteral("ClientException: redirect to another origin refused: 127.0.0.2");
+            QVERIFY(request.failedWith<TransportError>());
+            QCOMPARE(describeFailure(request.failure()), refused);
+            QCOMPARE(log.warningLines(), QStringList{refused});
+        }
+    }
+
+    // Every hop is held to the origin of the request as it was made.
+    void aRedirectLeavingTheOriginAnyWayIsRefused_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("to another port") << "port";
+        QTest::newRow("after a hop on the same origin") << "later hop";
+        QTest::newRow("to another host, with user information") << "user information";
+    }
+    void aRedirectLeavingTheOriginAnyWayIsRefused() {
+        QFETCH(QString, way);
+        ScriptedHttpServer server;
+        ScriptedHttpServer otherPort;
+        RedirectCatcher catcher;
+        QVERIFY(catcher.isListening());
+        QString host = QStringLiteral("127.0.0.2");
+        if (way == "port") {
+            host = QStringLiteral("127.0.0.1");
+            server.reply("/start", ScriptedHttpServer::redirect(302, otherPort.url("/start")));
+        } else if (way == "later hop") {
+            server.reply("/start", ScriptedHttpServer::redirect(307, server.url("/next")));
+            server.reply("/next", ScriptedHttpServer::redirect(302, catcher.server.url("/next")));
+        } else {
+            QUrl location = catcher.server.url("/start");
+            location.setUserInfo(QStringLiteral("member:secret"));
+            server.reply("/start", ScriptedHttpServer::redirect(301, location));
+        }
+        HttpClient client;
+
+        const QString failure = failureOf(client.get(server.url("/start"), bearer));
+
+        QCOMPARE(otherPort.requests().size(), 0);
+        QVERIFY2(catcher.requests().isEmpty(), qPrintable(catcher.reached()));
+        QCOMPARE(failure,
+                 QStringLiteral("ClientException: redirect to another origin refused: ") + host);
+    }
+
+    void sameOriginRedirectsStopAtTheLimit() {
+        ScriptedHttpServer server;
+        // Hop n leads to hop n + 1, without end.
+        server.on("/loop", [&server](const ScriptedHttpServer::Request& request) {
+            const int next = request.query().queryItemValue("hop").toInt() + 1;
+            return ScriptedHttpServer::redirect(302,
+                                                server.url("/loop?hop=" + QString::number(next)));
+        });
+        HttpClient client;
+
+        QCOMPARE(failureOf(client.get(server.url("/loop"), bearer)),
+                 QStringLiteral("ClientException: Too many redirects"));
+        // Qt 6.4 at times sends a hop of a chain twice, to the same address.
+        QSet<QByteArray> hops;
+        for (const ScriptedHttpServer::Request& request : server.requests())
+            hops.insert(request.target);
+        QCOMPARE(hops.size(), 1 + HttpClient::maxRedirects);
+    }
+
+    // A password in a configured address stays out of every error text.
+    void errorTextsNeverShowUserInformation_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("time-out") << "stall"
+                                  << "TimeoutException: no complete reply from http://127.0.0.1:";
+        QTest::newRow("too large") << "large"
+                                   << "FormatException: the reply from http://127.0.0.1:";
+        QTest::newRow("too many redirects") << "loop"
+                                            << "ClientException: ";
+        QTest::newRow("connection refused") << "closed port"
+                                            << "ClientException: ";
+    }
+    void errorTextsNeverShowUserInformation() {
+        QFETCH(QString, fault);
+        QFETCH(QString, shows);
+        VirtualClock clock;
+        ScriptedHttpServer server;
+        ScriptedHttpServer::Reply stall;
+        stall.stall = true;
+        server.reply("/stall", stall);
+        server.reply("/large",
+                     ScriptedHttpServer::json(200, QByteArray(HttpClient::maxReplyBytes + 1, ' ')));
+        server.reply("/loop", ScriptedHttpServer::redirect(302, server.url("/loop")));
+        QUrl url = server.url("/" + fault);
+        if (fault == "closed port") {
+            QTcpServer closedPort;
+            QVERIFY(closedPort.listen(QHostAddress::LocalHost, 0));
+            url.setPort(closedPort.serverPort());
+        }
+        url.setUserInfo(QStringLiteral("member:secret"));
+        HttpClient client;
+
+        QSignalSpy received(&server, &ScriptedHttpServer::requestReceived);
+        TaskProbe request(client.get(url, bearer));
+        if (fault == "stall") {
+            QVERIFY(received.wait(2000));
+            clock.advance(client.timeout());
+        }
+        QTRY_VERIFY(request.isDone());
+        QVERIFY(request.failure());
+        const QString description = describeFailure(request.failure());
+        QVERIFY2(description.startsWith(shows), qPrintable(description));
+        QVERIFY2(!description.contains("secret") && !description.contains("member"),
+                 qPrintable(description));
     }
 
     void decodesBodies_data() {

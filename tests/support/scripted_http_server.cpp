@@ -3,9 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
+ScriptedHttpServer::ScriptedHttpServer(const QHostAddress& address, QObject* parent)
     : QObject(parent) {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
@@ -33,6 +33,14 @@ ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray&
     return reply;
 }
 
+ScriptedHttpServer::Reply ScriptedHttpServer::redirect(int status, const QUrl& location) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType.clear();
+    reply.headers.append({"Location", location.toEncoded()});
+    return reply;
+}
+
 int ScriptedHttpServer::answerStalled(const QString& path, const Reply& reply) {
     int answered = 0;
     for (auto it = m_stalled.begin(); it != m_stalled.end();) {
@@ -50,7 +58,9 @@ int ScriptedHttpServer::answerStalled(const QString& path, const Reply& reply) {
 }
 
 QUrl ScriptedHttpServer::url(const QString& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://%1:%2%3")
+                    .arg(m_server.serverAddress().toString(),
+                         QString::number(m_server.serverPort()), path));
 }
 
 QList<ScriptedHttpServer::Request> ScriptedHttpServer::requestsTo(const QString& path) const {
@@ -101,6 +111,8 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     const QByteArray bytes =

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -38,11 +39,15 @@ public:
         bool cutBody = false; // promise the whole body, send half of it, close
         // When set, the reply goes out one byte at a time, this long apart (real time).
         std::chrono::milliseconds trickle{0};
+        // Further header lines, as they stand.
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     using Handler = std::function<Reply(const Request&)>;
 
-    explicit ScriptedHttpServer(QObject* parent = nullptr);
+    // On `address`: another loopback address (127.0.0.2) is another origin than 127.0.0.1.
+    explicit ScriptedHttpServer(const QHostAddress& address = QHostAddress::LocalHost,
+                                QObject* parent = nullptr);
 
     // Answers requests to `path` (any method); unknown paths get 404.
     void on(const QString& path, Handler handler);
@@ -54,6 +59,8 @@ public:
     QList<Request> requestsTo(const QString& path) const;
 
     static Reply json(int status, const QByteArray& body);
+    // A redirect (301, 302, 303, 307, 308) to `location`.
+    static Reply redirect(int status, const QUrl& location);
 
     // Answers the requests to `path` that a stalling reply left waiting; returns how many.
     int answerStalled(const QString& path, const Reply& reply);

@@ -8,6 +8,7 @@
 #include "platform/http_client.h"
 #include "platform/log.h"
 #include "platform/url_launcher.h"
+#include "platform/web_address.h"
 #include "service_request.h"
 #include "session/service_endpoints.h"
 
@@ -22,7 +23,7 @@ const QString authorizePath = QStringLiteral("/auth/discord/authorize");
 
 // The authorization page must be the service's own, so the browser never lands elsewhere.
 bool liesOnTheService(const QUrl& authorizeUrl, const QUrl& root) {
-    return ServiceRequest::sameOrigin(authorizeUrl, root) &&
+    return WebAddress::sameOrigin(authorizeUrl, root) &&
            authorizeUrl.path(QUrl::FullyEncoded) == authorizePath;
 }
 

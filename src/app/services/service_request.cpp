@@ -20,22 +20,6 @@ QString serviceRoot(const QString& baseUrl) {
     return QString(baseUrl).replace(trailingPrefix, QString());
 }
 
-namespace {
-int defaultPort(const QString& scheme) {
-    if (scheme == QLatin1String("http"))
-        return 80;
-    if (scheme == QLatin1String("https"))
-        return 443;
-    return -1;
-}
-} // namespace
-
-bool sameOrigin(const QUrl& url, const QUrl& other) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == other.scheme().toLower() && url.host().toLower() == other.host().toLower() &&
-           url.port(defaultPort(scheme)) == other.port(defaultPort(scheme));
-}
-
 HttpHeaders headers(const std::optional<QString>& token) {
     HttpHeaders list;
     if (token && !token->isEmpty())

@@ -15,8 +15,6 @@ QString encodeUriComponent(const QString& value);
 QUrl apiUrl(const QString& pathAndQuery);
 // The service root: `baseUrl` without a trailing "/ruvurav" or "/ruvurav/".
 QString serviceRoot(const QString& baseUrl);
-// Same scheme, host and port (an unwritten port is the scheme's default), compared in lower case.
-bool sameOrigin(const QUrl& url, const QUrl& other);
 // "Authorization" (only with a non-empty token), "Accept" and "Accept-Encoding".
 HttpHeaders headers(const std::optional<QString>& token);
 // As headers(), plus the JSON Content-Type of a POST.

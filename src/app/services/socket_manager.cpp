@@ -6,6 +6,7 @@
 #include "platform/http_client.h"
 #include "platform/log.h"
 #include "platform/socketio/socket_io_client.h"
+#include "platform/web_address.h"
 #include "session/auth_session.h"
 #include "session/device_info.h"
 #include "session/service_endpoints.h"
@@ -157,7 +158,8 @@ void SocketManager::connectSocket() {
         m_connecting = false;
         throw;
     }
-    Log::debug(lcSocket(), QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + endpoint);
+    Log::debug(lcSocket(),
+               QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + WebAddress::shown(QUrl(endpoint)));
 
     try {
         m_socket = new SocketIoClient(QUrl(endpoint),

@@ -137,6 +137,23 @@ private slots:
         QVERIFY(TaskProbe<void>(world.manager->connectAuthenticated(token)).isDone());
     }
 
+    // A password in the configured address never reaches the log; the link does not need it.
+    void theLogShowsTheEndpointWithoutItsUserInformation() {
+        World world;
+        REQUIRE_SERVER(world);
+        QUrl endpoint = world.server.url();
+        endpoint.setUserInfo(QStringLiteral("member:secret"));
+        DotEnv::instance().loadText("SOCKET_SERVER_URL=" + endpoint.toEncoded() + "\n");
+        const QString token = TestTokens::usable("1");
+        world.storeToken(token);
+
+        TaskProbe<void> attempt(world.manager->connectAuthenticated(token));
+        QTRY_VERIFY_WITH_TIMEOUT(attempt.isDone(), 5000);
+        QVERIFY(!attempt.failure());
+        QVERIFY(world.log.debugLines().contains(connecting + world.server.url().toString()));
+        QVERIFY(!world.log.linesStartingWith({}).join('\n').contains("secret"));
+    }
+
     void refusedTokenAsksForSignInOnce() {
         World world;
         REQUIRE_SERVER(world);

@@ -158,6 +158,17 @@ private slots:
             << "API_BASE_URL=http://127.0.0.1:9/ruvurav\nSOCKET_SERVER_URL=ftp://127.0.0.1/\n"
             << "⚠️ Warning loading .env: " << fullJournal
             << QStringList{"/.env: SOCKET_SERVER_URL \"ftp://127.0.0.1/\" is not an http(s) URL"};
+        // A password in an address stays out of the log.
+        QTest::newRow("not an http(s) URL, with a password")
+            << "API_BASE_URL=http://member:secret@127.0.0.1:9/ruvurav\n"
+               "SOCKET_SERVER_URL=ftp://member:secret@127.0.0.1/\n"
+            << "⚠️ Warning loading .env: " << fullJournal
+            << QStringList{"/.env: SOCKET_SERVER_URL \"ftp://127.0.0.1/\" is not an http(s) URL"};
+        QTest::newRow("no URL at all, with a password")
+            << "API_BASE_URL=http://127.0.0.1:9/ruvurav\n"
+               "SOCKET_SERVER_URL=http://member:secret@[127.0.0.1/\n"
+            << "⚠️ Warning loading .env: " << fullJournal
+            << QStringList{"/.env: SOCKET_SERVER_URL is not an http(s) URL"};
         QTest::newRow("lock file cannot be written")
             << "lock file"
             << "⚠️ Warning checking single instance: Cannot write the lock file " << fullJournal
@@ -205,6 +216,7 @@ private slots:
         QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first()));
         for (const QString& mention : mentions)
             QVERIFY2(lines.first().contains(mention), qPrintable(lines.first()));
+        QVERIFY(!world.log.linesStartingWith({}).join('\n').contains("secret"));
         QCOMPARE(world.windowManager.journal, windowJournal);
         QVERIFY(world.exitCodes.isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "support/recording_notifications.h"
 #include "support/reference_service.h"
 #include "support/run_task.h"
+#include "support/scripted_http_server.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -56,6 +57,7 @@ public:
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
     QStringList events() const {
         QStringList names;
         for (const Json& line : lines)
@@ -80,6 +82,12 @@ class VelmoraSessionTest : public QObject {
     std::unique_ptr<ReferenceService> m_service;
 
     QString runtimeFile(const QString& name) const { return m_home.filePath("runtime/" + name); }
+
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(bytes) == bytes.size();
+    }
 
     Outcome session(const QStringList& arguments, int timeoutMs = 90000) {
         QProcess process;
@@ -150,9 +158,8 @@ private slots:
         m_program = m_home.filePath(QStringLiteral("tree/velmora-session"));
         QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("tree/data/app_assets")));
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_SESSION_PROGRAM), m_program));
-        QFile env(m_home.filePath(QStringLiteral("tree/data/app_assets/.env")));
-        QVERIFY(env.open(QIODevice::WriteOnly));
-        env.write(m_service->dotEnv());
+        QVERIFY(writeFile(m_home.filePath(QStringLiteral("tree/data/app_assets/.env")),
+                          m_service->dotEnv()));
     }
 
     void init() { signIn(ReferenceService::somchaiDiscordId, eosId); }
@@ -358,6 +365,47 @@ private slots:
             window->waitForFinished();
             QFile::remove(runtimeFile(QStringLiteral("velmora.lock")));
         }
+    }
+
+    // Passwords in the configured addresses: a failure naming the API's address shows it
+    // without them, on the terminal and in the runner's log alike.
+    void noOutputShowsAPasswordOfTheConfiguration() {
+        ScriptedHttpServer api;
+        api.reply(QStringLiteral("/ruvurav/checkeosid"),
+                  ScriptedHttpServer::json(200, QByteArray(3 * 1024 * 1024, ' ')));
+        api.reply(QStringLiteral("/ruvurav/updateeosid"),
+                  ScriptedHttpServer::json(200, R"({"code":200})"));
+        QUrl apiUrl = api.url(QStringLiteral("/ruvurav"));
+        QUrl socketUrl(m_service->socketServerUrl());
+        for (QUrl* url : {&apiUrl, &socketUrl})
+            url->setUserInfo(QStringLiteral("member:secret"));
+        const QString envPath = m_home.filePath(QStringLiteral("tree/data/app_assets/.env"));
+        const auto restore =
+            qScopeGuard([this, envPath] { writeFile(envPath, m_service->dotEnv()); });
+        QVERIFY(writeFile(envPath, "API_BASE_URL=" + apiUrl.toEncoded() +
+                                       "\nSOCKET_SERVER_URL=" + socketUrl.toEncoded() + "\n"));
+
+        // Run, not waited for in a blocking call: the API is served by this process.
+        Running start(m_program, {QStringLiteral("start")});
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 60000);
+        const QString errors = start.errors();
+        QCOMPARE(start.exitCode(), 1);
+        QVERIFY2(errors.contains(QStringLiteral("FormatException: the reply from ") +
+                                 api.url(QStringLiteral("/ruvurav/checkeosid")).toString()),
+                 qPrintable(errors));
+        Running stop(m_program, {QStringLiteral("stop")});
+        QTRY_VERIFY_WITH_TIMEOUT(!stop.isRunning(), 30000);
+        QVERIFY(waitUntilNoRunner());
+
+        QFile log(runtimeFile(QStringLiteral("velmora-session.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains("FormatException: the reply from"), logged.constData());
+        QString printed = errors;
+        for (const Json& line : start.lines + stop.lines)
+            printed += QString::fromStdString(line.dump());
+        QVERIFY2(!printed.contains(QStringLiteral("secret")), qPrintable(printed));
+        QVERIFY2(!logged.contains("secret"), logged.constData());
     }
 
     void theWindowAppStopsARunningSessionFirst() {

@@ -1,6 +1,7 @@
 #include "platform/socketio/socket_io_client.h"
 #include "socket_io_test_server.h"
 
+#include "support/redirect_catcher.h"
 #include "support/scripted_http_server.h"
 #include "support/virtual_clock.h"
 
@@ -340,6 +341,34 @@ private slots:
         // The first failed open starts the reconnection.
         clock.advance(3000ms);
         QTRY_COMPARE_WITH_TIMEOUT(stalling.requests().size(), 2, 5000);
+    }
+
+    // The upgrade request follows no redirect, to its own origin or another: the token goes in
+    // the CONNECT packet after the upgrade, so no redirect can take it anywhere.
+    void theUpgradeFollowsNoRedirect_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        for (const RedirectCatcher::Case& redirect : RedirectCatcher::cases())
+            QTest::newRow(redirect.name) << redirect.status << redirect.sameOrigin;
+    }
+    void theUpgradeFollowsNoRedirect() {
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        VirtualClock clock;
+        ScriptedHttpServer endpoint;
+        RedirectCatcher catcher;
+        QVERIFY(catcher.isListening());
+        const QString path = QStringLiteral("/socket.io/");
+        catcher.redirect(endpoint, path, status, sameOrigin, ScriptedHttpServer::json(200, "{}"));
+        SocketIoClient client(endpoint.url(QStringLiteral("/")), appOptions(tokenAuth("secret")));
+        Recorder record(client);
+
+        client.open();
+        QTRY_COMPARE_WITH_TIMEOUT(record.connectErrors.size(), 1, 5000);
+        QCOMPARE(endpoint.requestsTo(path).size(), 1);
+        QCOMPARE(endpoint.requestsTo(RedirectCatcher::movedPath(path)).size(), 0);
+        QVERIFY2(catcher.requests().isEmpty(), qPrintable(catcher.reached()));
+        QCOMPARE(record.connected.size(), 0);
     }
 
     void backsOffWhileNothingListens() {
