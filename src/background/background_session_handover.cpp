@@ -1,7 +1,7 @@
 #include "background_session_handover.h"
 
-#include "platform/failure.h"
 #include "platform/log.h"
+#include "runner_presence.h"
 #include "session_channel_client.h"
 
 using namespace std::chrono_literals;
@@ -9,19 +9,29 @@ using namespace std::chrono_literals;
 namespace {
 // The stop waits for the end-of-session call, which may take its full 15 seconds.
 constexpr auto stopTime = 30s;
+// A runner ends within moments of closing its channel.
+constexpr auto endTime = 10s;
 } // namespace
 
 QCoro::Task<void> BackgroundSessionHandover::endBackgroundSession() {
-    bool ended = false;
+    bool reached = false;
     std::exception_ptr failure;
     try {
-        ended = co_await SessionChannelClient::stopRunningSession(stopTime);
+        reached = co_await SessionChannelClient::stopRunningSession(stopTime);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
         Log::console(QStringLiteral("Ending the background session failed: ") +
                      describeFailure(failure));
-    else if (ended)
+    // Its channel alone does not tell: a runner that does not answer there still runs.
+    if (!co_await RunnerPresence::waitUntilEnded(reached ? endTime : 0ms)) {
+        Log::warning(lcBackground(),
+                     QStringLiteral("⚠️ Warning: the background session runs (process %1) and "
+                                    "could not be stopped: the card stays off here")
+                         .arg(RunnerPresence::runningPid()));
+        throw BackgroundSessionUnstoppable(unstoppableText);
+    }
+    if (reached)
         Log::console(QStringLiteral("The background session ended: the card goes online here"));
 }

@@ -1,11 +1,25 @@
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QCoroTask>
+
+// A background session runs that the window app could not stop; its message is the member's.
+class BackgroundSessionUnstoppable : public StateError {
+public:
+    using StateError::StateError;
+};
 
 // One member's session runs once per device: before the window app goes online, a background
 // session that runs is told to stop, and the window waits until its runner has ended.
 class BackgroundSessionHandover {
 public:
-    // Never fails; gives at once when no background session runs.
+    // Gives at once when no background session runs. Throws BackgroundSessionUnstoppable when a
+    // runner runs and could not be stopped (its channel does not answer, or it did not end):
+    // the window must not go online beside it.
     static QCoro::Task<void> endBackgroundSession();
+
+    static inline const QString unstoppableText =
+        QStringLiteral("พบ Velmora ที่ทำงานเบื้องหลังอยู่แต่ไม่ตอบสนอง กรุณาปิดด้วยคำสั่ง "
+                       "velmora-session stop หรือออกจากระบบแล้วลองใหม่");
 };

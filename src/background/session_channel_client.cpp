@@ -70,6 +70,7 @@ QCoro::Task<bool> SessionChannelClient::connectToRunner(std::chrono::millisecond
     }
     m_closed = false;
     adopt(socket);
+    m_channel->send(Json{{runnerCommandKey, helloCommand}});
     co_return true;
 }
 

@@ -21,9 +21,11 @@ class QLocalSocket;
 class SessionChannelClient : public QObject {
     Q_OBJECT
 public:
-    // The runner's own message, beside the task's commands: stop the service.
+    // The runner's own messages, beside the task's commands: stop the service; and the hello
+    // every screen side says first, since the runner closes a connection that says nothing.
     static inline const std::string runnerCommandKey = "runnerCommand";
     static inline const std::string stopServiceCommand = "stopService";
+    static inline const std::string helloCommand = "hello";
 
     // Where the runner listens: a socket in the user's runtime folder.
     static QString serverName();
@@ -31,7 +33,7 @@ public:
     explicit SessionChannelClient(QObject* parent = nullptr);
     ~SessionChannelClient() override;
 
-    // False when no runner listens (or it did not accept within `timeout`).
+    // False when no runner listens (or it did not accept within `timeout`). Says hello.
     QCoro::Task<bool> connectToRunner(std::chrono::milliseconds timeout);
     bool isConnected() const;
 

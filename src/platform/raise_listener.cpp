@@ -1,10 +1,9 @@
 #include "raise_listener.h"
 
-#include "failure.h"
+#include "guarded_local_listener.h"
 #include "log.h"
 #include "raise_request.h"
 
-#include <QLocalServer>
 #include <QLocalSocket>
 
 #if defined(Q_OS_LINUX)
@@ -34,36 +33,29 @@ bool isSameUser(const QLocalSocket& connection) {
 
 RaiseListener::RaiseListener(QObject* parent)
     : QObject(parent)
-    , m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &RaiseListener::accept);
+    , m_listener(new GuardedLocalListener({maxConnections, firstLineTime}, lcVelmora(), this)) {
+    connect(m_listener, &GuardedLocalListener::accepted, this, &RaiseListener::accept);
 }
 
 void RaiseListener::listen(const QString& channelName) {
-    QLocalServer::removeServer(channelName);
-    if (!m_server->listen(channelName))
-        throw StoreError(
-            QStringLiteral("Cannot listen on %1: %2").arg(channelName, m_server->errorString()));
+    m_listener->listen(channelName);
 }
 
 QString RaiseListener::channelName() const {
-    return m_server->fullServerName();
+    return m_listener->channelName();
 }
 
-void RaiseListener::accept() {
-    while (QLocalSocket* connection = m_server->nextPendingConnection()) {
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        if (!isSameUser(*connection)) {
-            Log::debug(QStringLiteral("⚠️ Warning: a process of another user reached the raise "
-                                      "channel; it was turned away"));
-            connection->abort();
-            connection->deleteLater();
-            continue;
-        }
-        connect(connection, &QLocalSocket::readyRead, this,
-                [this, connection] { read(connection); });
-        read(connection);
+void RaiseListener::accept(QLocalSocket* connection) {
+    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+    if (!isSameUser(*connection)) {
+        Log::debug(QStringLiteral("⚠️ Warning: a process of another user reached the raise "
+                                  "channel; it was turned away"));
+        connection->abort();
+        connection->deleteLater();
+        return;
     }
+    connect(connection, &QLocalSocket::readyRead, this, [this, connection] { read(connection); });
+    read(connection);
 }
 
 void RaiseListener::read(QLocalSocket* connection) {

@@ -4,8 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 
-class QLocalServer;
+class GuardedLocalListener;
 class QLocalSocket;
 
 // The first copy of the app's end of its raise channel: tells when a later copy asks it to bring
@@ -24,14 +25,18 @@ public:
 
     // More than this on one connection without a full line is no request of the app's.
     static constexpr qint64 maxRequestBytes = RaiseRequest::maxLineBytes;
+    // A later copy sends its line at once and hangs up; more at a time, or one that waits
+    // longer, is no copy of the app.
+    static constexpr int maxConnections = 8;
+    static constexpr std::chrono::milliseconds firstLineTime{5000};
 
 signals:
     // `activationToken` is the later copy's launch token, empty when it had none.
     void raiseRequested(const QString& activationToken);
 
 private:
-    void accept();
+    void accept(QLocalSocket* connection);
     void read(QLocalSocket* connection);
 
-    QLocalServer* m_server;
+    GuardedLocalListener* m_listener;
 };

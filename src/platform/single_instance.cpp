@@ -66,6 +66,20 @@ QString SingleInstance::processName(qint64 pid) {
 #endif
 }
 
+qint64 SingleInstance::recordedProcess(const QByteArray& record, const QString& programName) {
+    const qsizetype end = record.indexOf('\n');
+    bool isNumber = false;
+    const qint64 pid = (end < 0 ? record : record.first(end)).trimmed().toLongLong(&isNumber);
+    return isNumber && pid > 0 && processName(pid) == programName ? pid : 0;
+}
+
+qint64 SingleInstance::recordedProcess(const QString& path, const QString& programName) {
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return recordedProcess(lock.read(ExclusiveFileLock::maxContentBytes), programName);
+}
+
 QCoro::Task<bool> SingleInstance::isFirstInstance() {
     const QString path = QFileInfo(m_lockFilePath).absoluteFilePath();
     auto& claimed = claimedLocks();
@@ -80,9 +94,8 @@ QCoro::Task<bool> SingleInstance::isFirstInstance() {
 
     // Copies of older versions record their process id without holding the lock.
     const qint64 ownPid = QCoreApplication::applicationPid();
-    bool isNumber = false;
-    const qint64 recordedPid = lock->read().trimmed().toLongLong(&isNumber);
-    if (isNumber && recordedPid != ownPid && processName(recordedPid) == processName(ownPid))
+    const qint64 recordedPid = recordedProcess(lock->read(), processName(ownPid));
+    if (recordedPid != 0 && recordedPid != ownPid)
         co_return false;
 
     lock->replace(QByteArray::number(ownPid) + '\n');

@@ -14,6 +14,11 @@ public:
     static QString defaultLockFilePath();
     // The program name of a running process, empty when there is none with that id.
     static QString processName(qint64 pid);
+    // The process a lock's record names (the id on its first line) while that process runs
+    // `programName`; 0 for a record that is missing, stale or another program's.
+    static qint64 recordedProcess(const QByteArray& record, const QString& programName);
+    // The same for the record in the lock file at `path`, read without claiming the lock.
+    static qint64 recordedProcess(const QString& path, const QString& programName);
 
     // Asked again in the same process, answers true once this process holds the lock. Throws
     // StoreError when the lock file cannot be written.

@@ -1,6 +1,4 @@
 #include "fault_table.h"
-#include "services/eos_service.h"
-#include "session/auth_session.h"
 #include "stored_session.h"
 #include "support/file_tree.h"
 #include "support/reference_service.h"
@@ -65,13 +63,7 @@ private slots:
         FaultRow& row = m_table.start(
             QStringLiteral("two copies started at the same moment (%1 trials)").arg(trials));
         row.clock = QStringLiteral("real, slowest trial");
-        runTask(AuthSession::save(m_service->issueToken(ReferenceService::somchaiDiscordId),
-                                  {{"id", ReferenceService::somchaiDiscordId.toStdString()},
-                                   {"username", "somchai"},
-                                   {"eos_id", ReferenceService::somchaiEosId.toStdString()}},
-                                  true));
-        runTask(EosService::saveEosId(ReferenceService::somchaiEosId));
-        runTask(EosService::savePlayerName(QStringLiteral("somchai")));
+        StoredSession::saveSignedIn(*m_service);
         const StoredSession before = StoredSession::read();
 
         bool alive = true;

@@ -3,7 +3,10 @@
 #include "platform/credential_store.h"
 #include "platform/failure.h"
 #include "platform/preference_store.h"
+#include "services/eos_service.h"
+#include "session/auth_session.h"
 #include "session/stored_keys.h"
+#include "support/reference_service.h"
 #include "support/run_task.h"
 
 #include <QCryptographicHash>
@@ -46,6 +49,16 @@ std::optional<StoredSession> StoredSession::tryRead() {
     } catch (const StoreError&) {
         return std::nullopt;
     }
+}
+
+void StoredSession::saveSignedIn(ReferenceService& service) {
+    runTask(AuthSession::save(service.issueToken(ReferenceService::somchaiDiscordId),
+                              {{"id", ReferenceService::somchaiDiscordId.toStdString()},
+                               {"username", "somchai"},
+                               {"eos_id", ReferenceService::somchaiEosId.toStdString()}},
+                              true));
+    runTask(EosService::saveEosId(ReferenceService::somchaiEosId));
+    runTask(EosService::savePlayerName(QStringLiteral("somchai")));
 }
 
 std::optional<StoredSession> StoredSession::readElsewhere(const QString& preferenceFile) {

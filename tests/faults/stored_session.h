@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class ReferenceService;
+
 // What the app keeps between runs for a signed-in member: the session token in the credential
 // store (held here as its SHA-256 only, so that no test output shows it), the member's records
 // in the preferences.
@@ -24,6 +26,9 @@ struct StoredSession {
     // file at `preferenceFile`; none when a store cannot be read.
     static std::optional<StoredSession> readElsewhere(const QString& preferenceFile);
 
+    // Stores Somchai's remembered sign-in, with a token `service` issued, in this process's
+    // stores, as the app does at sign-in.
+    static void saveSignedIn(ReferenceService& service);
     // Stores a remembered sign-in from another process (stored_session_tool), as the app does
     // at sign-in; false when that failed.
     static bool saveElsewhere(const QString& preferenceFile, const QString& token,

@@ -3,24 +3,31 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+// A timer that outlives its clock (one owned by an object a test's clock does not outlast)
+// never fires again.
 class VirtualTimer : public Timer {
 public:
     explicit VirtualTimer(VirtualClock& clock)
-        : m_clock(clock) {
-        m_clock.m_timers.append(this);
+        : m_clock(&clock) {
+        m_clock->m_timers.append(this);
     }
-    ~VirtualTimer() override { m_clock.m_timers.removeOne(this); }
+    ~VirtualTimer() override {
+        if (m_clock)
+            m_clock->m_timers.removeOne(this);
+    }
 
     void start(std::chrono::milliseconds interval) override {
+        if (!m_clock)
+            return;
         m_interval = std::max<qint64>(interval.count(), 0);
-        m_due = m_clock.m_monotonicMilliseconds + m_interval;
-        m_sequence = m_clock.m_nextSequence++;
+        m_due = m_clock->m_monotonicMilliseconds + m_interval;
+        m_sequence = m_clock->m_nextSequence++;
         m_active = true;
     }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
 
-    VirtualClock& m_clock;
+    VirtualClock* m_clock;
     qint64 m_interval = 0;
     qint64 m_due = 0;
     quint64 m_sequence = 0;
@@ -34,8 +41,10 @@ VirtualClock::VirtualClock(qint64 startMicroseconds)
 
 VirtualClock::~VirtualClock() {
     Clock::setInstance(nullptr);
-    for (VirtualTimer* timer : std::as_const(m_timers))
+    for (VirtualTimer* timer : std::as_const(m_timers)) {
         timer->m_active = false;
+        timer->m_clock = nullptr;
+    }
 }
 
 std::unique_ptr<Timer> VirtualClock::createTimer() {

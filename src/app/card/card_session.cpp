@@ -138,7 +138,22 @@ ContextTask CardSession::load() {
     }
     const QString eosId = *m_eosId;
 
-    co_await BackgroundSessionHandover::endBackgroundSession();
+    try {
+        co_await BackgroundSessionHandover::endBackgroundSession();
+    } catch (const BackgroundSessionUnstoppable& refusal) {
+        // Not online beside a background session of this device. A start asked for meanwhile
+        // would meet the same runner; the sign-in card's start tries again.
+        if (isStillOn(eosId))
+            forget(refusal.message());
+        m_reloadPending = false;
+        finishCheck();
+        co_return;
+    }
+    // The member may have left, or changed account, during the hand-over's wait.
+    if (!isStillOn(eosId)) {
+        finishCheck();
+        co_return;
+    }
     Json reply;
     std::exception_ptr failure;
     try {

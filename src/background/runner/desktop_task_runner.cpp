@@ -9,10 +9,8 @@
 #include "platform/desktop_notifier.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
+#include "platform/guarded_local_listener.h"
 #include "platform/log.h"
-
-#include <QLocalServer>
-#include <QLocalSocket>
 
 using namespace std::chrono_literals;
 
@@ -25,12 +23,12 @@ DesktopTaskRunner::DesktopTaskRunner(Options options, DesktopNotifier* notifier,
     : QObject(parent)
     , m_options(std::move(options))
     , m_notifier(notifier)
-    , m_server(new QLocalServer(this))
+    , m_listener(new GuardedLocalListener({maxScreenSides, helloTime}, lcBackground(), this))
     , m_repeat(Clock::instance().createTimer())
     , m_firstScreenSide(Completion::create())
     , m_finished(Completion::create()) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &DesktopTaskRunner::acceptScreenSides);
+    connect(m_listener, &GuardedLocalListener::accepted, this,
+            &DesktopTaskRunner::acceptScreenSide);
     connect(m_repeat.get(), &Timer::timeout, this, [this] {
         if (m_handler && !m_stopping)
             m_handler->onRepeatEvent();
@@ -44,27 +42,28 @@ DesktopTaskRunner::~DesktopTaskRunner() {
 
 bool DesktopTaskRunner::listen(QString* error) {
     // The caller holds the runner's lock: a socket file left behind is a crashed run's.
-    QLocalServer::removeServer(m_options.serverName);
-    if (m_server->listen(m_options.serverName))
-        return true;
-    *error = m_server->errorString();
-    return false;
+    try {
+        m_listener->listen(m_options.serverName);
+    } catch (const StoreError& failure) {
+        *error = failure.message();
+        return false;
+    }
+    return true;
 }
 
-void DesktopTaskRunner::acceptScreenSides() {
-    while (m_server->hasPendingConnections()) {
-        auto* side = new JsonLineSocket(m_server->nextPendingConnection(), this);
-        connect(side, &JsonLineSocket::received, this, &DesktopTaskRunner::onMessage);
-        connect(side, &JsonLineSocket::closed, side, [this, side] {
-            m_screenSides.removeAll(side);
-            side->deleteLater();
-        });
-        m_screenSides.append(side);
-        m_firstScreenSide->complete();
-    }
+void DesktopTaskRunner::acceptScreenSide(QLocalSocket* connection) {
+    auto* side = new JsonLineSocket(connection, this);
+    connect(side, &JsonLineSocket::received, this, &DesktopTaskRunner::onMessage);
+    connect(side, &JsonLineSocket::closed, side, [this, side] {
+        m_screenSides.removeAll(side);
+        side->deleteLater();
+    });
+    m_screenSides.append(side);
+    m_firstScreenSide->complete();
 }
 
 void DesktopTaskRunner::onMessage(const Json& message) {
+    // The runner's own commands are not the task's; a hello needs no answer.
     if (message.is_object() && message.contains(SessionChannelClient::runnerCommandKey)) {
         if (message[SessionChannelClient::runnerCommandKey] ==
             SessionChannelClient::stopServiceCommand)
@@ -140,6 +139,6 @@ QCoro::Task<void> DesktopTaskRunner::shutDown() {
         Clock::instance().monotonicMilliseconds() + qint64(farewellTime.count());
     while (!m_screenSides.isEmpty() && Clock::instance().monotonicMilliseconds() < deadline)
         co_await sleepFor(50ms);
-    m_server->close();
+    m_listener->close();
     m_finished->complete();
 }

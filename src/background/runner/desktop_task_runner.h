@@ -10,13 +10,15 @@
 
 class Completion;
 class DesktopNotifier;
+class GuardedLocalListener;
 class JsonLineSocket;
-class QLocalServer;
+class QLocalSocket;
 class Timer;
 
 // The task runner of the desktop: runs the task in this process, fires its repeat event, keeps
 // its notification on the desktop and carries messages over a local socket that only this user
-// can open, one JSON map per line. Every connected screen side gets the replies and events;
+// can open, one JSON map per line (a GuardedLocalListener: a burst of connections or one that
+// says nothing cannot close it). Every connected screen side gets the replies and events;
 // with none connected they are dropped. Stopping the service ends the run.
 class DesktopTaskRunner : public QObject, public TaskRunner {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
         // screen side that started the runner hears its first answer.
         std::chrono::milliseconds startGrace{5000};
     };
+
+    // A handful of screen sides at a time is what a member runs, and each says hello at once;
+    // more, or one that stays silent longer, is no screen side.
+    static constexpr int maxScreenSides = 32;
+    static constexpr std::chrono::milliseconds helloTime{5000};
 
     DesktopTaskRunner(Options options, DesktopNotifier* notifier, QObject* parent = nullptr);
     ~DesktopTaskRunner() override;
@@ -44,14 +51,14 @@ public:
     void setTaskHandler(std::shared_ptr<TaskHandler> handler) override;
 
 private:
-    void acceptScreenSides();
+    void acceptScreenSide(QLocalSocket* connection);
     void onMessage(const Json& message);
     QCoro::Task<void> startTask();
     QCoro::Task<void> shutDown();
 
     Options m_options;
     DesktopNotifier* m_notifier;
-    QLocalServer* m_server;
+    GuardedLocalListener* m_listener;
     QList<QPointer<JsonLineSocket>> m_screenSides;
     std::shared_ptr<TaskHandler> m_handler;
     std::unique_ptr<Timer> m_repeat;

@@ -1,5 +1,6 @@
 #include "session_commands.h"
 
+#include "background/runner_presence.h"
 #include "background/session_channel_client.h"
 #include "desktop_task_runner.h"
 #include "platform/clock.h"
@@ -8,14 +9,12 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
-#include "platform/single_instance.h"
 #include "session/stored_keys.h"
 #include "session_config_builder.h"
 #include "termination_signals.h"
 #include "window_app_presence.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -112,7 +111,31 @@ QCoro::Task<int> SessionCommands::run(QStringList arguments) {
             co_return co_await runService();
     }
     std::fputs(qPrintable(usage() + QLatin1Char('\n')), stderr);
-    co_return 2;
+    co_return usageExitCode;
+}
+
+QCoro::Task<SessionCommands::Reach> SessionCommands::reachRunner(SessionChannelClient& client) {
+    // One co_return: GCC 12 leaked this frame when it returned from inside the awaiting
+    // condition.
+    const bool connected = co_await client.connectToRunner(1s);
+    Reach reach = Reach::connected;
+    if (!connected)
+        reach = RunnerPresence::runningPid() != 0 ? Reach::notAnswering : Reach::notRunning;
+    co_return reach;
+}
+
+int SessionCommands::unreached(Reach reach, int notRunningCode) {
+    // Looked at again for its id: a runner that ended meanwhile does not run.
+    const qint64 pid = reach == Reach::notAnswering ? RunnerPresence::runningPid() : 0;
+    if (pid == 0) {
+        std::fputs(qPrintable(notRunning + QLatin1Char('\n')), stderr);
+        return notRunningCode;
+    }
+    fail(QStringLiteral("The background session runs (process %1) but does not answer on %2; "
+                        "try again shortly, or end that process.")
+             .arg(pid)
+             .arg(SessionChannelClient::serverName()));
+    return unreachableExitCode;
 }
 
 bool SessionCommands::launchRunner(QString* error) const {
@@ -138,26 +161,6 @@ QCoro::Task<bool> SessionCommands::connectToNewRunner(SessionChannelClient& clie
     co_return false;
 }
 
-QString SessionCommands::runnerLockPath() {
-    return runtimeFile(QStringLiteral("velmora-session.lock"));
-}
-
-QCoro::Task<bool> SessionCommands::runnerEnded() {
-    // The runner closes the channel just before it ends; its lock goes with the process.
-    const auto deadline = std::chrono::steady_clock::now() + runnerLaunchTime;
-    while (std::chrono::steady_clock::now() < deadline) {
-        QLockFile lock(runnerLockPath());
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (!lock.getLockInfo(&pid, &host, &application) ||
-            SingleInstance::processName(pid).isEmpty())
-            co_return true;
-        co_await sleepFor(50ms);
-    }
-    co_return false;
-}
-
 QCoro::Task<int> SessionCommands::start() {
     if (WindowAppPresence::isRunning())
         co_return fail(QStringLiteral(
@@ -175,7 +178,10 @@ QCoro::Task<int> SessionCommands::start() {
     }
 
     SessionChannelClient client;
-    if (!co_await client.connectToRunner(1s)) {
+    const Reach reach = co_await reachRunner(client);
+    if (reach == Reach::notAnswering)
+        co_return unreached(reach, 1);
+    if (!client.isConnected()) {
         QString error;
         if (!launchRunner(&error))
             co_return fail(QStringLiteral("The background session could not be started: ") + error);
@@ -240,8 +246,9 @@ QCoro::Task<int> SessionCommands::start() {
 
 QCoro::Task<int> SessionCommands::status() {
     SessionChannelClient client;
-    if (!co_await client.connectToRunner(1s))
-        co_return fail(notRunning);
+    const Reach reach = co_await reachRunner(client);
+    if (reach != Reach::connected)
+        co_return unreached(reach, 1);
     std::optional<QString> eosId;
     try {
         PreferenceStore& preferences = *co_await PreferenceStore::get();
@@ -269,10 +276,9 @@ QCoro::Task<int> SessionCommands::status() {
 
 QCoro::Task<int> SessionCommands::stop() {
     SessionChannelClient client;
-    if (!co_await client.connectToRunner(1s)) {
-        std::fputs(qPrintable(notRunning + QLatin1Char('\n')), stderr);
-        co_return 0;
-    }
+    const Reach reach = co_await reachRunner(client);
+    if (reach != Reach::connected)
+        co_return unreached(reach, 0);
     Json reply;
     try {
         const Json command{{"command", "stop"}};
@@ -282,15 +288,17 @@ QCoro::Task<int> SessionCommands::stop() {
     }
     printLine(reply);
     client.sendStopService();
-    if (!co_await client.waitUntilClosed(replyTime) || !co_await runnerEnded())
+    if (!co_await client.waitUntilClosed(replyTime) ||
+        !co_await RunnerPresence::waitUntilEnded(runnerLaunchTime))
         co_return fail(QStringLiteral("The background session did not end."));
     co_return reply.value("ok", false) == true ? 0 : 1;
 }
 
 QCoro::Task<int> SessionCommands::events() {
     SessionChannelClient client;
-    if (!co_await client.connectToRunner(1s))
-        co_return fail(notRunning);
+    const Reach reach = co_await reachRunner(client);
+    if (reach != Reach::connected)
+        co_return unreached(reach, 1);
     while (const std::optional<Json> event =
                co_await client.nextEvent(std::chrono::hours(24 * 365)))
         printLine(*event);
@@ -298,7 +306,7 @@ QCoro::Task<int> SessionCommands::events() {
 }
 
 QCoro::Task<int> SessionCommands::runService() {
-    QLockFile lock(runnerLockPath());
+    QLockFile lock(RunnerPresence::lockFilePath());
     if (!lock.tryLock(0))
         co_return fail(QStringLiteral("The background session already runs."));
     DesktopNotifier notifier(QStringLiteral("velmora-session"));

@@ -13,6 +13,10 @@ class SessionChannelClient;
 // `events` are screen sides that talk to it. Each gives the process's exit code.
 class SessionCommands {
 public:
+    // The exit codes besides 0 (done) and 1 (failed, with a one-line reason on standard error).
+    static constexpr int usageExitCode = 2;
+    // A runner runs but its channel does not answer: the command could not reach it.
+    static constexpr int unreachableExitCode = 3;
     // Overrides the 10-second repeat interval (milliseconds), so that tests run in seconds.
     static inline const char* repeatIntervalVariable = "VELMORA_SESSION_REPEAT_MS";
 
@@ -24,10 +28,6 @@ public:
     // Where a runner that `start` launched writes its log.
     static QString logFilePath();
     static std::chrono::milliseconds repeatInterval();
-    // The runner's lock: held by the one runner of this user for as long as it runs.
-    static QString runnerLockPath();
-    // True once no runner holds the lock any more.
-    static QCoro::Task<bool> runnerEnded();
     // The message as printed: every "token" member is hidden, the printed line is no place
     // for a secret.
     static Json printable(const Json& message);
@@ -39,6 +39,12 @@ private:
     QCoro::Task<int> events();
     QCoro::Task<int> runService();
 
+    enum class Reach { connected, notRunning, notAnswering };
+    // Connects to the runner; without an answer, tells whether one runs.
+    static QCoro::Task<Reach> reachRunner(SessionChannelClient& client);
+    // Says on standard error why the runner was not reached and gives the exit code: for none
+    // running, `notRunningCode`.
+    static int unreached(Reach reach, int notRunningCode);
     bool launchRunner(QString* error) const;
     QCoro::Task<bool> connectToNewRunner(SessionChannelClient& client) const;
 

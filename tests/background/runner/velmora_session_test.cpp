@@ -8,6 +8,7 @@
 #include "support/reference_service.h"
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
+#include "support/stuck_runner.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -429,6 +430,32 @@ private slots:
         QCOMPARE(stop.exitCode, 0);
         QCOMPARE(session({QStringLiteral("events")}).exitCode, 1);
         QCOMPARE(session({QStringLiteral("nonsense")}).exitCode, 2);
+    }
+
+    void commandsTellARunnerThatDoesNotAnswer_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"status", "stop", "events", "start"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void commandsTellARunnerThatDoesNotAnswer() {
+        QFETCH(QString, command);
+        // A runner whose channel is gone.
+        StuckRunner stuck({m_home.path(), QStringLiteral("velmora-session"),
+                           runtimeFile(QStringLiteral("velmora-session.lock")),
+                           runtimeFile(QStringLiteral("velmora-session.sock"))},
+                          false);
+        QVERIFY(stuck.pid() != 0);
+        const QString pid = QString::number(stuck.pid());
+
+        const Outcome outcome = session({command});
+        stuck.end();
+
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY2(outcome.errors.startsWith(QStringLiteral("The background session runs (process ") +
+                                           pid + QStringLiteral(") but does not answer")),
+                 qPrintable(outcome.errors));
+        QCOMPARE(outcome.errors.count(QLatin1Char('\n')), 1);
+        QVERIFY(outcome.lines.isEmpty());
     }
 
     void cleanupTestCase() { m_service.reset(); }

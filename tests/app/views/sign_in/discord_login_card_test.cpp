@@ -1,5 +1,8 @@
 #include "views/sign_in/discord_login_card_controller.h"
 
+#include "background/background_session_handover.h"
+#include "background/runner_presence.h"
+#include "background/session_channel_client.h"
 #include "models/json_reading.h"
 #include "platform/completion.h"
 #include "platform/credential_store.h"
@@ -14,9 +17,11 @@
 #include "session/auth_session.h"
 #include "session/device_info.h"
 #include "session/stored_keys.h"
+#include "support/own_runtime_folder.h"
 #include "support/property_change_spy.h"
 #include "support/reference_service.h"
 #include "support/run_task.h"
+#include "support/stuck_runner.h"
 #include "support/test_stores.h"
 #include "support/virtual_clock.h"
 
@@ -134,6 +139,9 @@ class DiscordLoginCardTest : public QObject {
     std::unique_ptr<TestStores> stores;
     std::unique_ptr<FakeBrowser> browser;
     QList<HandOver> handOvers;
+    // The background runner's channel and lock live in the user's runtime folder; this one is
+    // the test's own.
+    OwnRuntimeFolder m_runtime;
 
     std::unique_ptr<DiscordLoginCardController> makeCard(const QString& initialMessage = {}) {
         auto card = std::make_unique<DiscordLoginCardController>(
@@ -162,6 +170,7 @@ class DiscordLoginCardTest : public QObject {
 
 private slots:
     void initTestCase() {
+        QVERIFY(m_runtime.isValid());
         QVERIFY2(service.isRunning(), qPrintable(service.errorText()));
         DotEnv::instance().loadText(service.dotEnv());
     }
@@ -615,6 +624,28 @@ private slots:
         QVERIFY(handOvers.isEmpty());
         QCOMPARE(storedText(StoredKeys::eosId), QStringLiteral("<none>"));
         QVERIFY(runTask(AuthSession::loadToken()).has_value());
+    }
+
+    void aBackgroundSessionThatCannotBeStoppedKeepsTheMemberOff() {
+        StuckRunner runner({m_runtime.path(), RunnerPresence::programName,
+                            RunnerPresence::lockFilePath(), SessionChannelClient::serverName()},
+                           false);
+        QCOMPARE(RunnerPresence::runningPid(), runner.pid());
+        storeSession(ReferenceService::napatDiscordId,
+                     userOf(QStringLiteral("ณภัทร"), ReferenceService::napatEosId));
+        auto card = makeCard();
+        QTRY_VERIFY(card->hasUser());
+
+        card->login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 10000);
+
+        QCOMPARE(card->statusText(), BackgroundSessionHandover::unstoppableText);
+        QCOMPARE(card->statusColor(), red);
+        QVERIFY(handOvers.isEmpty());
+        QCOMPARE(storedText(StoredKeys::eosId), QStringLiteral("<none>"));
+        // Still signed in: once the runner is stopped, the member starts again from here.
+        QVERIFY(card->hasUser());
+        QCOMPARE(card->mainButtonText(), QStringLiteral("เริ่มออนไลน์"));
     }
 
     void showsANewInitialMessageOnlyWhileIdle() {
