@@ -83,6 +83,10 @@ public:
     const ClaimSchedule& claimSchedule() const { return m_schedule; }
     // The service's clock, which every running time of the card is measured on.
     const ServiceClock& serviceClock() const { return m_serviceClock; }
+    // The client of the card session's requests; the sign-in card's start goes through it too,
+    // so that its reply sets the service's clock before the hand-over and the screen's end
+    // aborts it.
+    HttpClient& http() { return m_http; }
     // The realtime link's last reported state.
     bool isLinkConnected() const { return m_session.isLinkConnected(); }
     // Set while the session's course is not known past this moment: from the loss of the
