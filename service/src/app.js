@@ -49,6 +49,12 @@ function createService(config, { clock = new Clock(), log = (line) => console.er
     return host && HOST_HEADER.test(host) ? `http://${host}` : localOrigin;
   };
 
+  // Every reply's Date is the clock the service judges by, moved forward or not: clients take
+  // the service's time from it.
+  app.use((req, res, next) => {
+    res.setHeader('Date', new Date(clock.nowMs()).toUTCString());
+    next();
+  });
   app.use(express.json({ limit: '16kb', strict: false }));
   app.use(authRoutes({ signIn, db, originFor }));
   const recentVersionChecks = [];

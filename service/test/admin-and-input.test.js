@@ -48,6 +48,27 @@ test('admin state lists pending sign-ins and sessions; the clock can move forwar
   assert.ok(moved.json.data.serverNow - before >= 100);
 });
 
+test('every reply is dated by the service clock, also after it moved forward', async () => {
+  const dated = async (res) => {
+    const date = res.headers.get('date');
+    // IMF-fixdate, the one form a sender may write.
+    assert.match(date, /^[A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d GMT$/);
+    return Date.parse(date);
+  };
+  await t.admin('/clock/advance', { seconds: 7200 });
+  const replies = [
+    await t.check(vip, { eosid: DEMO.vip.eosId, hwid: 'date-pc' }),
+    await t.api('/nowhere'),
+    await t.root('/checkversion?version=3.1.1.0'),
+  ];
+  for (const res of replies) {
+    const date = await dated(res);
+    // Whole seconds, cut down: never ahead of the clock, and less than a second behind it.
+    assert.ok(date <= t.clock.nowMs() && t.clock.nowMs() - date < 2000, `${date} vs ${t.clock.nowMs()}`);
+    assert.ok(date - Date.now() > 7000 * 1000, 'the Date follows the moved clock');
+  }
+});
+
 test('malformed admin bodies get the envelope', async () => {
   const cases = [
     ['/game/enter', { eosId: DEMO.vip.eosId }, 400],

@@ -2,7 +2,6 @@
 
 #include "android_online_transport.h"
 #include "online_card_worker.h"
-#include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
@@ -85,13 +84,10 @@ void AndroidOnlineTaskHandler::createWorker() {
                 startDetached(handler->m_worker->onGameLogout(event),
                               QStringLiteral("Background game logout"), lcBackground());
         });
-    m_worker = std::make_shared<OnlineCardWorker>(
-        m_transport,
-        [weak](const Json& event) {
-            if (const auto handler = weak.lock())
-                handler->publish(event);
-        },
-        [] { return Clock::instance().now(); });
+    m_worker = std::make_shared<OnlineCardWorker>(m_transport, [weak](const Json& event) {
+        if (const auto handler = weak.lock())
+            handler->publish(event);
+    });
 }
 
 void AndroidOnlineTaskHandler::startTick() {

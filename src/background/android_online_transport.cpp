@@ -45,6 +45,8 @@ AndroidOnlineTransport::AndroidOnlineTransport(std::shared_ptr<Json> config,
     , m_onGameLogout(std::move(onGameLogout))
     , m_client(std::make_unique<HttpClient>())
     , m_socket(nullptr, disposeSocket) {
+    QObject::connect(m_client.get(), &HttpClient::replied, &m_serviceClock,
+                     &ServiceClock::noteReply);
 }
 
 AndroidOnlineTransport::~AndroidOnlineTransport() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "platform/http_response.h"
+#include "session/service_clock.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -17,8 +18,8 @@ class SocketIoClient;
 
 // The background session's own link to the service: the three card-session requests over its
 // own HTTP client and a realtime connection for the presence events, every address, identity
-// and token taken from the shared configuration record. Made with std::make_shared: a request
-// under way keeps the transport alive.
+// and token taken from the shared configuration record. Every reply tells the service's clock.
+// Made with std::make_shared: a request under way keeps the transport alive.
 class AndroidOnlineTransport : public std::enable_shared_from_this<AndroidOnlineTransport> {
 public:
     using ConnectedCallback = std::function<void()>;
@@ -45,6 +46,8 @@ public:
     bool isSocketConnected() const;
     // The configuration's token: the one the session signed in with, or its latest renewal.
     std::optional<QString> sessionToken() const;
+    // The service's clock as the replies so far tell it.
+    const ServiceClock& serviceClock() const { return m_serviceClock; }
 
 private:
     using Query = QList<QPair<QString, QString>>;
@@ -64,6 +67,7 @@ private:
     ConnectedCallback m_onConnected;
     PresenceCallback m_onGameLogin;
     PresenceCallback m_onGameLogout;
+    ServiceClock m_serviceClock;
     std::unique_ptr<HttpClient> m_client;
     std::unique_ptr<SocketIoClient, void (*)(SocketIoClient*)> m_socket;
     std::shared_ptr<Completion> m_connecting;

@@ -71,10 +71,9 @@ qint64 secondsBetween(const QDateTime& from, const QDateTime& to) {
 } // namespace
 
 OnlineCardWorker::OnlineCardWorker(std::shared_ptr<AndroidOnlineTransport> transport,
-                                   EventSink sink, WallClock clock)
+                                   EventSink sink)
     : m_transport(std::move(transport))
-    , m_emit(std::move(sink))
-    , m_clock(std::move(clock)) {
+    , m_emit(std::move(sink)) {
 }
 
 Json OnlineCardWorker::refusalEnvelope() {
@@ -209,7 +208,7 @@ QCoro::Task<void> OnlineCardWorker::claimIfDue() {
     if (!start || !token || token->isEmpty() || !hasActiveRank(member(data, "TimedPermissions")))
         co_return;
 
-    const QDateTime now = m_clock();
+    const QDateTime now = m_transport->serviceClock().now();
     std::optional<QDateTime> last = dateTime(member(data, "LastClaimTime"));
     if (m_lastClaimTime && (!last || *last < *m_lastClaimTime))
         last = m_lastClaimTime;

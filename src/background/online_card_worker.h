@@ -20,15 +20,15 @@ class AndroidOnlineTransport;
 class OnlineCardWorker : public std::enable_shared_from_this<OnlineCardWorker> {
 public:
     using EventSink = std::function<void(const Json& event)>;
-    using WallClock = std::function<QDateTime()>;
 
     // Both the session age and the time since the last claim must reach this.
     static constexpr qint64 claimPeriodSeconds = 1790;
     // A failed claim is not tried again sooner.
     static constexpr qint64 claimAttemptSpacingSeconds = 60;
 
-    OnlineCardWorker(std::shared_ptr<AndroidOnlineTransport> transport, EventSink sink,
-                     WallClock clock);
+    // Its time is the service's clock as the transport's replies tell it: the service judges
+    // the claim period by its own.
+    OnlineCardWorker(std::shared_ptr<AndroidOnlineTransport> transport, EventSink sink);
 
     // One cycle of check and possible claim; never fails.
     QCoro::Task<void> tick();
@@ -59,7 +59,6 @@ private:
 
     std::shared_ptr<AndroidOnlineTransport> m_transport;
     EventSink m_emit;
-    WallClock m_clock;
     std::optional<Json> m_response;
     SharedTask<Json> m_checkInFlight;
     SharedTask<void> m_claimInFlight;

@@ -131,5 +131,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     response.status = status.toInt();
     response.body = reply->readAll();
     response.contentType = reply->rawHeader("Content-Type");
+    response.date = reply->rawHeader("Date");
+    emit replied(response);
     co_return response;
 }

@@ -57,6 +57,10 @@ public:
     // (A coroutine that outlives its caller holds a QPointer, never a reference.)
     static HttpClient& alive(const QPointer<HttpClient>& client);
 
+signals:
+    // Every complete reply, whatever its status, before its caller goes on.
+    void replied(const HttpResponse& response);
+
 private:
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body);
 

@@ -9,11 +9,13 @@ using Json = nlohmann::ordered_json;
 // Parses JSON text; a syntax error throws DecodeError with the reader's own description.
 Json parseJson(const QByteArray& utf8);
 
-// One complete HTTP reply: status, raw body and the Content-Type it named.
+// One complete HTTP reply: status, raw body, the Content-Type it named and its Date as written.
 struct HttpResponse {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    // Empty when the reply had none; initialised, so that a reply may be written without it.
+    QByteArray date = {};
 
     // The body as strict UTF-8; invalid bytes throw DecodeError.
     QString text() const;

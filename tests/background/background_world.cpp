@@ -111,8 +111,7 @@ void BackgroundWorld::makeWorker() {
             startDetached(logout(worker, event), QStringLiteral("test logout"));
         });
     worker = std::make_shared<OnlineCardWorker>(
-        transport, [this](const Json& event) { events.append(event); },
-        [] { return Clock::instance().now(); });
+        transport, [this](const Json& event) { events.append(event); });
 }
 
 QStringList BackgroundWorld::eventNames() const {

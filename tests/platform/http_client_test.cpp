@@ -62,6 +62,33 @@ private slots:
         QCOMPARE(post.headers.value("content-type"), QByteArray("application/json; charset=UTF-8"));
     }
 
+    void everyCompleteReplyIsAnnouncedWithItsDate() {
+        ScriptedHttpServer server;
+        server.reply("/checkeosid", ScriptedHttpServer::json(429, R"({"code":429})"));
+        server.sendDates(
+            [] { return QDateTime(QDate(2026, 12, 22), QTime(12, 0, 5, 900), Qt::UTC); });
+        HttpClient client;
+        QList<HttpResponse> announced;
+        connect(&client, &HttpClient::replied, this,
+                [&announced](const HttpResponse& response) { announced << response; });
+
+        const HttpResponse got = runTask(client.get(server.url("/checkeosid")));
+        QCOMPARE(got.date, QByteArray("Tue, 22 Dec 2026 12:00:05 GMT"));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced[0].status, 429);
+        QCOMPARE(announced[0].date, got.date);
+
+        // A request that gets no reply announces none.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const quint16 port = silent.serverPort();
+        silent.close();
+        QVERIFY_THROWS_EXCEPTION(
+            TransportError,
+            runTask(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)))));
+        QCOMPARE(announced.size(), 1);
+    }
+
     void connectionFailuresAreTransportErrors() {
         QTcpServer closedPort;
         QVERIFY(closedPort.listen(QHostAddress::LocalHost, 0));

@@ -1,5 +1,6 @@
 #include "scripted_http_server.h"
 
+#include <QLocale>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -24,6 +25,14 @@ void ScriptedHttpServer::on(const QString& path, Handler handler) {
 
 void ScriptedHttpServer::reply(const QString& path, Reply reply) {
     on(path, [reply](const Request&) { return reply; });
+}
+
+void ScriptedHttpServer::sendDates(std::function<QDateTime()> now) {
+    m_now = std::move(now);
+}
+
+QByteArray ScriptedHttpServer::httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1();
 }
 
 ScriptedHttpServer::Reply ScriptedHttpServer::json(int status, const QByteArray& body) {
@@ -113,6 +122,8 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
         head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
+    if (m_now)
+        head += "Date: " + httpDate(m_now()) + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     const QByteArray bytes =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -17,7 +18,7 @@ class QTcpSocket;
 
 // A loopback HTTP/1.1 server whose answers a test scripts exactly: any status, any bytes, a
 // stall that never answers, a connection cut in the middle of the body, or a reply that
-// trickles in a byte at a time.
+// trickles in a byte at a time. Replies carry no Date unless the test gives the server a clock.
 class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,11 @@ public:
     // Answers requests to `path` (any method); unknown paths get 404.
     void on(const QString& path, Handler handler);
     void reply(const QString& path, Reply reply);
+    // From now on every reply carries a Date, as a server writes it (IMF-fixdate, the second
+    // cut down), of the time `now` gives when it goes out.
+    void sendDates(std::function<QDateTime()> now);
+    // The Date header as this server writes it.
+    static QByteArray httpDate(const QDateTime& time);
 
     QUrl url(const QString& path = {}) const;
     const QList<Request>& requests() const { return m_requests; }
@@ -78,6 +84,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
     QList<QPair<QString, QPointer<QTcpSocket>>> m_stalled;
+    std::function<QDateTime()> m_now;
     // Last, so that it goes first: its sockets still report to the members above as they close.
     QTcpServer m_server;
 };

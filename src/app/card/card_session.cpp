@@ -4,7 +4,6 @@
 #include "card_reply.h"
 #include "claim_schedule.h"
 #include "models/json_reading.h"
-#include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -12,6 +11,7 @@
 #include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
+#include "session/service_clock.h"
 #include "update_policy.h"
 
 namespace {
@@ -24,22 +24,20 @@ const QString unreachableText = QStringLiteral("ไม่สามารถเ�
 
 using JsonReading::member;
 
-qint64 now() {
-    return Clock::instance().nowMilliseconds();
-}
-
 } // namespace
 
-CardSession::CardSession(SocketManager& socketManager, HttpClient& http, ClaimSchedule& schedule,
+CardSession::CardSession(SocketManager& socketManager, HttpClient& http,
+                         const ServiceClock& serviceClock, ClaimSchedule& schedule,
                          UpdatePolicy& update, TransientMessages& messages,
                          DeviceInfoSource deviceInfo, QObject* parent)
     : QObject(parent)
     , m_socketManager(socketManager)
     , m_http(http)
+    , m_serviceClock(serviceClock)
     , m_schedule(schedule)
     , m_update(update)
     , m_deviceInfo(deviceInfo ? std::move(deviceInfo) : [] { return getDeviceInfo(); })
-    , m_course(socketManager)
+    , m_course(socketManager, serviceClock)
     , m_storeWatch(messages)
     , m_heartbeat(*this, schedule, http) {
     connect(&m_storeWatch, &SessionStoreWatch::changed, this, &CardSession::changed);
@@ -189,7 +187,7 @@ ContextTask CardSession::load() {
 
 void CardSession::applyCheckSuccess(const Json& reply, PlayerData record) {
     // Everything that can fail is worked out before the state changes.
-    m_schedule.takeStart(record, now());
+    m_schedule.takeStart(record, m_serviceClock.nowMilliseconds());
     m_message = CardReply::optionalText(reply, "message").value_or(loadedText);
     m_playerData = std::move(record);
     m_update.noteCardLoaded();
@@ -262,7 +260,7 @@ ContextTask CardSession::heartbeat() {
 }
 
 void CardSession::applyOutOfGameRecord(const PlayerData& record) {
-    m_schedule.takeHeartbeat(record, now());
+    m_schedule.takeHeartbeat(record, m_serviceClock.nowMilliseconds());
     m_playerData = record;
     emit changed();
 }

@@ -19,6 +19,7 @@
 class ClaimSchedule;
 class Completion;
 class HttpClient;
+class ServiceClock;
 class SocketManager;
 class TransientMessages;
 class UpdatePolicy;
@@ -35,9 +36,9 @@ public:
     // Where the device identity comes from; tests put a failing one in place.
     using DeviceInfoSource = std::function<QCoro::Task<DeviceInfo>()>;
 
-    CardSession(SocketManager& socketManager, HttpClient& http, ClaimSchedule& schedule,
-                UpdatePolicy& update, TransientMessages& messages, DeviceInfoSource deviceInfo,
-                QObject* parent = nullptr);
+    CardSession(SocketManager& socketManager, HttpClient& http, const ServiceClock& serviceClock,
+                ClaimSchedule& schedule, UpdatePolicy& update, TransientMessages& messages,
+                DeviceInfoSource deviceInfo, QObject* parent = nullptr);
 
     const std::optional<QString>& eosId() const { return m_eosId; }
     bool hasEosId() const { return m_eosId && !m_eosId->isEmpty(); }
@@ -59,6 +60,8 @@ public:
     bool hasReadSessionStore() const { return m_storeWatch.hasRead(); }
     bool isSessionStoreUnreachable() const { return m_storeWatch.isUnreachable(); }
     DeviceInfoSource deviceInfoSource() const { return m_deviceInfo; }
+    // What the session's moments are taken on: the service's clock.
+    const ServiceClock& serviceClock() const { return m_serviceClock; }
 
     // Reads the device identity once.
     void readDevice();
@@ -111,6 +114,7 @@ private:
 
     SocketManager& m_socketManager;
     HttpClient& m_http;
+    const ServiceClock& m_serviceClock;
     ClaimSchedule& m_schedule;
     UpdatePolicy& m_update;
     DeviceInfoSource m_deviceInfo;

@@ -5,9 +5,9 @@
 #include "claim_schedule.h"
 #include "helpers/card_format.h"
 #include "platform/app_lifecycle.h"
-#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "session/service_clock.h"
 #include "transient_messages.h"
 
 using namespace std::chrono_literals;
@@ -26,10 +26,6 @@ const QString backText = QStringLiteral("🎉 ออกจากเกมแล�
                                         "จากศูนย์เรียบร้อยแล้ว");
 const QString backColour = QStringLiteral("#10B981");
 constexpr auto backDuration = 5s;
-
-qint64 now() {
-    return Clock::instance().nowMilliseconds();
-}
 
 } // namespace
 
@@ -55,7 +51,7 @@ void GamePresence::onGameLogin(const Json& event) {
     const std::optional<QString> map = CardReply::optionalText(event, "mapName");
 
     const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline();
-    m_schedule.enterGame(now());
+    m_schedule.enterGame(m_session.serviceClock().nowMilliseconds());
     m_session.markInGame(map);
     // Said once for each stay in the game, however often the game is reported.
     if (!wasInGame)
@@ -99,7 +95,7 @@ ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> re
                 co_return;
         }
         if (!m_session.isBusy() && m_session.eosId()) {
-            m_schedule.takeReturnFromGame(*record, now());
+            m_schedule.takeReturnFromGame(*record, m_session.serviceClock().nowMilliseconds());
             m_session.setRecord(std::move(*record));
         }
     } else {

@@ -27,12 +27,14 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     : QObject(parent)
     , m_socketManager(socketManager)
     , m_http(*new HttpClient)
-    , m_session(socketManager, m_http, m_schedule, m_update, m_messages, std::move(deviceInfo))
+    , m_session(socketManager, m_http, m_serviceClock, m_schedule, m_update, m_messages,
+                std::move(deviceInfo))
     , m_claim(m_session, m_schedule, m_update, socketManager, m_http, m_messages)
     , m_presence(m_session, m_schedule, m_messages)
     , m_tabs(m_session, m_http)
     , m_leave(m_session, m_claim, m_update, socketManager, m_http, m_messages)
     , m_links(m_messages) {
+    connect(&m_http, &HttpClient::replied, &m_serviceClock, &ServiceClock::noteReply);
     wireParts();
     m_shownView = view();
     m_shownCode = code();
@@ -42,7 +44,7 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
         this, [this](const QString& message) { m_leave.returnToLogin(message); });
     m_session.readDevice();
     m_session.start();
-    m_schedule.restartCooldown(Clock::instance().nowMilliseconds());
+    m_schedule.restartCooldown(m_serviceClock.nowMilliseconds());
     subscribe();
 
     m_ticker = Clock::instance().createTimer();

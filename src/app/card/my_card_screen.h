@@ -9,6 +9,7 @@
 #include "platform/broadcast.h"
 #include "platform/http_response.h"
 #include "points_claim.h"
+#include "session/service_clock.h"
 #include "transient_messages.h"
 #include "update_links.h"
 #include "update_policy.h"
@@ -80,6 +81,12 @@ public:
     std::optional<QDateTime> sessionStart() const;
     std::optional<QDateTime> lastClaimAt() const;
     const ClaimSchedule& claimSchedule() const { return m_schedule; }
+    // The service's clock, which every running time of the card is measured on.
+    const ServiceClock& serviceClock() const { return m_serviceClock; }
+    // The client of the card session's requests; the sign-in card's start goes through it too,
+    // so that its reply sets the service's clock before the hand-over and the screen's end
+    // aborts it.
+    HttpClient& http() { return m_http; }
     // The realtime link's last reported state.
     bool isLinkConnected() const { return m_session.isLinkConnected(); }
     // Set while the session's course is not known past this moment: from the loss of the
@@ -172,6 +179,8 @@ private:
     SocketManager& m_socketManager;
     // Closed at the screen's end and deleted after the requests it aborts have finished.
     HttpClient& m_http;
+    // Told the service's time by every reply of m_http.
+    ServiceClock m_serviceClock;
     TransientMessages m_messages;
     UpdatePolicy m_update;
     ClaimSchedule m_schedule;

@@ -2,13 +2,13 @@
 
 #include "card_session.h"
 #include "claim_schedule.h"
-#include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/card_api.h"
 #include "services/session_store_notices.h"
 #include "services/socket_manager.h"
+#include "session/service_clock.h"
 #include "transient_messages.h"
 #include "update_policy.h"
 
@@ -50,7 +50,8 @@ ContextTask PointsClaim::claim() {
         !m_socketManager.isConnected() || !m_session.eosId() || !m_session.deviceId() ||
         m_session.isSessionStoreUnreachable())
         co_return;
-    const qint64 at = Clock::instance().nowMilliseconds();
+    // The service judges the claim by its own clock.
+    const qint64 at = m_session.serviceClock().nowMilliseconds();
     if (!m_schedule.isDueAt(at))
         co_return;
 

@@ -1,18 +1,11 @@
 #include "session_course.h"
 
-#include "platform/clock.h"
 #include "services/socket_manager.h"
+#include "session/service_clock.h"
 
-namespace {
-
-qint64 now() {
-    return Clock::instance().nowMilliseconds();
-}
-
-} // namespace
-
-SessionCourse::SessionCourse(const SocketManager& socketManager)
-    : m_socketManager(socketManager) {
+SessionCourse::SessionCourse(const SocketManager& socketManager, const ServiceClock& serviceClock)
+    : m_socketManager(socketManager)
+    , m_serviceClock(serviceClock) {
 }
 
 std::optional<QDateTime> SessionCourse::knownUntil() const {
@@ -31,7 +24,7 @@ bool SessionCourse::noteLink(bool connected) {
         return false;
     m_linkConnected = false;
     if (!m_knownUntil)
-        m_knownUntil = now();
+        m_knownUntil = m_serviceClock.nowMilliseconds();
     return true;
 }
 
@@ -40,5 +33,5 @@ void SessionCourse::noteReply() {
     if (m_socketManager.isConnected())
         m_knownUntil.reset();
     else
-        m_knownUntil = now();
+        m_knownUntil = m_serviceClock.nowMilliseconds();
 }

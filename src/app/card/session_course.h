@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <optional>
 
+class ServiceClock;
 class SocketManager;
 
 // What the card knows of the session's course on the service while the realtime link comes and
@@ -10,7 +11,7 @@ class SocketManager;
 // again, the course is known only up to that loss.
 class SessionCourse {
 public:
-    explicit SessionCourse(const SocketManager& socketManager);
+    SessionCourse(const SocketManager& socketManager, const ServiceClock& serviceClock);
 
     bool isLinkConnected() const { return m_linkConnected; }
     // Set while the course is not known past this moment.
@@ -23,6 +24,8 @@ public:
 
 private:
     const SocketManager& m_socketManager;
+    // The moment is one on the service's clock, as the session's start is.
+    const ServiceClock& m_serviceClock;
     bool m_linkConnected = false;
     std::optional<qint64> m_knownUntil; // milliseconds since the epoch
 };

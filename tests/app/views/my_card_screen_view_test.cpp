@@ -15,6 +15,7 @@
 #include "views/sign_in/discord_login_card_slot.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -191,6 +192,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "discordLoginCard"), networkWait);
         QTRY_VERIFY(signInController(screen) && signInController(screen) != first);
         QCOMPARE(signInController(screen)->statusText(), screen.controller->message());
+    }
+
+    // The device's clock is two hours fast: the sign-in card's start goes through the screen's
+    // client, so the card the hand-over shows already runs on the service's clock.
+    void theHandOverBringsTheServicesClock() {
+        const qint64 realNow = QDateTime::currentMSecsSinceEpoch();
+        m_clock.setWallMicroseconds((realNow + 2 * 3'600'000) * 1000);
+        const auto rightAgain = qScopeGuard(
+            [this] { m_clock.setWallMicroseconds(QDateTime::currentMSecsSinceEpoch() * 1000); });
+        storeSession();
+        Screen screen = openScreen();
+        QTRY_COMPARE(screen.view->item("mainButton")->property("text").toString(),
+                     QString("เริ่มออนไลน์"));
+        QVERIFY(screen.view->click("mainButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "fullCard"), networkWait);
+
+        // The reference service's clock is the real one.
+        const qint64 serviceNow = screen.controller->serviceClock().nowMilliseconds();
+        QVERIFY2(std::abs(serviceNow - QDateTime::currentMSecsSinceEpoch()) < 60'000,
+                 qPrintable(QDateTime::fromMSecsSinceEpoch(serviceNow).toString(Qt::ISODate)));
+        const QString timer = screen.view->item("sessionTimerText")->property("text").toString();
+        QVERIFY2(timer.startsWith("00:0"), qPrintable(timer));
     }
 
     // The keychain was locked at start and is unlocked later: the member need not sign in again.

@@ -3,7 +3,6 @@
 #include "card/my_card_screen.h"
 #include "helpers/card_format.h"
 #include "next_claim_display.h"
-#include "platform/clock.h"
 #include "play_time_card_display.h"
 #include "session_timer.h"
 #include "views/components/screen_binding.h"
@@ -12,7 +11,7 @@
 
 SessionClock::SessionClock(QObject* parent)
     : QObject(parent)
-    , m_tickAt(Clock::instance().nowMilliseconds()) {
+    , m_tickAt(serviceNowOf(m_screen)) {
     refresh();
 }
 
@@ -25,7 +24,7 @@ void SessionClock::setScreen(MyCardScreen* screen) {
         connect(m_screen, &MyCardScreen::claimInFlightChanged, this, &SessionClock::refresh);
     }
     emit screenChanged();
-    m_tickAt = Clock::instance().nowMilliseconds();
+    m_tickAt = serviceNowOf(m_screen);
     refresh();
 }
 
@@ -47,7 +46,7 @@ void SessionClock::updatePlayTime(QString& field, qint64 seconds,
 }
 
 void SessionClock::onTick() {
-    m_tickAt = Clock::instance().nowMilliseconds();
+    m_tickAt = serviceNowOf(m_screen);
     refresh();
 }
 
@@ -59,8 +58,7 @@ void SessionClock::refresh() {
     const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
                              m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
     // In UTC, as the screen's moments are: only spans are measured.
-    const QDateTime now =
-        QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMilliseconds(), Qt::UTC);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(serviceNowOf(m_screen), Qt::UTC);
     const PlayTimeCardDisplay playTime(record, timer, now);
     if (timer.isRunning() != m_running) {
         m_running = timer.isRunning();

@@ -10,8 +10,9 @@
 
 // The running times of the full card (the session timer, the play time
 // chips and the time left until the next points claim), refreshed on the
-// screen's changes and its one-second tick. Each text reports a change only
-// when it changed, so a tick re-evaluates only the bindings whose text moved.
+// screen's changes and its one-second tick, and measured on the service's
+// clock as the screen keeps it. Each text reports a change only when it
+// changed, so a tick re-evaluates only the bindings whose text moved.
 class SessionClock : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/my_card_screen.h"
+#include "platform/clock.h"
 
 #include <QPointer>
 
@@ -13,4 +14,10 @@ inline bool followScreen(QObject* follower, QPointer<MyCardScreen>& current, MyC
         QObject::disconnect(current, nullptr, follower, nullptr);
     current = next;
     return true;
+}
+
+// Now, in milliseconds since the epoch, on the service's clock that `screen` keeps: the card's
+// running times measure spans from the service's moments. On the device's clock without a screen.
+inline qint64 serviceNowOf(const MyCardScreen* screen) {
+    return screen ? screen->serviceClock().nowMilliseconds() : Clock::instance().nowMilliseconds();
 }

@@ -7,8 +7,6 @@
 #include "platform/log.h"
 
 #include <QPointer>
-#include <QtNumeric>
-#include <limits>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -61,12 +59,7 @@ bool DecayCardState::isExpired() const {
 qint64 DecayCardState::now() const {
     if (!m_info)
         return 0;
-    const qint64 elapsed = (Clock::instance().monotonicMilliseconds() - m_fetchedAt) / 1000;
-    // A service clock at the end of the range stays there.
-    qint64 now = 0;
-    if (qAddOverflow(m_info->serverNow(), elapsed, &now))
-        return std::numeric_limits<qint64>::max();
-    return now;
+    return m_serviceClock.nowMilliseconds() / 1000;
 }
 
 std::optional<DecayDetails> DecayCardState::details() const {
@@ -143,7 +136,8 @@ QCoro::Task<void> DecayCardState::load() {
     if (loaded) {
         m_info = std::move(info);
         m_error.reset();
-        m_fetchedAt = Clock::instance().monotonicMilliseconds();
+        if (m_info)
+            m_serviceClock.noteServiceTime(m_info->serverNow());
     } else {
         // The failure's own text stays in the log; the member sees one plain message.
         m_info.reset();

@@ -4,6 +4,7 @@
 #include "models/decay_info.h"
 #include "platform/broadcast.h"
 #include "services/decay_service.h"
+#include "session/service_clock.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -56,8 +57,8 @@ public:
     QString expiryLine() const;
     bool isExpired() const;
 
-    // The service's clock as the card sees it: its time at the last load plus the local time
-    // elapsed since, in whole seconds.
+    // The service's clock as the card sees it, in whole seconds: the time its loads told, run on
+    // by the monotonic clock. 0 without data.
     qint64 now() const;
     // What the details sheet shows, as of now; none without data.
     std::optional<DecayDetails> details() const;
@@ -103,8 +104,8 @@ private:
     std::optional<QString> m_error;
     bool m_loading = false;
     bool m_expanded;
-    // Monotonic milliseconds, so that a change of the wall clock does not move the countdown.
-    qint64 m_fetchedAt = 0;
+    // Told by every load's `serverNow`: a change of the wall clock does not move the countdown.
+    ServiceClock m_serviceClock;
     std::unique_ptr<Timer> m_ticker;
     std::unique_ptr<Timer> m_reloadTimer;
     // None until the link's first report.

@@ -64,9 +64,12 @@ bool isCancellation(std::exception_ptr failure) {
 } // namespace
 
 DiscordLoginCardController::DiscordLoginCardController(SignedInHandler onSignedIn,
-                                                       QString initialMessage, QObject* parent)
+                                                       QString initialMessage,
+                                                       QPointer<HttpClient> checkClient,
+                                                       QObject* parent)
     : QObject(parent)
     , m_onSignedIn(std::move(onSignedIn))
+    , m_checkClient(std::move(checkClient))
     , m_initialMessage(std::move(initialMessage))
     , m_statusText(m_initialMessage)
     , m_shown(shown()) {
@@ -268,7 +271,9 @@ DiscordLoginCardController::attemptSteps(QPointer<DiscordLoginCardController> ca
     co_await BackgroundSessionHandover::endBackgroundSession();
     if (!isCurrent(card, *attempt))
         co_return;
-    const Json reply = co_await EosService::checkEosIdAPI(eosId, playerName);
+    const Json reply = co_await (
+        card->m_checkClient ? EosService::checkEosIdAPI(card->m_checkClient, eosId, playerName)
+                            : EosService::checkEosIdAPI(eosId, playerName));
     if (!isCurrent(card, *attempt))
         co_return;
     if (reply.value("code", Json()) != 200) {

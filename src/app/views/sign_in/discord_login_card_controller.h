@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http_response.h"
+#include "platform/http_client.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -45,7 +45,11 @@ public:
     // EOS-ID check (code 200).
     using SignedInHandler = std::function<void(const QString& eosId, const Json& reply)>;
 
+    // The EOS-ID check goes through `checkClient`, the card screen's, so that its reply tells the
+    // screen the service's clock as the screen's own requests do; without one through a client
+    // of its own.
     DiscordLoginCardController(SignedInHandler onSignedIn, QString initialMessage,
+                               QPointer<HttpClient> checkClient = nullptr,
                                QObject* parent = nullptr);
     // Stops a running attempt without it touching anything of the card.
     ~DiscordLoginCardController() override;
@@ -143,6 +147,7 @@ private:
     void announce();
 
     SignedInHandler m_onSignedIn;
+    QPointer<HttpClient> m_checkClient;
     QString m_initialMessage;
     bool m_busy = false;
     bool m_waitingForBrowser = false;

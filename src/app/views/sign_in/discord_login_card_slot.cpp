@@ -44,7 +44,7 @@ void DiscordLoginCardSlot::createCard() {
             if (screen)
                 screen->onSignedIn(eosId, reply);
         },
-        m_initialMessage);
+        m_initialMessage, &m_screen->http());
     // The slot, not the garbage collector, decides when the card goes.
     QQmlEngine::setObjectOwnership(m_card, QQmlEngine::CppOwnership);
     connect(m_screen, &MyCardScreen::sessionStoreAnsweredAgain, m_card,

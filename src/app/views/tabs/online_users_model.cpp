@@ -1,7 +1,6 @@
 #include "online_users_model.h"
 
 #include "card/my_card_screen.h"
-#include "platform/clock.h"
 #include "views/components/screen_binding.h"
 
 OnlineUsersModel::OnlineUsersModel(QObject* parent)
@@ -53,7 +52,7 @@ QHash<int, QByteArray> OnlineUsersModel::roleNames() const {
 
 QList<OnlineUserRowDisplay> OnlineUsersModel::rowsNow() const {
     QList<OnlineUserRowDisplay> rows;
-    const QDateTime now = Clock::instance().now();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(serviceNowOf(m_screen));
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         rows << OnlineUserRowDisplay::from(m_entries[i], int(i), now);
     return rows;
@@ -75,7 +74,7 @@ void OnlineUsersModel::reload() {
 
 // The start times were read with the list: a tick only rewrites each elapsed time in place.
 void OnlineUsersModel::tick() {
-    const qint64 now = Clock::instance().nowMilliseconds();
+    const qint64 now = serviceNowOf(m_screen);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (!m_rows[i].startedAt)
             continue;

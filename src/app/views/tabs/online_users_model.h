@@ -9,7 +9,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The rows of the online-users tab. A new list from the screen resets the rows;
-// the one-second tick only reports the rows whose elapsed time moved.
+// the one-second tick only reports the rows whose elapsed time moved. The start
+// times are the service's, so the elapsed times run on its clock.
 class OnlineUsersModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

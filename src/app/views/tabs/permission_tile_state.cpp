@@ -1,15 +1,18 @@
 #include "permission_tile_state.h"
 
 #include "platform/clock.h"
+#include "session/service_clock.h"
 
 #include <utility>
 
 using namespace std::chrono_literals;
 
-PermissionTileState::PermissionTileState(TimedPermission permission, int number, QObject* parent)
+PermissionTileState::PermissionTileState(TimedPermission permission, int number,
+                                         const ServiceClock* serviceClock, QObject* parent)
     : QObject(parent)
     , m_permission(std::move(permission))
-    , m_number(number) {
+    , m_number(number)
+    , m_serviceClock(serviceClock) {
     // Nobody listens yet, so what it announces goes unheard.
     refresh();
     if (m_permission.isPermanent())
@@ -29,6 +32,10 @@ void PermissionTileState::setPermission(TimedPermission permission) {
     refresh();
 }
 
+qint64 PermissionTileState::nowMicroseconds() const {
+    return m_serviceClock ? m_serviceClock->nowMicroseconds() : Clock::instance().nowMicroseconds();
+}
+
 bool PermissionTileState::isCountingDown() const {
     return m_ticker && m_ticker->isActive();
 }
@@ -37,7 +44,7 @@ bool PermissionTileState::isCountingDown() const {
 // as it is shown: the tick writes the line in place and makes the whole tile only when the rank
 // has just started or stopped counting.
 void PermissionTileState::onTick() {
-    const qint64 now = Clock::instance().nowMicroseconds();
+    const qint64 now = nowMicroseconds();
     const bool counting = PermissionTileDisplay::isCounting(m_permission, now);
     if (counting != m_counting) {
         refresh();
@@ -52,9 +59,9 @@ void PermissionTileState::onTick() {
 }
 
 void PermissionTileState::refresh() {
-    const qint64 nowMicroseconds = Clock::instance().nowMicroseconds();
-    m_counting = PermissionTileDisplay::isCounting(m_permission, nowMicroseconds);
-    const PermissionTileDisplay now = PermissionTileDisplay::of(m_permission, nowMicroseconds);
+    const qint64 at = nowMicroseconds();
+    m_counting = PermissionTileDisplay::isCounting(m_permission, at);
+    const PermissionTileDisplay now = PermissionTileDisplay::of(m_permission, at);
     const PermissionTileDisplay was = std::exchange(m_shown, now);
     if (now.statusLine != was.statusLine)
         emit statusLineChanged();

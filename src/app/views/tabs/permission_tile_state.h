@@ -4,14 +4,18 @@
 #include "permission_tile_display.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+class ServiceClock;
 class Timer;
 
 // One rank tile of the ranks tab. A rank that is not permanent when the tile is created counts
-// down: every second the tile re-reads the clock and reports each text that changed.
+// down: every second the tile re-reads the clock and reports each text that changed. The expiry
+// is the service's, so the tile counts on the service's clock; without one (or once it has gone
+// with its screen) on the device's.
 class PermissionTileState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +28,8 @@ class PermissionTileState : public QObject {
     Q_PROPERTY(QString color READ color NOTIFY colorChanged)
 public:
     // `number` is the rank's position in the list, counted from 1.
-    PermissionTileState(TimedPermission permission, int number, QObject* parent = nullptr);
+    PermissionTileState(TimedPermission permission, int number,
+                        const ServiceClock* serviceClock = nullptr, QObject* parent = nullptr);
     ~PermissionTileState() override;
 
     // A new configuration is shown at once; it neither starts nor stops the countdown.
@@ -46,12 +51,14 @@ signals:
     void colorChanged();
 
 private:
+    qint64 nowMicroseconds() const;
     void onTick();
     // Shows the whole tile as of now.
     void refresh();
 
     TimedPermission m_permission;
     int m_number;
+    QPointer<const ServiceClock> m_serviceClock;
     PermissionTileDisplay m_shown;
     // Whether the rank counted down when the tile was last made.
     bool m_counting = false;

@@ -69,7 +69,7 @@ void RanksTabState::refreshTiles() {
     while (m_tiles.size() > ranks.size())
         gone << m_tiles.takeLast();
     for (qsizetype i = m_tiles.size(); i < ranks.size(); ++i)
-        m_tiles << new PermissionTileState(ranks[i], int(i) + 1, this);
+        m_tiles << new PermissionTileState(ranks[i], int(i) + 1, &m_screen->serviceClock(), this);
     m_ranks = ranks;
     if (countChanged)
         emit tilesChanged();

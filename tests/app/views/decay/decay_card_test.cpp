@@ -161,14 +161,15 @@ private slots:
         QCOMPARE(texts.count(), 3);
     }
 
-    void aServiceClockAtTheEndOfTimeStaysThere() {
+    void aServiceTimeNoServiceCanHaveIsNotTaken() {
         VirtualClock clock;
         ScriptedDecayService service;
         DecayCardState card(service.fetch());
         constexpr qint64 latest = std::numeric_limits<qint64>::max();
         service.answer(DecayInfo("t-1", "ชนเผ่าหมาป่า", "s-9", serverNow, latest));
         clock.advance(2s);
-        QCOMPARE(card.now(), latest);
+        // For want of the service's clock, the device's.
+        QCOMPARE(card.now(), clock.nowMilliseconds() / 1000);
         QVERIFY(card.isExpired());
         QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
     }
