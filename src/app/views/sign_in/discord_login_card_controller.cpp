@@ -271,9 +271,12 @@ DiscordLoginCardController::attemptSteps(QPointer<DiscordLoginCardController> ca
     co_await BackgroundSessionHandover::endBackgroundSession();
     if (!isCurrent(card, *attempt))
         co_return;
-    const Json reply = co_await (
-        card->m_checkClient ? EosService::checkEosIdAPI(card->m_checkClient, eosId, playerName)
-                            : EosService::checkEosIdAPI(eosId, playerName));
+    // Two statements, not a conditional inside one co_await, which g++ 12 compiles into a crash.
+    Json reply;
+    if (card->m_checkClient)
+        reply = co_await EosService::checkEosIdAPI(card->m_checkClient, eosId, playerName);
+    else
+        reply = co_await EosService::checkEosIdAPI(eosId, playerName);
     if (!isCurrent(card, *attempt))
         co_return;
     if (reply.value("code", Json()) != 200) {
