@@ -55,6 +55,15 @@ class WindowsAppTest : public QObject {
 
     QString folder() const { return m_work.filePath(QStringLiteral("velmora-windows-x64")); }
 
+    // %APPDATA%\velmora\.env of the prefix's user.
+    static QString memberDotEnv() {
+        QDir users(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/users"));
+        for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (user != u"Public")
+                return users.filePath(user + QStringLiteral("/AppData/Roaming/velmora/.env"));
+        return {};
+    }
+
     std::unique_ptr<QProcess> startWine(const QStringList& arguments,
                                         QProcess::ProcessChannelMode channels) {
         auto process = std::make_unique<QProcess>();
@@ -130,6 +139,8 @@ private slots:
         env.write(m_service->dotEnv());
         env.close();
         m_app = folder() + QStringLiteral("/velmora.exe");
+        QVERIFY2(!memberDotEnv().isEmpty(), "the Wine prefix has no user profile");
+        QFile::remove(memberDotEnv());
     }
 
     void signedOutTheSignInCardShows() {
@@ -147,6 +158,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(versionChecked(), startWait);
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-sign-in.png"))), 20000);
+
+        // The first start wrote the member's own .env: a comment and the shipped settings as
+        // comments, so that the shipped file stayed in force (the version check above reached
+        // the service it names).
+        QFile memberEnv(memberDotEnv());
+        QVERIFY2(memberEnv.open(QIODevice::ReadOnly), qPrintable(memberDotEnv()));
+        const QByteArray text = memberEnv.readAll();
+        QVERIFY2(text.startsWith("# Velmora: your own settings."), text.constData());
+        for (const QByteArray& shipped : m_service->dotEnv().trimmed().split('\n'))
+            QVERIFY2(text.contains("\n# " + shipped + "\n"), text.constData());
 
         expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);
