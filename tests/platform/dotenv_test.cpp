@@ -1,5 +1,6 @@
 #include "platform/dotenv.h"
 #include "platform/failure.h"
+#include "support/file_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,6 @@ class DotEnvTest : public QObject {
     // The member's configuration folder of this test alone; set before anything reads it.
     QTemporaryDir m_config;
     bool m_configSet = qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-
-    static bool write(const QString& path, const QByteArray& text) {
-        QFile file(path);
-        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-               file.write(text) == text.size();
-    }
 
 private slots:
     void theMembersFileLivesBesideTheirPreferences() {
@@ -55,11 +50,11 @@ private slots:
         QFETCH(QString, socketServerUrl);
         QTemporaryDir assets;
         const QString shipped = assets.filePath(".env");
-        QVERIFY(write(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"
-                               "SOCKET_SERVER_URL=http://shipped.test/\n"));
+        QVERIFY(writeFile(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"
+                                   "SOCKET_SERVER_URL=http://shipped.test/\n"));
         QFile::remove(DotEnv::memberFilePath());
         if (!memberText.isNull())
-            QVERIFY(write(DotEnv::memberFilePath(), memberText));
+            QVERIFY(writeFile(DotEnv::memberFilePath(), memberText));
 
         const QString path = DotEnv::effectiveFilePath(shipped);
         QCOMPARE(path, memberFileChosen ? DotEnv::memberFilePath() : shipped);

@@ -1,6 +1,7 @@
 #include "platform/dotenv.h"
 #include "platform/failure.h"
 #include "platform/member_dotenv_template.h"
+#include "support/file_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@ class MemberDotEnvTemplateTest : public QObject {
     QTemporaryDir m_config;
     bool m_configSet = qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
 
-    static bool write(const QString& path, const QByteArray& text) {
-        QFile file(path);
-        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-               file.write(text) == text.size();
-    }
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -33,8 +29,9 @@ private slots:
         QVERIFY(m_configSet);
         QTemporaryDir assets;
         const QString shipped = assets.filePath(".env");
-        QVERIFY(write(shipped, "# the community service\nAPI_BASE_URL=http://shipped.test/ruvurav\n"
-                               "\n  SOCKET_SERVER_URL=http://shipped.test/  \n"));
+        QVERIFY(writeFile(shipped,
+                          "# the community service\nAPI_BASE_URL=http://shipped.test/ruvurav\n"
+                          "\n  SOCKET_SERVER_URL=http://shipped.test/  \n"));
 
         QVERIFY(MemberDotEnvTemplate::createIfMissing(DotEnv::memberFilePath(), shipped));
         const QByteArray text = read(DotEnv::memberFilePath());
@@ -47,9 +44,9 @@ private slots:
         QCOMPARE(DotEnv::effectiveFilePath(shipped), shipped);
 
         // Taking the # off a line makes the file the member's configuration.
-        QVERIFY(write(DotEnv::memberFilePath(),
-                      QByteArray(text).replace("# API_BASE_URL=http://shipped.test/",
-                                               "API_BASE_URL=http://member.test/")));
+        QVERIFY(writeFile(DotEnv::memberFilePath(),
+                          QByteArray(text).replace("# API_BASE_URL=http://shipped.test/",
+                                                   "API_BASE_URL=http://member.test/")));
         QCOMPARE(DotEnv::effectiveFilePath(shipped), DotEnv::memberFilePath());
         DotEnv env;
         env.load(DotEnv::effectiveFilePath(shipped));
@@ -65,8 +62,8 @@ private slots:
         QFETCH(QByteArray, mine);
         QTemporaryDir assets;
         const QString shipped = assets.filePath(".env");
-        QVERIFY(write(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"));
-        QVERIFY(write(DotEnv::memberFilePath(), mine));
+        QVERIFY(writeFile(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"));
+        QVERIFY(writeFile(DotEnv::memberFilePath(), mine));
         QVERIFY(!MemberDotEnvTemplate::createIfMissing(DotEnv::memberFilePath(), shipped));
         QCOMPARE(read(DotEnv::memberFilePath()), mine);
     }
@@ -85,7 +82,7 @@ private slots:
     void aFolderThatCannotBeMadeIsAStoreError() {
         QTemporaryDir assets;
         const QString blocker = assets.filePath("blocker");
-        QVERIFY(write(blocker, "a file where the folder would be"));
+        QVERIFY(writeFile(blocker, "a file where the folder would be"));
         QVERIFY_THROWS_EXCEPTION(
             StoreError, MemberDotEnvTemplate::createIfMissing(
                             blocker + QStringLiteral("/velmora/.env"), assets.filePath(".env")));

@@ -1,3 +1,4 @@
+#include "support/drawn_window.h"
 #include "support/file_tree.h"
 #include "support/reference_service.h"
 
@@ -16,22 +17,6 @@ namespace {
 constexpr int startWait = 90000;
 constexpr int exitWait = 30000;
 const QString appVersion = QStringLiteral("3.1.1.0");
-
-// Whether the screen shows a drawn window: the card is light, with text and shapes on it, where
-// an undrawn one is a black or one-coloured rectangle.
-bool showsADrawnWindow(const QImage& screen) {
-    const QRect centre(screen.width() / 2 - 200, screen.height() / 2 - 250, 400, 500);
-    QSet<QRgb> colours;
-    int light = 0;
-    for (int y = centre.top(); y <= centre.bottom(); y += 2)
-        for (int x = centre.left(); x <= centre.right(); x += 2) {
-            const QRgb pixel = screen.pixel(x, y);
-            colours.insert(pixel);
-            light += qGray(pixel) > 200;
-        }
-    const int sampled = (centre.width() / 2) * (centre.height() / 2);
-    return colours.size() > 50 && light > sampled / 2;
-}
 
 // The card sessions the service holds for an EOS ID.
 Json sessionsOf(const Json& state, const QString& eosId) {

@@ -1,3 +1,4 @@
+#include "support/drawn_window.h"
 #include "support/reference_service.h"
 
 #include <QDeadlineTimer>
@@ -43,18 +44,6 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Whether the screen shows a drawn window: the card is light, with text and shapes on it.
-bool showsADrawnWindow(const QImage& screen) {
-    const QRect centre(screen.width() / 2 - 200, screen.height() / 2 - 250, 400, 500);
-    QSet<QRgb> colours;
-    int light = 0;
-    for (int y = centre.top(); y <= centre.bottom(); y += 2)
-        for (int x = centre.left(); x <= centre.right(); x += 2) {
-            colours.insert(screen.pixel(x, y));
-            light += qGray(screen.pixel(x, y)) > 200;
-        }
-    return colours.size() > 50 && light > (centre.width() / 2) * (centre.height() / 2) / 2;
-}
 } // namespace
 
 // The installer scripts/build-windows makes (VELMORA_WINDOWS_INSTALLER), under Wine: a silent
