@@ -1,18 +1,23 @@
 # Assembles the Windows folder a member runs from a Windows build tree: the programs and
 # libraries of the tree, the Qt and MinGW libraries they load, the Qt plug-ins and the QML
-# modules the views import, and nothing else.
+# modules the views import, the licence texts of all of it (LICENSES/), and nothing else.
 # cmake -DTREE_DIR=<build tree> -DKIT_DIR=<Qt prefix, e.g. the unpacked kit>
 #       -DSOURCE_DIR=<repository> -DDIST_DIR=<folder to make>
 #       [-DLIBRARY_DIRS=<folders with the other DLLs>] [-DOBJDUMP=<objdump>]
-#       -P deploy_windows.cmake
+#       [-DDOC_DIR=<folder laid out as Debian's /usr/share/doc, with the licence texts of the
+#        MinGW runtime and nlohmann/json>] -P deploy_windows.cmake
 # The defaults are those of a cross build with Debian's mingw-w64.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/licenses.cmake)
 
 if(NOT LIBRARY_DIRS)
     set(LIBRARY_DIRS /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 endif()
 if(NOT OBJDUMP)
     set(OBJDUMP x86_64-w64-mingw32-objdump)
+endif()
+if(NOT DOC_DIR)
+    set(DOC_DIR /usr/share/doc)
 endif()
 
 # The QML modules a QML source imports, as module names.
@@ -149,5 +154,8 @@ while(pending)
         list(APPEND pending ${DIST_DIR}/${file_name})
     endforeach()
 endwhile()
+velmora_deploy_licenses(${SOURCE_DIR}/packaging/licenses/components.json ${KIT_DIR} ${DOC_DIR}
+    ${DIST_DIR}/LICENSES)
+
 list(LENGTH qml_modules module_count)
 message(STATUS "Deployed ${deployed} libraries and ${module_count} QML modules to ${DIST_DIR}")

@@ -45,3 +45,40 @@ foreach(size 16 24 32 48 64 128 256)
         DESTINATION share/icons/hicolor/${size}x${size}/apps
         RENAME ${VELMORA_APP_ID}.png)
 endforeach()
+
+# The package's copyright file in Debian's machine-readable format: the app's own files, and the
+# nlohmann/json code compiled into its programs (header-only, so it ships inside them). Qt,
+# QtKeychain and QCoro are Debian's own packages that the package depends on.
+include(${PROJECT_SOURCE_DIR}/cmake/licenses.cmake)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/licenses/components.json velmora_components_json)
+velmora_components("${velmora_components_json}" linux velmora_linux_components)
+set(velmora_used)
+foreach(index ${velmora_linux_components})
+    velmora_component("${velmora_components_json}" ${index} it)
+    string(APPEND velmora_used " ${it_name} ${it_version} (${it_license}): ${it_source}\n")
+endforeach()
+velmora_debian_license_text(/usr/share/doc/nlohmann-json3-dev/copyright Expat velmora_expat)
+set(debian_copyright ${CMAKE_BINARY_DIR}/packaging/copyright)
+file(WRITE ${debian_copyright} "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Velmora
+Upstream-Contact: ${VELMORA_CONTACT}
+Comment: The software Velmora uses, its licence and where its source is:
+${velmora_used} .
+ Qt, QtKeychain and QCoro come as Debian's own packages, each with its copyright file.
+
+Files: *
+Copyright: ${VELMORA_COPYRIGHT_YEAR} ${VELMORA_COMPANY}
+License: LicenseRef-proprietary
+
+Files: lib/velmora/*
+Copyright: ${VELMORA_COPYRIGHT_YEAR} ${VELMORA_COMPANY}
+ 2013-2022 Niels Lohmann
+License: LicenseRef-proprietary and Expat
+Comment: nlohmann/json is compiled into the programs and libraries.
+
+License: LicenseRef-proprietary
+ All rights reserved.
+
+${velmora_expat}")
+install(FILES ${debian_copyright} DESTINATION share/doc/velmora)

@@ -6,9 +6,9 @@
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
-set(CPACK_PACKAGE_VENDOR Velmora)
+set(CPACK_PACKAGE_VENDOR ${VELMORA_COMPANY})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Velmora developers <developers@velmora.example>")
+set(CPACK_PACKAGE_CONTACT ${VELMORA_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion of an ARK: Survival Ascended community")
 set(CPACK_PACKAGE_DESCRIPTION "Signs a member in with Discord, keeps their online card session \
 alive (heartbeats, a points claim every 30 minutes of counted time, paused while in the game) and \

@@ -19,7 +19,13 @@ QString DotEnv::memberFilePath() {
 
 QString DotEnv::effectiveFilePath(const QString& shippedFilePath) {
     const QString member = memberFilePath();
-    return QFileInfo::exists(member) ? member : shippedFilePath;
+    if (!QFileInfo::exists(member))
+        return shippedFilePath;
+    // One that cannot be read is still the member's: loading it says why it failed.
+    QFile file(member);
+    if (!file.open(QIODevice::ReadOnly))
+        return member;
+    return parse(file.readAll()).isEmpty() ? shippedFilePath : member;
 }
 
 void DotEnv::reset() {
@@ -46,7 +52,11 @@ void DotEnv::loadText(const QByteArray& text) {
     reset();
     if (text.trimmed().isEmpty())
         throw StoreError(QStringLiteral("The .env file is empty"));
+    m_values = parse(text);
+    m_initialized = true;
+}
 
+QHash<QString, QString> DotEnv::parse(const QByteArray& text) {
     QHash<QString, QString> values;
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -68,8 +78,7 @@ void DotEnv::loadText(const QByteArray& text) {
             value = value.mid(1, value.size() - 2);
         values.insert(key, value);
     }
-    m_values = std::move(values);
-    m_initialized = true;
+    return values;
 }
 
 QString DotEnv::value(const QString& key, const QString& fallback) const {

@@ -11,10 +11,13 @@ public:
 
     // The member's own configuration, beside their preferences ($XDG_CONFIG_HOME/velmora/.env).
     static QString memberFilePath();
-    // The file to load: the member's own when it exists, for all its keys (a file of their own
-    // replaces the shipped one whole, so that no key of the shipped one mixes into it), else the
-    // shipped one.
+    // The file to load: the member's own when it sets a key, for all its keys (a file of their
+    // own replaces the shipped one whole, so that no key of the shipped one mixes into it), else
+    // the shipped one. A file of theirs that sets no key (the one the first start writes holds
+    // only comments) leaves the shipped one in force.
     static QString effectiveFilePath(const QString& shippedFilePath);
+    // The keys of a .env text, the later of two lines with the same key winning.
+    static QHash<QString, QString> parse(const QByteArray& text);
 
     // Replaces what was loaded; on failure the configuration is left uninitialised.
     void load(const QString& path);

@@ -1,3 +1,5 @@
+# IN_LIST, for the scripts that include this without a minimum version of their own.
+cmake_policy(SET CMP0057 NEW)
 # check_installed_tree(<prefix>): fails the test unless <prefix> holds the installed app as its
 # install rules lay it out. Needs SOURCE_DIR and APP_ID.
 
@@ -41,6 +43,45 @@ function(check_icons prefix)
             message(FATAL_ERROR "The icon of ${size} pixels is not the Windows icon's image")
         endif()
     endforeach()
+endfunction()
+
+# The copyright file is in Debian's machine-readable format: a header paragraph, then Files
+# paragraphs that each name a copyright and a licence, and the full text of every licence named
+# that is not one of Debian's common ones.
+function(check_copyright file)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "No copyright file at ${file}")
+    endif()
+    file(READ ${file} text)
+    if(NOT text MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+        message(FATAL_ERROR "${file} does not start with the format's line")
+    endif()
+    string(REGEX REPLACE "\n\n+" ";" paragraphs "${text}")
+    set(named)
+    set(texts)
+    foreach(paragraph ${paragraphs})
+        if(paragraph MATCHES "^Files: ")
+            if(NOT paragraph MATCHES "\nCopyright: [^\n]+" OR NOT paragraph MATCHES "\nLicense: ([^\n]+)")
+                message(FATAL_ERROR "A Files paragraph lacks its copyright or licence:\n${paragraph}")
+            endif()
+            string(REGEX MATCH "\nLicense: ([^\n]+)" license "${paragraph}")
+            string(REPLACE " and " ";" licenses "${CMAKE_MATCH_1}")
+            list(APPEND named ${licenses})
+        elseif(paragraph MATCHES "^License: ([^\n]+)\n ")
+            list(APPEND texts ${CMAKE_MATCH_1})
+        elseif(NOT paragraph MATCHES "^Format: ")
+            message(FATAL_ERROR "${file} has a paragraph of no known kind:\n${paragraph}")
+        endif()
+    endforeach()
+    foreach(license ${named})
+        if(NOT license IN_LIST texts)
+            message(FATAL_ERROR "${file} names ${license} without its text")
+        endif()
+    endforeach()
+    # The JSON code compiled into the programs is named with its licence.
+    if(NOT text MATCHES "Niels Lohmann" OR NOT "Expat" IN_LIST texts)
+        message(FATAL_ERROR "${file} does not name nlohmann/json and its licence")
+    endif()
 endfunction()
 
 function(check_installed_tree prefix)
@@ -91,6 +132,7 @@ function(check_installed_tree prefix)
     endif()
 
     check_icons(${prefix})
+    check_copyright(${prefix}/share/doc/velmora/copyright)
 
     find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
     find_program(APPSTREAMCLI appstreamcli REQUIRED)

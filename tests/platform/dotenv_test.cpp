@@ -1,5 +1,6 @@
 #include "platform/dotenv.h"
 #include "platform/failure.h"
+#include "support/file_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@ class DotEnvTest : public QObject {
     QTemporaryDir m_config;
     bool m_configSet = qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
 
-    static bool write(const QString& path, const QByteArray& text) {
-        QFile file(path);
-        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-               file.write(text) == text.size();
-    }
-
 private slots:
     void theMembersFileLivesBesideTheirPreferences() {
         QVERIFY(m_configSet);
@@ -27,29 +22,42 @@ private slots:
     }
 
     void theMembersOwnFileReplacesTheShippedOneWhole_data() {
-        QTest::addColumn<bool>("memberFile");
+        QTest::addColumn<QByteArray>("memberText");
+        QTest::addColumn<bool>("memberFileChosen");
         QTest::addColumn<QString>("apiBaseUrl");
         QTest::addColumn<QString>("socketServerUrl");
-        QTest::newRow("no file of the member's") << false << "http://shipped.test/ruvurav"
-                                                 << "http://shipped.test/";
+        QTest::newRow("no file of the member's")
+            << QByteArray() << false << "http://shipped.test/ruvurav"
+            << "http://shipped.test/";
         // The key the member's file leaves out takes the default, not the shipped value.
-        QTest::newRow("a file of the member's") << true << "http://member.test/ruvurav"
-                                                << "default";
+        QTest::newRow("a file of the member's")
+            << QByteArray("API_BASE_URL=http://member.test/ruvurav\n") << true
+            << "http://member.test/ruvurav"
+            << "default";
+        // What the first start writes on Windows: comments only, so nothing changes.
+        QTest::newRow("a file of the member's that sets no key")
+            << QByteArray("# API_BASE_URL=http://member.test/ruvurav\n\n  \n") << false
+            << "http://shipped.test/ruvurav"
+            << "http://shipped.test/";
+        QTest::newRow("a file of the member's that sets a key empty")
+            << QByteArray("# note\nSOCKET_SERVER_URL=\n") << true << "default"
+            << "";
     }
     void theMembersOwnFileReplacesTheShippedOneWhole() {
-        QFETCH(bool, memberFile);
+        QFETCH(QByteArray, memberText);
+        QFETCH(bool, memberFileChosen);
         QFETCH(QString, apiBaseUrl);
         QFETCH(QString, socketServerUrl);
         QTemporaryDir assets;
         const QString shipped = assets.filePath(".env");
-        QVERIFY(write(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"
-                               "SOCKET_SERVER_URL=http://shipped.test/\n"));
+        QVERIFY(writeFile(shipped, "API_BASE_URL=http://shipped.test/ruvurav\n"
+                                   "SOCKET_SERVER_URL=http://shipped.test/\n"));
         QFile::remove(DotEnv::memberFilePath());
-        if (memberFile)
-            QVERIFY(write(DotEnv::memberFilePath(), "API_BASE_URL=http://member.test/ruvurav\n"));
+        if (!memberText.isNull())
+            QVERIFY(writeFile(DotEnv::memberFilePath(), memberText));
 
         const QString path = DotEnv::effectiveFilePath(shipped);
-        QCOMPARE(path, memberFile ? DotEnv::memberFilePath() : shipped);
+        QCOMPARE(path, memberFileChosen ? DotEnv::memberFilePath() : shipped);
         DotEnv env;
         env.load(path);
         QCOMPARE(env.source(), path);

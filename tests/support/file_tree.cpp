@@ -32,3 +32,9 @@ QString copyBuiltApp(const QString& built, const QString& target, const QByteArr
         return env.fileName();
     return {};
 }
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(text) == text.size();
+}

@@ -10,3 +10,5 @@ bool copyFileTree(const QString& source, const QString& target);
 // folder `target`, as a member's copy elsewhere, with `dotEnv` as its .env. What could not be
 // copied or written; empty when everything was.
 QString copyBuiltApp(const QString& built, const QString& target, const QByteArray& dotEnv);
+// Writes `text` to the file at `path`, making its folder first; false when any of it failed.
+bool writeFile(const QString& path, const QByteArray& text);

@@ -6,6 +6,7 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "platform/member_dotenv_template.h"
 #include "platform/raise_listener.h"
 #include "platform/raise_request.h"
 #include "platform/single_instance.h"
@@ -94,9 +95,21 @@ void StartUp::bindToolkit() {
 }
 
 void StartUp::loadConfiguration() {
+    const QString shipped = QDir(m_environment.assetDirectory).filePath(QStringLiteral(".env"));
+#ifdef Q_OS_WIN
+    // A member on Windows has no place to look for their own file: the first start makes it,
+    // saying what it is for, without changing what is configured.
     try {
-        DotEnv::instance().load(DotEnv::effectiveFilePath(
-            QDir(m_environment.assetDirectory).filePath(QStringLiteral(".env"))));
+        if (MemberDotEnvTemplate::createIfMissing(DotEnv::memberFilePath(), shipped))
+            Log::debug(lcStartup(), QStringLiteral("Created the member's own settings file ") +
+                                        DotEnv::memberFilePath());
+    } catch (const StoreError& failure) {
+        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning creating the member's .env: ") +
+                                    failure.description());
+    }
+#endif
+    try {
+        DotEnv::instance().load(DotEnv::effectiveFilePath(shipped));
     } catch (const std::exception& failure) {
         Log::debug(lcStartup(),
                    QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));

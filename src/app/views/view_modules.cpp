@@ -11,6 +11,7 @@ Q_IMPORT_QML_PLUGIN(Velmora_Views_UpdatePlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_Views_TabsPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_Views_DecayPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_Views_PointsHistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_Views_AboutPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_Views_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_Views_AppPlugin)
 

@@ -166,6 +166,67 @@ private slots:
         screen.view->screenshot("card_screen_signed_out");
     }
 
+    // The badge is reached with Tab and opens the about view on a click, Return or Space; the
+    // view names each component with its licence and source and closes on Escape or its button.
+    void theVersionBadgeOpensTheAboutView_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("Space") << "Space";
+    }
+    void theVersionBadgeOpensTheAboutView() {
+        QFETCH(QString, how);
+        Screen screen = openScreen();
+        showBadge(screen);
+        QQuickItem* badge = screen.view->item("appVersionBadge");
+        for (int tab = 0; tab < 30 && !badge->hasActiveFocus(); ++tab)
+            QTest::keyClick(&screen.view->window(), Qt::Key_Tab);
+        QVERIFY2(badge->hasActiveFocus(), "Tab never reaches the version badge");
+
+        if (how == u"click")
+            QVERIFY(screen.view->click("appVersionBadge"));
+        else
+            QTest::keyClick(&screen.view->window(),
+                            how == u"Space" ? Qt::Key_Space : Qt::Key_Return);
+        QTRY_VERIFY(screen.view->root()->findChild<QObject*>("aboutSheet"));
+        QObject* about = screen.view->root()->findChild<QObject*>("aboutSheet");
+        QTRY_VERIFY(about->property("opened").toBool());
+
+        QCOMPARE(screen.view->item("aboutTitle")->property("text").toString(),
+                 QString("เกี่ยวกับ Velmora"));
+        const QString versionLine = screen.view->item("aboutVersion")->property("text").toString();
+        QVERIFY2(versionLine.contains(badge->property("version").toString()) &&
+                     versionLine.contains(QString("© 2026 Velmora")),
+                 qPrintable(versionLine));
+        const QVariantList components =
+            screen.view->item("aboutComponents")->property("model").toList();
+        QStringList names;
+        for (const QVariant& component : components) {
+            const QVariantMap entry = component.toMap();
+            names << entry.value("name").toString();
+            QVERIFY(!entry.value("license").toString().isEmpty());
+            QVERIFY(entry.value("source").toString().startsWith("https://"));
+        }
+        QCOMPARE(names, QStringList({"Qt", "QtKeychain", "QCoro", "nlohmann/json"}));
+        QVERIFY(screen.view->item("aboutLicenceTexts")
+                    ->property("text")
+                    .toString()
+                    .contains("/usr/share/doc/velmora/copyright"));
+        QTest::qWait(300); // the dialog's entrance
+        QVERIFY(screen.view->fitsInWindow("aboutClose"));
+        if (how == u"click")
+            screen.view->screenshot("card_screen_about");
+
+        if (how == u"Space") {
+            QVERIFY(screen.view->click("aboutClose"));
+        } else {
+            QTest::keyClick(&screen.view->window(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!about->property("visible").toBool());
+        // The focus is back on the badge, so that the keyboard goes on from there.
+        QTRY_VERIFY(badge->hasActiveFocus());
+    }
+
     void theSignInCardHandsOverAndTheCardShows() {
         storeSession();
         Screen screen = openScreen();

@@ -492,6 +492,8 @@ private slots:
         QCOMPARE(version.text("InternalName"), QString("velmora"));
         QCOMPARE(version.text("ProductName"), QString("velmora"));
         QCOMPARE(version.text("OriginalFilename"), QString("velmora.exe"));
+        QCOMPARE(version.text("CompanyName"), QString("Velmora"));
+        QCOMPARE(version.text("LegalCopyright"), QString("Copyright © 2026 Velmora"));
 
         const ManifestFacts manifest = readManifest(resources.manifest(1));
         QCOMPARE(manifest.executionLevel, QString("asInvoker"));

@@ -1,3 +1,4 @@
+#include "support/drawn_window.h"
 #include "support/file_tree.h"
 #include "support/reference_service.h"
 
@@ -16,22 +17,6 @@ namespace {
 constexpr int startWait = 90000;
 constexpr int exitWait = 30000;
 const QString appVersion = QStringLiteral("3.1.1.0");
-
-// Whether the screen shows a drawn window: the card is light, with text and shapes on it, where
-// an undrawn one is a black or one-coloured rectangle.
-bool showsADrawnWindow(const QImage& screen) {
-    const QRect centre(screen.width() / 2 - 200, screen.height() / 2 - 250, 400, 500);
-    QSet<QRgb> colours;
-    int light = 0;
-    for (int y = centre.top(); y <= centre.bottom(); y += 2)
-        for (int x = centre.left(); x <= centre.right(); x += 2) {
-            const QRgb pixel = screen.pixel(x, y);
-            colours.insert(pixel);
-            light += qGray(pixel) > 200;
-        }
-    const int sampled = (centre.width() / 2) * (centre.height() / 2);
-    return colours.size() > 50 && light > sampled / 2;
-}
 
 // The card sessions the service holds for an EOS ID.
 Json sessionsOf(const Json& state, const QString& eosId) {
@@ -54,6 +39,15 @@ class WindowsAppTest : public QObject {
     QString m_app;
 
     QString folder() const { return m_work.filePath(QStringLiteral("velmora-windows-x64")); }
+
+    // %APPDATA%\velmora\.env of the prefix's user.
+    static QString memberDotEnv() {
+        QDir users(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/users"));
+        for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (user != u"Public")
+                return users.filePath(user + QStringLiteral("/AppData/Roaming/velmora/.env"));
+        return {};
+    }
 
     std::unique_ptr<QProcess> startWine(const QStringList& arguments,
                                         QProcess::ProcessChannelMode channels) {
@@ -130,6 +124,8 @@ private slots:
         env.write(m_service->dotEnv());
         env.close();
         m_app = folder() + QStringLiteral("/velmora.exe");
+        QVERIFY2(!memberDotEnv().isEmpty(), "the Wine prefix has no user profile");
+        QFile::remove(memberDotEnv());
     }
 
     void signedOutTheSignInCardShows() {
@@ -147,6 +143,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(versionChecked(), startWait);
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-sign-in.png"))), 20000);
+
+        // The first start wrote the member's own .env: a comment and the shipped settings as
+        // comments, so that the shipped file stayed in force (the version check above reached
+        // the service it names).
+        QFile memberEnv(memberDotEnv());
+        QVERIFY2(memberEnv.open(QIODevice::ReadOnly), qPrintable(memberDotEnv()));
+        const QByteArray text = memberEnv.readAll();
+        QVERIFY2(text.startsWith("# Velmora: your own settings."), text.constData());
+        for (const QByteArray& shipped : m_service->dotEnv().trimmed().split('\n'))
+            QVERIFY2(text.contains("\n# " + shipped + "\n"), text.constData());
 
         expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora.Views.About
 import Velmora.Views.App
 import Velmora.Views.Card
 import Velmora.Views.Components
@@ -76,9 +77,11 @@ Item {
             }
         }
         AppVersionBadge {
+            id: badge
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 5
+            onActivated: root.showAbout()
         }
     }
 
@@ -101,6 +104,23 @@ Item {
             onClosed: root.screen.inGameNoticeClosed()
         }
     }
+    // Made when the badge first asks for it.
+    Loader {
+        id: about
+        active: false
+        sourceComponent: AboutSheet {
+            parent: root
+            version: badge.version
+            // The focus goes back to the badge that opened it.
+            onClosed: badge.forceActiveFocus()
+        }
+    }
+    function showAbout() {
+        about.active = true
+        const sheet = about.item as AboutSheet
+        sheet.open()
+    }
+
     // The card screen may have asked for the notice before this view was made; a popup opens
     // only in a window.
     Window.onWindowChanged: {

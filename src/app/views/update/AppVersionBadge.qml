@@ -3,13 +3,27 @@ import QtQuick.Controls.Material
 import Velmora.Views.Components
 import Velmora.Views.Update
 
-// The app's version in a small pill; the parent anchors it in its corner.
+// The app's version in a small pill; the parent anchors it in its corner. A click, or Return or
+// Space once it has the focus, asks for the about view.
 Item {
     id: root
     objectName: "appVersionBadge"
     implicitWidth: pill.width
     implicitHeight: pill.height
     visible: state.shown
+    activeFocusOnTab: true
+
+    readonly property string version: state.version
+
+    signal activated()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: "เกี่ยวกับ Velmora " + state.label
+    Accessible.onPressAction: root.activated()
+    Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+    Keys.onSpacePressed: root.activated()
+    TapHandler { onTapped: root.activated() }
 
     AppVersionBadgeState { id: state }
 
@@ -20,7 +34,8 @@ Item {
         height: row.implicitHeight + 8
         radius: height / 2
         color: Theme.frostedWhite
-        border.color: Theme.skyOutline
+        border.color: root.activeFocus ? Theme.sky600 : Theme.skyOutline
+        border.width: root.activeFocus ? 2 : 1
 
         Behavior on opacity {
             NumberAnimation { duration: 450; easing.type: Easing.OutCubic }
