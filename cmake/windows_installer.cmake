@@ -96,8 +96,8 @@ math(EXPR size_kb "(${size} + 1023) / 1024")
 set(defines
     -DVERSION=${VERSION} -DCOMPANY=${COMPANY} "-DCOPYRIGHT=${COPYRIGHT}" -DICON=${SOURCE_DIR}/src/host/windows/velmora.ico
     -DFILE_LISTS=${lists} -DSIZE_KB=${size_kb} -DOUTFILE=${OUTFILE}
-    # QtKeychain names a Credential Manager entry by its key alone.
-    -DCREDENTIAL=SessionToken)
+    # The app keeps the token under its own name; earlier versions under the bare key.
+    -DCREDENTIAL=velmora/SessionToken -DLEGACY_CREDENTIAL=SessionToken)
 if(SIGN)
     list(APPEND defines "-DSIGN=${SIGN}")
 endif()

@@ -109,7 +109,9 @@ Section "Uninstall"
   DeleteRegKey HKCU "${APP_KEY}"
   ${If} $purge == "yes"
     RMDir /r "$APPDATA\velmora"
-    ; The session token QtKeychain keeps in the Credential Manager (CRED_TYPE_GENERIC).
+    ; The session token in the Credential Manager (CRED_TYPE_GENERIC), under the app's own name
+    ; and under the bare one of versions before it, should one never have been moved.
     System::Call 'advapi32::CredDeleteW(w "${CREDENTIAL}", i 1, i 0) i .r0'
+    System::Call 'advapi32::CredDeleteW(w "${LEGACY_CREDENTIAL}", i 1, i 0) i .r0'
   ${EndIf}
 SectionEnd

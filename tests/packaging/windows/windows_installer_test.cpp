@@ -276,13 +276,13 @@ private slots:
     }
 
 private:
-    // Whether Wine's credential store holds the session token the seeder stored (QtKeychain
-    // names the entry by its key alone).
+    // Whether Wine's credential store holds the session token the seeder stored, under the
+    // app's own name.
     static bool tokenStored() {
         QByteArray output;
         return run(QStringLiteral("wine"),
                    {"reg", "query",
-                    "HKCU\\Software\\Wine\\Credential Manager\\Generic: SessionToken"},
+                    "HKCU\\Software\\Wine\\Credential Manager\\Generic: velmora/SessionToken"},
                    wineEnvironment(), &output) == 0;
     }
 };
