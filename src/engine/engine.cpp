@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "engine_plugin_registrar.h"
+#include "exit_guard.h"
 #include "system_fonts.h"
 
 #include <QDir>
@@ -89,6 +90,16 @@ void Engine::quit(int exitCode) {
     // The Windows host runs the thread's message loop itself and ends when it sees this.
     PostQuitMessage(exitCode);
 #endif
+}
+
+void Engine::exit(int exitCode) {
+    m_requestedExitCode = exitCode;
+    quit(exitCode);
+}
+
+void Engine::exitWithin(std::chrono::milliseconds time, int exitCode) {
+    m_requestedExitCode = exitCode;
+    ExitGuard::arm(time, exitCode);
 }
 
 void Engine::reloadSystemFonts() {

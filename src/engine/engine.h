@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class EnginePluginRegistrar;
@@ -40,7 +41,10 @@ public:
     QString assetDirectory() const override { return m_assetDirectory; }
     QStringList entryArguments() const override { return m_entryArguments; }
     const ServiceRegistry& services() const override { return m_services; }
-    void exit(int exitCode) override { quit(exitCode); }
+    void exit(int exitCode) override;
+    void exitWithin(std::chrono::milliseconds time, int exitCode) override;
+    // The code the module asked the process to end with, if it asked.
+    std::optional<int> requestedExitCode() const { return m_requestedExitCode; }
 
 private:
     // Qt keeps a reference to these for the application's life.
@@ -54,6 +58,7 @@ private:
     QStringList m_entryArguments;
     AppModule m_module;
     bool m_running = false;
+    std::optional<int> m_requestedExitCode;
 
     // Declared in the order they depend on each other: plug-in services may refer to the view,
     // the view's items to the QML engine.
