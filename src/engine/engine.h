@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "app_module.h"
+#include "drawing_watch.h"
 #include "engine_view.h"
 #include "next_frame_callback.h"
 #include "scene_graph_backend.h"
@@ -51,11 +52,12 @@ private:
     int m_argc = 1;
     char* m_argv[2];
     std::unique_ptr<QGuiApplication> m_ownedApplication;
+    // The host's command line: it may choose the scene graph's backend.
+    QStringList m_entryArguments;
     // Chosen once the application exists and before the view's window is made.
-    SceneGraphBackend::Choice m_sceneGraphBackend;
+    SceneGraphBackend::Decision m_sceneGraphBackend;
 
     QString m_assetDirectory;
-    QStringList m_entryArguments;
     AppModule m_module;
     bool m_running = false;
     std::optional<int> m_requestedExitCode;
@@ -65,6 +67,8 @@ private:
     std::unique_ptr<QQmlEngine> m_qmlEngine;
     std::unique_ptr<EngineView> m_view;
     std::unique_ptr<NextFrameCallback> m_nextFrame;
+    // While a backend that may fall back has not shown that it draws.
+    std::unique_ptr<DrawingWatch> m_drawingWatch;
     TopLevelMessageHook m_hook;
     ServiceMap m_services;
     std::map<std::string, std::unique_ptr<EnginePluginRegistrar>> m_registrars;
