@@ -41,6 +41,11 @@ void exitProcess(int code) {
         runningContext->exit(code);
 }
 
+void exitProcessWithin(std::chrono::milliseconds time, int code) {
+    if (runningContext)
+        runningContext->exitWithin(time, code);
+}
+
 // Compiling the root view takes about as long as the start-up's waits for the keychain and the
 // realtime link, so it starts at once on the QML engine's loader thread and is used when the
 // start-up puts the root view in place.
@@ -59,8 +64,9 @@ struct RootControllers {
 
 RootControllers makeRootControllers(const QString& sessionStoreNotice) {
     RootControllers made;
-    made.app = std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
-                                       exitProcess, sessionStoreNotice);
+    made.app =
+        std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
+                                ProcessExit{exitProcess, exitProcessWithin}, sessionStoreNotice);
     made.screen = std::make_unique<MyCardScreen>(SocketManager::instance());
     // The card's desktop notifications, for as long as the card screen lives.
     auto* notifications = new CardNotifications(made.screen.get());

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 class QQmlEngine;
 class QQuickItem;
@@ -23,6 +24,9 @@ public:
     virtual const ServiceRegistry& services() const = 0;
     // Ends the run with `exitCode`, whoever runs the loop: the engine or its host.
     virtual void exit(int exitCode) = 0;
+    // Makes sure the process ends with `exitCode` within `time`, whatever holds it up: unless the
+    // run has ended by itself by then, the process is ended where it stands.
+    virtual void exitWithin(std::chrono::milliseconds time, int exitCode) = 0;
 };
 
 // The entry a module exports; the engine calls it once, on the UI thread.

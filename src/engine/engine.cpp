@@ -1,6 +1,11 @@
 #include "engine.h"
 
 #include "engine_plugin_registrar.h"
+#include "exit_guard.h"
+#include "graphics_setting.h"
+#include "platform/clock.h"
+#include "process_replacement.h"
+#include "software_fallback.h"
 #include "system_fonts.h"
 
 #include <QDir>
@@ -37,9 +42,10 @@ Engine::Engine(const VelmoraEngineProject& project)
     , m_ownedApplication(QCoreApplication::instance()
                              ? nullptr
                              : std::make_unique<QGuiApplication>(m_argc, m_argv))
-    , m_sceneGraphBackend(SceneGraphBackend::applyForThisProcess())
-    , m_assetDirectory(besideProgram(project.assets_path))
     , m_entryArguments(entryArgumentsOf(project))
+    , m_sceneGraphBackend(
+          SceneGraphBackend::applyForThisProcess(m_entryArguments, GraphicsSetting::read()))
+    , m_assetDirectory(besideProgram(project.assets_path))
     , m_module(AppModule::load(besideProgram(project.module_path), fromUtf8(project.entry_point)))
     , m_qmlEngine(std::make_unique<QQmlEngine>())
     , m_view(std::make_unique<EngineView>())
@@ -47,6 +53,17 @@ Engine::Engine(const VelmoraEngineProject& project)
     // The end of the run is the view's to decide (see closed), not Qt's last-window rule.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(m_view.get(), &EngineView::closed, m_view.get(), [this] { quit(0); });
+    if (m_sceneGraphBackend.fallsBack) {
+        m_drawingWatch = std::make_unique<DrawingWatch>(*m_view, Clock::instance().createTimer());
+        QObject::connect(m_drawingWatch.get(), &DrawingWatch::cannotDraw, m_view.get(),
+                         [this](const QString& reason) {
+                             SoftwareFallback::run(m_sceneGraphBackend.choice, reason,
+                                                   m_entryArguments,
+                                                   SoftwareFallback::forThisProcess());
+                         });
+    }
+    // The copy that replaces a process whose view could not draw starts once that one is gone.
+    ProcessReplacement::waitForTheReplacedProcess();
 }
 
 Engine::~Engine() {
@@ -89,6 +106,16 @@ void Engine::quit(int exitCode) {
     // The Windows host runs the thread's message loop itself and ends when it sees this.
     PostQuitMessage(exitCode);
 #endif
+}
+
+void Engine::exit(int exitCode) {
+    m_requestedExitCode = exitCode;
+    quit(exitCode);
+}
+
+void Engine::exitWithin(std::chrono::milliseconds time, int exitCode) {
+    m_requestedExitCode = exitCode;
+    ExitGuard::arm(time, exitCode);
 }
 
 void Engine::reloadSystemFonts() {

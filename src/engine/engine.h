@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "app_module.h"
+#include "drawing_watch.h"
 #include "engine_view.h"
 #include "next_frame_callback.h"
 #include "scene_graph_backend.h"
@@ -13,6 +14,7 @@
 #include <QQmlEngine>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class EnginePluginRegistrar;
@@ -40,26 +42,33 @@ public:
     QString assetDirectory() const override { return m_assetDirectory; }
     QStringList entryArguments() const override { return m_entryArguments; }
     const ServiceRegistry& services() const override { return m_services; }
-    void exit(int exitCode) override { quit(exitCode); }
+    void exit(int exitCode) override;
+    void exitWithin(std::chrono::milliseconds time, int exitCode) override;
+    // The code the module asked the process to end with, if it asked.
+    std::optional<int> requestedExitCode() const { return m_requestedExitCode; }
 
 private:
     // Qt keeps a reference to these for the application's life.
     int m_argc = 1;
     char* m_argv[2];
     std::unique_ptr<QGuiApplication> m_ownedApplication;
+    // The host's command line: it may choose the scene graph's backend.
+    QStringList m_entryArguments;
     // Chosen once the application exists and before the view's window is made.
-    SceneGraphBackend::Choice m_sceneGraphBackend;
+    SceneGraphBackend::Decision m_sceneGraphBackend;
 
     QString m_assetDirectory;
-    QStringList m_entryArguments;
     AppModule m_module;
     bool m_running = false;
+    std::optional<int> m_requestedExitCode;
 
     // Declared in the order they depend on each other: plug-in services may refer to the view,
     // the view's items to the QML engine.
     std::unique_ptr<QQmlEngine> m_qmlEngine;
     std::unique_ptr<EngineView> m_view;
     std::unique_ptr<NextFrameCallback> m_nextFrame;
+    // While a backend that may fall back has not shown that it draws.
+    std::unique_ptr<DrawingWatch> m_drawingWatch;
     TopLevelMessageHook m_hook;
     ServiceMap m_services;
     std::map<std::string, std::unique_ptr<EnginePluginRegistrar>> m_registrars;

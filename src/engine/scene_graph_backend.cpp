@@ -1,5 +1,7 @@
 #include "scene_graph_backend.h"
 
+#include "platform/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,12 +15,50 @@ namespace {
 // Qt reads these to pick the scene graph's backend or the graphics API behind it.
 constexpr const char* userChoices[] = {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND"};
 
+const QString switchPrefix = QStringLiteral("--graphics=");
+
 // Parts of the names that software rasterisers give as GL_RENDERER. "LLVM" alone is no sign:
 // Mesa's drivers for real AMD GPUs name the LLVM they compile shaders with.
 constexpr const char* softwareRenderers[] = {
     "llvmpipe",       "softpipe",    "software rasterizer",     "swiftshader",
     "mesa offscreen", "gdi generic", "apple software renderer", "basic render driver",
 };
+
+using Choice = SceneGraphBackend::Choice;
+
+// What a value of the switch or the setting names; nullopt for auto (and for nothing).
+struct Named {
+    std::optional<Choice> choice;
+    bool valid = true;
+};
+
+Named parse(const QString& value, bool windows) {
+    const QString name = value.trimmed().toLower();
+    if (name.isEmpty() || name == QLatin1String("auto"))
+        return {};
+    if (name == QLatin1String("software"))
+        return {Choice::Software};
+    if (name == QLatin1String("opengl"))
+        return {Choice::OpenGL};
+    if (name == QLatin1String("d3d11") && windows)
+        return {Choice::Direct3D11};
+    return {std::nullopt, false};
+}
+
+QString validValues(bool windows) {
+    return windows ? QStringLiteral("software, d3d11, opengl or auto")
+                   : QStringLiteral("software, opengl or auto");
+}
+
+// The last --graphics= of the command line: a later one corrects an earlier one.
+std::optional<QString> switchOf(const QStringList& arguments) {
+    std::optional<QString> value;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(switchPrefix))
+            value = argument.mid(switchPrefix.size());
+    }
+    return value;
+}
 
 bool defaultsToOpenGL() {
 #if defined(Q_OS_WIN) || defined(Q_OS_APPLE)
@@ -61,14 +101,55 @@ QString openGLRenderer() {
     context.doneCurrent();
     return renderer;
 }
+
+QString describe(const SceneGraphBackend::Decision& decision) {
+    switch (decision.source) {
+    case SceneGraphBackend::Source::CommandLine:
+        return QStringLiteral("the command line's %1").arg(switchPrefix);
+    case SceneGraphBackend::Source::Environment:
+        return QStringLiteral("Qt's environment variables");
+    case SceneGraphBackend::Source::Setting:
+        return QStringLiteral("the setting graphics/backend");
+    case SceneGraphBackend::Source::Automatic:
+        break;
+    }
+    return QStringLiteral("chosen for this machine");
+}
 } // namespace
 
-SceneGraphBackend::Choice SceneGraphBackend::choose(const QProcessEnvironment& environment,
-                                                    const Machine& machine) {
+SceneGraphBackend::Decision SceneGraphBackend::choose(const QStringList& arguments,
+                                                      const QString& setting,
+                                                      const QProcessEnvironment& environment,
+                                                      const Machine& machine) {
+    QStringList problems;
+    if (const std::optional<QString> value = switchOf(arguments)) {
+        const Named named = parse(*value, machine.windows);
+        if (named.choice)
+            return {*named.choice, Source::CommandLine, false, problems};
+        if (!named.valid)
+            problems.append(QStringLiteral("%1%2 names no backend here (%3): taken as auto")
+                                .arg(switchPrefix, *value, validValues(machine.windows)));
+    }
     for (const char* name : userChoices) {
         if (!environment.value(QString::fromLatin1(name)).isEmpty())
-            return Choice::QtDefault;
+            return {Choice::QtDefault, Source::Environment, false, problems};
     }
+    const Named named = parse(setting, machine.windows);
+    if (named.choice) {
+        const bool graphicsApi = *named.choice != Choice::Software;
+        return {*named.choice, Source::Setting, graphicsApi && machine.windows, problems};
+    }
+    if (!named.valid)
+        problems.append(QStringLiteral("the setting graphics/backend=%1 names no backend here "
+                                       "(%2): taken as auto")
+                            .arg(setting, validValues(machine.windows)));
+    return {automatic(machine), Source::Automatic, false, problems};
+}
+
+SceneGraphBackend::Choice SceneGraphBackend::automatic(const Machine& machine) {
+    // Windows: what the measurements chose (see the engine's README).
+    if (machine.windows)
+        return Choice::Software;
     if (!machine.defaultsToOpenGL())
         return Choice::QtDefault;
     if (!machine.hasGraphicsDevice())
@@ -84,13 +165,69 @@ bool SceneGraphBackend::isSoftwareRasteriser(const QString& renderer) {
     return false;
 }
 
-SceneGraphBackend::Machine SceneGraphBackend::thisMachine() {
-    return {defaultsToOpenGL, hasGraphicsDevice, openGLRenderer};
+QStringList SceneGraphBackend::withSwitch(QStringList arguments, const QString& value) {
+    arguments.removeIf([](const QString& argument) { return argument.startsWith(switchPrefix); });
+    arguments.append(switchPrefix + value);
+    return arguments;
 }
 
-SceneGraphBackend::Choice SceneGraphBackend::applyForThisProcess() {
-    const Choice choice = choose(QProcessEnvironment::systemEnvironment(), thisMachine());
-    if (choice == Choice::Software)
+QString SceneGraphBackend::valueOf(Choice choice) {
+    switch (choice) {
+    case Choice::Software:
+        return QStringLiteral("software");
+    case Choice::Direct3D11:
+        return QStringLiteral("d3d11");
+    case Choice::OpenGL:
+        return QStringLiteral("opengl");
+    case Choice::QtDefault:
+        break;
+    }
+    return {};
+}
+
+QString SceneGraphBackend::nameOf(Choice choice) {
+    switch (choice) {
+    case Choice::Software:
+        return QStringLiteral("the software renderer");
+    case Choice::Direct3D11:
+        return QStringLiteral("Direct3D 11");
+    case Choice::OpenGL:
+        return QStringLiteral("OpenGL");
+    case Choice::QtDefault:
+        break;
+    }
+    return QStringLiteral("Qt's default");
+}
+
+SceneGraphBackend::Machine SceneGraphBackend::thisMachine() {
+#if defined(Q_OS_WIN)
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    return {defaultsToOpenGL, hasGraphicsDevice, openGLRenderer, windows};
+}
+
+SceneGraphBackend::Decision SceneGraphBackend::applyForThisProcess(const QStringList& arguments,
+                                                                   const QString& setting) {
+    const Decision decision =
+        choose(arguments, setting, QProcessEnvironment::systemEnvironment(), thisMachine());
+    for (const QString& problem : decision.problems)
+        Log::warning(lcEngine(), QStringLiteral("⚠️ Warning: ") + problem);
+    switch (decision.choice) {
+    case Choice::Software:
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    return choice;
+        break;
+    case Choice::Direct3D11:
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Direct3D11);
+        break;
+    case Choice::OpenGL:
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        break;
+    case Choice::QtDefault:
+        break;
+    }
+    Log::debug(lcEngine(), QStringLiteral("Qt Quick draws with %1 (%2)")
+                               .arg(nameOf(decision.choice), describe(decision)));
+    return decision;
 }

@@ -1,6 +1,7 @@
 #include "velmora_engine.h"
 
 #include "engine.h"
+#include "process_end.h"
 #include "view_controller.h"
 
 #include <cstdio>
@@ -75,7 +76,18 @@ VelmoraViewController* velmora_view_controller_create(int width, int height,
 }
 
 void velmora_view_controller_destroy(VelmoraViewController* controller) {
+#if defined(Q_OS_WIN)
+    const std::optional<int> exitCode =
+        controller ? controllerOf(controller)->engine().requestedExitCode() : std::nullopt;
     delete controllerOf(controller);
+    // The process ends here when the module asked it to: all that is left is the host's return
+    // and the libraries' detach at the process's exit, where Direct3D 11, and OpenGL with the
+    // threaded render loop, waited under Wine for ever for threads that were already gone.
+    if (exitCode)
+        ProcessEnd::now(*exitCode);
+#else
+    delete controllerOf(controller);
+#endif
 }
 
 VelmoraEngine* velmora_view_controller_get_engine(VelmoraViewController* controller) {

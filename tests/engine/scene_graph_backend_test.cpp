@@ -4,7 +4,23 @@
 #include <QTest>
 
 using Choice = SceneGraphBackend::Choice;
+using Source = SceneGraphBackend::Source;
 Q_DECLARE_METATYPE(SceneGraphBackend::Choice)
+Q_DECLARE_METATYPE(SceneGraphBackend::Source)
+
+namespace {
+const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+
+SceneGraphBackend::Machine machineWith(bool openGL, bool device, QString renderer, bool* asked,
+                                       bool windows = false) {
+    return {[openGL] { return openGL; }, [device] { return device; },
+            [asked, renderer] {
+                *asked = true;
+                return renderer;
+            },
+            windows};
+}
+} // namespace
 
 class SceneGraphBackendTest : public QObject {
     Q_OBJECT
@@ -18,7 +34,6 @@ private slots:
         QTest::addColumn<Choice>("expected");
         QTest::addColumn<bool>("rendererAsked");
 
-        const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
         QTest::newRow("llvmpipe") << QString() << QString() << true << true << llvmpipe
                                   << Choice::Software << true;
         QTest::newRow("softpipe") << QString() << QString() << true << true
@@ -88,15 +103,110 @@ private slots:
         if (!variable.isEmpty())
             environment.insert(variable, value);
         bool asked = false;
-        const SceneGraphBackend::Machine machine{[openGL] { return openGL; },
-                                                 [device] { return device; },
-                                                 [&asked, renderer] {
-                                                     asked = true;
-                                                     return renderer;
-                                                 }};
-        QCOMPARE(SceneGraphBackend::choose(environment, machine), expected);
+        const SceneGraphBackend::Decision decision = SceneGraphBackend::choose(
+            {}, {}, environment, machineWith(openGL, device, renderer, &asked));
+        QCOMPARE(decision.choice, expected);
+        QVERIFY(!decision.fallsBack);
         // Making a context costs time at every start: it is made only when it decides.
         QCOMPARE(asked, rendererAsked);
+    }
+
+    // The command line, then Qt's variables, then the setting; only what the setting names may
+    // fall back, and only on Windows, where the app starts again.
+    void choosesWhatTheMemberNamed_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<Choice>("choice");
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<bool>("fallsBack");
+        QTest::addColumn<int>("problems");
+
+        const QStringList none;
+        const QStringList d3d11{QStringLiteral("--graphics=d3d11")};
+        QTest::newRow("Windows, nothing named")
+            << none << ""
+            << "" << true << Choice::Software << Source::Automatic << false << 0;
+        QTest::newRow("Windows, auto")
+            << none << ""
+            << "auto" << true << Choice::Software << Source::Automatic << false << 0;
+        QTest::newRow("the setting's Direct3D 11")
+            << none << ""
+            << "d3d11" << true << Choice::Direct3D11 << Source::Setting << true << 0;
+        QTest::newRow("the setting's OpenGL, in any case")
+            << none << ""
+            << " OpenGL " << true << Choice::OpenGL << Source::Setting << true << 0;
+        QTest::newRow("the setting's software renderer")
+            << none << ""
+            << "software" << true << Choice::Software << Source::Setting << false << 0;
+        QTest::newRow("the switch")
+            << d3d11 << ""
+            << "" << true << Choice::Direct3D11 << Source::CommandLine << false << 0;
+        QTest::newRow("the switch over the setting")
+            << QStringList{"--graphics=opengl"} << ""
+            << "d3d11" << true << Choice::OpenGL << Source::CommandLine << false << 0;
+        QTest::newRow("the last switch")
+            << QStringList{"--graphics=d3d11", "--other", "--graphics=software"} << ""
+            << "opengl" << true << Choice::Software << Source::CommandLine << false << 0;
+        QTest::newRow("the switch's auto leaves it to the setting")
+            << QStringList{"--graphics=auto"} << ""
+            << "opengl" << true << Choice::OpenGL << Source::Setting << true << 0;
+        QTest::newRow("the switch over Qt's variables")
+            << d3d11 << "QSG_RHI_BACKEND"
+            << "" << true << Choice::Direct3D11 << Source::CommandLine << false << 0;
+        QTest::newRow("Qt's variables over the setting")
+            << none << "QSG_RHI_BACKEND"
+            << "d3d11" << true << Choice::QtDefault << Source::Environment << false << 0;
+        QTest::newRow("an unknown switch")
+            << QStringList{"--graphics=vulkan"} << ""
+            << "opengl" << true << Choice::OpenGL << Source::Setting << true << 1;
+        QTest::newRow("an unknown setting")
+            << none << ""
+            << "metal" << true << Choice::Software << Source::Automatic << false << 1;
+        QTest::newRow("a similar argument is no switch")
+            << QStringList{"--graphicsx=opengl", "graphics=opengl"} << ""
+            << "" << true << Choice::Software << Source::Automatic << false << 0;
+        QTest::newRow("Linux, the setting's OpenGL")
+            << none << ""
+            << "opengl" << false << Choice::OpenGL << Source::Setting << false << 0;
+        QTest::newRow("Linux has no Direct3D 11")
+            << none << ""
+            << "d3d11" << false << Choice::Software << Source::Automatic << false << 1;
+        QTest::newRow("Linux, the switch's software renderer")
+            << QStringList{"--graphics=software"} << ""
+            << "" << false << Choice::Software << Source::CommandLine << false << 0;
+    }
+    void choosesWhatTheMemberNamed() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, variable);
+        QFETCH(QString, setting);
+        QFETCH(bool, windows);
+        QFETCH(Choice, choice);
+        QFETCH(Source, source);
+        QFETCH(bool, fallsBack);
+        QFETCH(int, problems);
+
+        QProcessEnvironment environment;
+        if (!variable.isEmpty())
+            environment.insert(variable, QStringLiteral("d3d11"));
+        bool asked = false;
+        // Linux's machine here has no graphics device: its automatic choice is software too.
+        const SceneGraphBackend::Decision decision =
+            SceneGraphBackend::choose(arguments, setting, environment,
+                                      machineWith(!windows, false, llvmpipe, &asked, windows));
+        QCOMPARE(decision.choice, choice);
+        QCOMPARE(decision.source, source);
+        QCOMPARE(decision.fallsBack, fallsBack);
+        QCOMPARE(decision.problems.size(), problems);
+    }
+
+    void theNewCopysArgumentsNameOneBackend() {
+        QCOMPARE(SceneGraphBackend::withSwitch({"--graphics=d3d11", "--keep", "--graphics=opengl"},
+                                               QStringLiteral("software")),
+                 (QStringList{"--keep", "--graphics=software"}));
+        QCOMPARE(SceneGraphBackend::withSwitch({}, QStringLiteral("software")),
+                 QStringList{"--graphics=software"});
     }
 
     void offscreenIsNotProbed() {

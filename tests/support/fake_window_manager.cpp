@@ -3,6 +3,12 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 
+FakeWindowManager::~FakeWindowManager() {
+    WindowManager::setInstance(nullptr);
+    if (m_hidingStalled)
+        m_hidingStalled->complete();
+}
+
 void FakeWindowManager::record(const QString& entry, std::optional<Step> step) {
     journal.append(entry);
     if (step && m_failing.contains(*step))
@@ -41,7 +47,9 @@ QCoro::Task<void> FakeWindowManager::bringToFront(QString activationToken) {
 
 QCoro::Task<void> FakeWindowManager::hide() {
     record(QStringLiteral("hide"), Step::Hide);
-    co_return;
+    // Kept by the wait itself: the fake may be gone when it returns.
+    if (const std::shared_ptr<Completion> stalled = m_hidingStalled)
+        co_await stalled->wait();
 }
 
 QCoro::Task<void> FakeWindowManager::destroy() {

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "platform/completion.h"
 #include "platform/window_manager.h"
 
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
-// A window manager that writes what it is asked into a journal and fails where told.
+// A window manager that writes what it is asked into a journal, and fails or never returns
+// where told.
 class FakeWindowManager : public WindowManager {
 public:
     enum class Step { EnsureInitialized, ReadyToShow, Hide, Destroy };
 
     FakeWindowManager() { WindowManager::setInstance(this); }
-    ~FakeWindowManager() override { WindowManager::setInstance(nullptr); }
+    // A step that never returned returns now, on the event loop's next pass.
+    ~FakeWindowManager() override;
 
     void failAt(Step step) { m_failing.append(step); }
+    // Hiding the window never returns, as with a render thread that is stuck.
+    void stallHiding() { m_hidingStalled = Completion::create(); }
 
     QCoro::Task<void> ensureInitialized() override;
     QCoro::Task<void> waitUntilReadyToShow(WindowOptions options, ReadyCallback callback) override;
@@ -37,4 +43,5 @@ private:
     void record(const QString& entry, std::optional<Step> step = {});
 
     QList<Step> m_failing;
+    std::shared_ptr<Completion> m_hidingStalled;
 };

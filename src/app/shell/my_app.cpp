@@ -1,6 +1,5 @@
 #include "my_app.h"
 
-#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -10,8 +9,8 @@
 
 using namespace std::chrono_literals;
 
-MyApp::MyApp(WindowManager& windowManager, SocketManager& socketManager,
-             std::function<void(int)> exit, QString sessionStoreNotice, QObject* parent)
+MyApp::MyApp(WindowManager& windowManager, SocketManager& socketManager, ProcessExit exit,
+             QString sessionStoreNotice, QObject* parent)
     : QObject(parent)
     , m_windowManager(windowManager)
     , m_socketManager(socketManager)
@@ -32,6 +31,10 @@ QCoro::Task<void> MyApp::close() {
     if (m_closing)
         co_return;
     m_closing = true;
+    // Whichever ends the process first: the window's destruction or this guard. Armed before the
+    // first step, since a render thread that never returns holds up hiding the window already,
+    // and nothing on this thread could end the process then.
+    m_exit.within(250ms, 0);
     QPointer<MyApp> self(this);
 
     // A step that fails does not stop the close: the process ends all the same.
@@ -53,13 +56,7 @@ QCoro::Task<void> MyApp::close() {
                                     describeFailure(std::current_exception()));
     }
 
-    // Whichever ends the process first: the window's destruction or this timer.
-    m_exitTimer = Clock::instance().createTimer();
-    m_exitTimer->setSingleShot(true);
-    connect(m_exitTimer.get(), &Timer::timeout, this, [this] { m_exit(0); });
-    m_exitTimer->start(250ms);
-
-    const std::function<void(int)> exit = m_exit;
+    const std::function<void(int)> exit = m_exit.now;
     bool destroyed = false;
     try {
         co_await m_windowManager.destroy();
@@ -73,7 +70,7 @@ QCoro::Task<void> MyApp::close() {
 }
 
 void MyApp::quitNow() {
-    m_exit(0);
+    m_exit.now(0);
 }
 
 QString MyApp::signInMessage(const QString& cardScreenMessage,

@@ -4,18 +4,25 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <chrono>
 #include <functional>
-#include <memory>
 
 class SocketManager;
-class Timer;
+
+// How the root ends the process.
+struct ProcessExit {
+    // Ends it with the code.
+    std::function<void(int)> now;
+    // Makes sure it ends with the code within the time, whatever holds it up.
+    std::function<void(std::chrono::milliseconds, int)> within;
+};
 
 // The root of the user interface: it owns the window-close sequence and what the root view
 // shows besides the card screen. Listens to the window manager for its whole life.
 class MyApp : public QObject, public WindowListener {
     Q_OBJECT
 public:
-    MyApp(WindowManager& windowManager, SocketManager& socketManager, std::function<void(int)> exit,
+    MyApp(WindowManager& windowManager, SocketManager& socketManager, ProcessExit exit,
           QString sessionStoreNotice = {}, QObject* parent = nullptr);
     ~MyApp() override;
 
@@ -35,8 +42,7 @@ public:
 private:
     WindowManager& m_windowManager;
     SocketManager& m_socketManager;
-    std::function<void(int)> m_exit;
+    ProcessExit m_exit;
     QString m_sessionStoreNotice;
     bool m_closing = false;
-    std::unique_ptr<Timer> m_exitTimer;
 };

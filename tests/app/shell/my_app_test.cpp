@@ -15,12 +15,17 @@ Q_DECLARE_METATYPE(FakeWindowManager::Step)
 namespace {
 struct World {
     MyApp& app(QString notice = {}) {
-        m_app = std::make_unique<MyApp>(
-            windowManager, socketManager,
-            [this](int code) {
-                exits.append({code, clock.monotonicMilliseconds()});
-            },
-            std::move(notice));
+        const auto exit = [this](int code) { exits.append({code, clock.monotonicMilliseconds()}); };
+        // As the engine's guard does: ends the process once the time has passed, whatever the
+        // close sequence is waiting for then.
+        const auto exitWithin = [this, exit](std::chrono::milliseconds time, int code) {
+            auto& guard = guards.emplace_back(clock.createTimer());
+            guard->setSingleShot(true);
+            QObject::connect(guard.get(), &Timer::timeout, [exit, code] { exit(code); });
+            guard->start(time);
+        };
+        m_app = std::make_unique<MyApp>(windowManager, socketManager, ProcessExit{exit, exitWithin},
+                                        std::move(notice));
         return *m_app;
     }
 
@@ -34,6 +39,7 @@ struct World {
     }
 
     VirtualClock clock;
+    std::vector<std::unique_ptr<Timer>> guards;
     FakeWindowManager windowManager;
     SocketManager socketManager;
     // Exit code and when, in virtual milliseconds.
@@ -52,7 +58,7 @@ private slots:
         FakeWindowManager windowManager;
         SocketManager socketManager;
         {
-            MyApp app(windowManager, socketManager, [](int) {});
+            MyApp app(windowManager, socketManager, ProcessExit{[](int) {}, [](auto, int) {}});
             QCOMPARE(windowManager.listeners, QList<WindowListener*>({&app}));
         }
         QVERIFY(windowManager.listeners.isEmpty());
@@ -66,11 +72,28 @@ private slots:
         VirtualClock::drainEvents();
         QCOMPARE(world.windowManager.journal, QStringList({"hide", "destroy"}));
         QVERIFY(world.socketManagerDisposed());
-        // Destroying "succeeded" but the fake ends nothing: the timer does, after 250 ms.
+        // Destroying "succeeded" but the fake ends nothing: the guard does, after 250 ms.
         world.clock.advance(249ms);
         QVERIFY(world.exits.isEmpty());
         world.clock.advance(1ms);
         QCOMPARE(world.exits, (QList<std::pair<int, qint64>>{{0, 250}}));
+    }
+
+    // A render thread that never returns holds up hiding the window already.
+    void aCloseEndsWithinItsTimeEvenWhenHidingNeverReturns() {
+        {
+            World world;
+            world.windowManager.stallHiding();
+            world.app().onWindowClose();
+            VirtualClock::drainEvents();
+            world.clock.advance(249ms);
+            QVERIFY(world.exits.isEmpty());
+            world.clock.advance(1ms);
+            QCOMPARE(world.exits, (QList<std::pair<int, qint64>>{{0, 250}}));
+            QCOMPARE(world.windowManager.journal, QStringList{"hide"});
+        }
+        // The stalled close returns into nothing once the window manager is gone.
+        VirtualClock::drainEvents();
     }
 
     void aSecondCloseDoesNothing() {

@@ -69,7 +69,8 @@ class MyCardScreenViewTest : public QObject {
     Screen makeControllers(const QString& sessionStoreNotice = {}) {
         Screen screen;
         screen.app = std::make_unique<MyApp>(
-            m_windowManager, SocketManager::instance(), [this](int code) { m_exitCodes << code; },
+            m_windowManager, SocketManager::instance(),
+            ProcessExit{[this](int code) { m_exitCodes << code; }, [](auto, int) {}},
             sessionStoreNotice);
         screen.controller = std::make_unique<MyCardScreen>(SocketManager::instance());
         return screen;

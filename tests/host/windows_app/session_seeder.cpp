@@ -1,10 +1,14 @@
 // A tool the Windows app's end-to-end test runs under Wine beside the app: it signs a member in
-// through the app's own stores (the Windows credential store and the preference file), or closes
-// the app's window as the member's close button would.
+// through the app's own stores (the Windows credential store and the preference file), reads or
+// writes a preference, closes the app's window as the member's close button would, or tells
+// whether the app has a window.
 //   session_seeder seed <token> <discord id> <EOS ID> <player name>
+//   session_seeder preference <key> [<value>]   prints the value, or stores the one given
 //   session_seeder close
+//   session_seeder has-window                   exit code 0 when it has one, 1 when not
 
 #include "platform/failure.h"
+#include "platform/preference_store.h"
 #include "services/eos_service.h"
 #include "session/auth_session.h"
 #include "support/run_task.h"
@@ -32,8 +36,29 @@ int seed(const QStringList& arguments) {
     return 0;
 }
 
+int preference(const QStringList& arguments) {
+    PreferenceStore& store = PreferenceStore::instance();
+    try {
+        if (arguments.size() == 4) {
+            runTask(store.writeText(arguments.at(2), arguments.at(3)));
+            return 0;
+        }
+        std::printf("%s\n",
+                    qPrintable(runTask(store.readText(arguments.at(2))).value_or(QString())));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Cannot use the preferences: %s\n",
+                     qPrintable(describeFailure(failure)));
+        return 1;
+    }
+    return 0;
+}
+
+HWND appWindow() {
+    return FindWindowW(L"APP_RUNNER_WIN32_WINDOW", nullptr);
+}
+
 int closeWindow() {
-    const HWND window = FindWindowW(L"APP_RUNNER_WIN32_WINDOW", nullptr);
+    const HWND window = appWindow();
     if (!window) {
         std::fputs("The app has no window\n", stderr);
         return 1;
@@ -47,9 +72,15 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 6 && arguments.at(1) == QLatin1String("seed"))
         return seed(arguments);
+    if ((arguments.size() == 3 || arguments.size() == 4) &&
+        arguments.at(1) == QLatin1String("preference"))
+        return preference(arguments);
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("close"))
         return closeWindow();
-    std::fputs("usage: session_seeder seed <token> <discord id> <EOS ID> <player name> | close\n",
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("has-window"))
+        return appWindow() ? 0 : 1;
+    std::fputs("usage: session_seeder seed <token> <discord id> <EOS ID> <player name> | "
+               "preference <key> [<value>] | close | has-window\n",
                stderr);
     return 2;
 }

@@ -13,9 +13,14 @@
 #include <QTest>
 #include <memory>
 
+using Variables = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(Variables)
+
 namespace {
 constexpr int startWait = 90000;
 constexpr int exitWait = 30000;
+// What a close may take at most: its guard ends the process 250 ms after the close began.
+constexpr int closeWait = 1000;
 const QString appVersion = QStringLiteral("3.1.1.0");
 
 // The card sessions the service holds for an EOS ID.
@@ -28,9 +33,11 @@ Json sessionsOf(const Json& state, const QString& eosId) {
 }
 } // namespace
 
-// The deployed Windows folder (VELMORA_WINDOWS_DIST) run under Wine against a reference service:
-// signed out it shows the sign-in card; signed in through the Windows credential store it shows
-// the card and keeps the card session alive. scripts/with-wine provides Wine and the display.
+// The deployed Windows folder (VELMORA_WINDOWS_DIST) run under Wine against a reference service,
+// as it ships: signed out it shows the sign-in card; signed in through the Windows credential
+// store it shows the card and keeps the card session alive; a close ends it, whichever backend
+// draws; a backend that cannot draw gives way to the software renderer, for good.
+// scripts/with-wine provides Wine and the display.
 class WindowsAppTest : public QObject {
     Q_OBJECT
 
@@ -49,15 +56,17 @@ class WindowsAppTest : public QObject {
         return {};
     }
 
+    // `variables` are for the Windows program, on top of the test's own.
     std::unique_ptr<QProcess> startWine(const QStringList& arguments,
-                                        QProcess::ProcessChannelMode channels) {
+                                        QProcess::ProcessChannelMode channels,
+                                        const Variables& variables = {}) {
         auto process = std::make_unique<QProcess>();
-        // Wine's Direct3D 11 draws nothing here, so the app draws with Qt Quick's software
-        // renderer; and its log lines go to the test's output rather than to a debugger. Wine
-        // hands QT_ variables to Windows programs only when they come WINE-prefixed.
+        // The app's log lines go to the test's output rather than to a debugger. Wine hands QT_
+        // variables to Windows programs only when they come WINE-prefixed.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEQT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        for (const auto& [name, value] : variables)
+            environment.insert(name, value);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(channels);
         process->setWorkingDirectory(m_work.path());
@@ -78,6 +87,43 @@ class WindowsAppTest : public QObject {
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
 
+    // Runs the seeder with the arguments; its exit code, or -1.
+    int seeder(const QStringList& arguments, QByteArray* output = nullptr) {
+        return runWine(QStringList{folder() + QStringLiteral("/session_seeder.exe")} + arguments,
+                       output);
+    }
+
+    QString preference(const QString& key) {
+        QByteArray output;
+        if (seeder({QStringLiteral("preference"), key}, &output) != 0)
+            return QStringLiteral("(unreadable)");
+        return QString::fromUtf8(output).trimmed();
+    }
+
+    void seedSomchai() {
+        QCOMPARE(seeder({QStringLiteral("seed"),
+                         m_service->issueToken(ReferenceService::somchaiDiscordId),
+                         ReferenceService::somchaiDiscordId, ReferenceService::somchaiEosId,
+                         QStringLiteral("somchai")}),
+                 0);
+    }
+
+    bool somchaiIsConnected() {
+        const Json state = m_service->state();
+        for (const Json& device : state.at("connectedDevices"))
+            if (device.value("discordId", "") == ReferenceService::somchaiDiscordId.toStdString())
+                return true;
+        return false;
+    }
+
+    // The close button's request, and the process gone within a close's time with code 0.
+    void closeAndExpectExitCodeZero(QProcess& app) {
+        QCOMPARE(seeder({QStringLiteral("close")}), 0);
+        QVERIFY2(app.waitForFinished(closeWait), "the app still ran a second after the close");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+    }
+
     QImage screenshot(const QString& name) {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
@@ -91,15 +137,6 @@ class WindowsAppTest : public QObject {
         QVERIFY2(output.contains("App is already running. Focusing existing instance."),
                  output.constData());
         QCOMPARE(app.state(), QProcess::Running);
-    }
-
-    void closeAndExpectExitCodeZero(QProcess& app) {
-        QCOMPARE(
-            runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("close")}),
-            0);
-        QVERIFY2(app.waitForFinished(exitWait), "the app did not end after its window was closed");
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 0);
     }
 
 private slots:
@@ -160,10 +197,7 @@ private slots:
 
     void signedInTheCardShowsAndTheSessionStaysAlive() {
         const QString eosId = ReferenceService::somchaiEosId;
-        QCOMPARE(runWine({folder() + QStringLiteral("/session_seeder.exe"), QStringLiteral("seed"),
-                          m_service->issueToken(ReferenceService::somchaiDiscordId),
-                          ReferenceService::somchaiDiscordId, eosId, QStringLiteral("somchai")}),
-                 0);
+        seedSomchai();
 
         const auto app = startWine({m_app}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
@@ -208,6 +242,73 @@ private slots:
         // The first run's record of its process is still there: the guard replaces it.
         expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);
+    }
+
+    // With the backends whose render thread kept the process alive after the close, named on
+    // the command line, which nothing overrides: signed in, the close ends the process within a
+    // second with code 0, and the next start, as shipped, shows the window.
+    void closingWhileSignedInEndsTheProcess_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Variables>("variables");
+        QTest::newRow("shipped defaults") << QStringList{} << Variables{};
+        QTest::newRow("Direct3D 11") << QStringList{"--graphics=d3d11"} << Variables{};
+        QTest::newRow("OpenGL, threaded render loop")
+            << QStringList{"--graphics=opengl"} << Variables{{"QSG_RENDER_LOOP", "threaded"}};
+    }
+    void closingWhileSignedInEndsTheProcess() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Variables, variables);
+        seedSomchai();
+        // No link of an earlier run is left to be taken for this one's.
+        QTRY_VERIFY_WITH_TIMEOUT(!somchaiIsConnected(), 20000);
+        const auto app =
+            startWine(QStringList{m_app} + arguments, QProcess::ForwardedChannels, variables);
+        QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(somchaiIsConnected(), startWait);
+        closeAndExpectExitCodeZero(*app);
+
+        const auto next = startWine({m_app}, QProcess::MergedChannels);
+        QVERIFY2(next->waitForStarted(), qPrintable(next->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsADrawnWindow(screenshot(QStringLiteral("windows-next-start.png"))), startWait);
+        QCOMPARE(next->state(), QProcess::Running);
+        QVERIFY(!next->readAll().contains("App is already running"));
+        closeAndExpectExitCodeZero(*next);
+    }
+
+    // Wine's Direct3D 11 cannot compile Qt Quick's shaders: it presents the clear colour only.
+    void aBackendThatCannotDrawGivesWayToTheSoftwareRendererForGood() {
+        QCOMPARE(seeder({QStringLiteral("preference"), QStringLiteral("graphics/backend"),
+                         QStringLiteral("d3d11")}),
+                 0);
+        const auto failing = startWine({m_app}, QProcess::MergedChannels);
+        QVERIFY2(failing->waitForStarted(), qPrintable(failing->errorString()));
+        // It starts the app again in software and ends.
+        QVERIFY2(failing->waitForFinished(startWait), "the app did not give up on Direct3D 11");
+        QCOMPARE(failing->exitCode(), 0);
+        const QByteArray said = failing->readAll();
+        QCOMPARE(said.count("Qt Quick cannot draw with Direct3D 11"), 1);
+        QCOMPARE(preference(QStringLiteral("graphics/backend")), QStringLiteral("software"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsADrawnWindow(screenshot(QStringLiteral("windows-fallback.png"))), startWait);
+        QCOMPARE(seeder({QStringLiteral("close")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(seeder({QStringLiteral("has-window")}) == 1, exitWait);
+
+        // The next start draws in software at once, and stays the process that was started.
+        const auto next = startWine({m_app}, QProcess::MergedChannels);
+        QVERIFY2(next->waitForStarted(), qPrintable(next->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsADrawnWindow(screenshot(QStringLiteral("windows-after-fallback.png"))), startWait);
+        QCOMPARE(next->state(), QProcess::Running);
+        closeAndExpectExitCodeZero(*next);
+        const QByteArray nextSaid = next->readAll();
+        QVERIFY2(nextSaid.contains("Qt Quick draws with the software renderer (the setting "
+                                   "graphics/backend)"),
+                 nextSaid.constData());
+        QVERIFY(!nextSaid.contains("cannot draw"));
+        QCOMPARE(seeder({QStringLiteral("preference"), QStringLiteral("graphics/backend"),
+                         QStringLiteral("auto")}),
+                 0);
     }
 };
 

@@ -1,0 +1,36 @@
+#include "software_fallback.h"
+
+#include "graphics_setting.h"
+#include "platform/log.h"
+#include "process_end.h"
+#include "process_replacement.h"
+
+SoftwareFallback::Actions SoftwareFallback::forThisProcess() {
+    return {GraphicsSetting::write, ProcessReplacement::start, [] { ProcessEnd::now(0); }};
+}
+
+void SoftwareFallback::run(SceneGraphBackend::Choice failed, const QString& reason,
+                           const QStringList& arguments, const Actions& actions) {
+    const QString software = SceneGraphBackend::valueOf(SceneGraphBackend::Choice::Software);
+    Log::warning(lcEngine(),
+                 QStringLiteral("⚠️ Warning: Qt Quick cannot draw with %1 (%2): the app starts "
+                                "again with the software renderer, and graphics/backend=%3 keeps "
+                                "it for the next starts")
+                     .arg(SceneGraphBackend::nameOf(failed), reason, software));
+    if (!actions.remember(software))
+        Log::warning(
+            lcEngine(),
+            QStringLiteral("⚠️ Warning: graphics/backend=%1 could not be stored: the next "
+                           "start tries %2 again")
+                .arg(software, SceneGraphBackend::nameOf(failed)));
+    // The new copy draws in software even where the setting could not be stored.
+    if (!actions.startAgain(SceneGraphBackend::withSwitch(arguments, software))) {
+        Log::warning(
+            lcEngine(),
+            QStringLiteral("⚠️ Warning: the app could not be started again: this window "
+                           "goes on with %1")
+                .arg(SceneGraphBackend::nameOf(failed)));
+        return;
+    }
+    actions.endThisProcess();
+}
