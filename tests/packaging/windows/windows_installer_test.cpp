@@ -71,12 +71,11 @@ class WindowsInstallerTest : public QObject {
 
     static QProcessEnvironment wineEnvironment() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No Linux desktop entries from the shortcut; the app draws with the software renderer
-        // (Wine's Direct3D 11 draws nothing) and logs to the test's output.
+        // No Linux desktop entries from the shortcut; the app, on its shipped graphics defaults,
+        // logs to the test's output.
         environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
                            environment.value(QStringLiteral("WINEDLLOVERRIDES")) +
                                QStringLiteral(";winemenubuilder.exe=d"));
-        environment.insert(QStringLiteral("WINEQT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         return environment;
     }
