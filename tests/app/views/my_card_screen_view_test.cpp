@@ -233,7 +233,8 @@ private slots:
         Screen screen = openScreen();
         QTRY_COMPARE(screen.view->item("mainButton")->property("text").toString(),
                      QString("เริ่มออนไลน์"));
-        DiscordLoginCardController* first = signInController(screen);
+        // Guarded: the fresh card may be made where the first one's memory was.
+        const QPointer<DiscordLoginCardController> first = signInController(screen);
         QVERIFY(first);
 
         QVERIFY(screen.view->click("mainButton"));
@@ -252,7 +253,7 @@ private slots:
         // Stopping brings a fresh sign-in card that shows why the card went.
         QVERIFY(screen.view->click("stopOnlineButton"));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(screen, "discordLoginCard"), networkWait);
-        QTRY_VERIFY(signInController(screen) && signInController(screen) != first);
+        QTRY_VERIFY(first.isNull() && signInController(screen));
         QCOMPARE(signInController(screen)->statusText(), screen.controller->message());
     }
 
