@@ -9,6 +9,7 @@
 #include "session/auth_session.h"
 #include "session/stored_keys.h"
 
+#include <QLocale>
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -32,6 +33,13 @@ QCoro::Task<void> updateNotification(TaskRunner* runner, QString text) {
 }
 
 } // namespace
+
+QString AndroidOnlineTaskHandler::creditedText(qint64 gained, qint64 total) {
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions({});
+    return QStringLiteral("+%1 พ้อย (รวม %2 พ้อย)")
+        .arg(grouped.toString(gained), grouped.toString(total));
+}
 
 AndroidOnlineTaskHandler::AndroidOnlineTaskHandler(TaskRunner& runner)
     : m_runner(runner)
@@ -188,6 +196,8 @@ void AndroidOnlineTaskHandler::publish(const Json& event) {
     }
     if (!m_worker || m_worker->isStopped())
         return;
+    if (name && *name == "claimed")
+        noteCredit(event);
     startDetached(updateNotification(&m_runner, notificationText()),
                   QStringLiteral("Background notification"), lcBackground());
 }
@@ -205,13 +215,28 @@ QCoro::Task<void> AndroidOnlineTaskHandler::endRefusedSession() {
     m_runner.stopService();
 }
 
-QString AndroidOnlineTaskHandler::notificationText() const {
+// The claim's reply names what it credited (`data` with `pointsAdded` and `totalPoints`); a
+// reply without them, or with other than whole numbers, tells nothing.
+void AndroidOnlineTaskHandler::noteCredit(const Json& claimed) {
+    const Json* response = member(claimed, "response");
+    const Json* data = response ? member(*response, "data") : nullptr;
+    const Json* gained = data ? member(*data, "pointsAdded") : nullptr;
+    const Json* total = data ? member(*data, "totalPoints") : nullptr;
+    if (gained && total && gained->is_number_integer() && total->is_number_integer() &&
+        gained->get<qint64>() > 0)
+        m_credit = creditedText(gained->get<qint64>(), total->get<qint64>());
+}
+
+QString AndroidOnlineTaskHandler::notificationText() {
     const AndroidOnlineTransport& transport = m_worker->transport();
+    QString state = onlineText;
     if (transport.isClosed() || !transport.isSocketConnected())
-        return disconnectedText;
-    if (m_worker->isInGame())
-        return inGameText;
-    if (!m_worker->sessionStart())
-        return checkingText;
-    return onlineText;
+        state = disconnectedText;
+    else if (m_worker->isInGame())
+        state = inGameText;
+    else if (!m_worker->sessionStart())
+        state = checkingText;
+    if (state != onlineText)
+        m_credit.reset();
+    return m_credit ? *m_credit + QStringLiteral(" • ") + state : state;
 }

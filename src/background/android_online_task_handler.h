@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
         QStringLiteral("อยู่ในเกม • เวลา 00:00 • รอออกจากเกมเพื่อเริ่มใหม่อัตโนมัติ");
     static inline const QString checkingText = QStringLiteral("กำลังตรวจสอบสิทธิ์และสถานะออนไลน์");
     static inline const QString onlineText = QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง");
+    // What a claim credited, as the window app tells it too: "+6 พ้อย (รวม 12,524 พ้อย)".
+    static QString creditedText(qint64 gained, qint64 total);
 
     explicit AndroidOnlineTaskHandler(TaskRunner& runner);
     ~AndroidOnlineTaskHandler() override;
@@ -49,13 +52,16 @@ private:
     void publish(const Json& event);
     QCoro::Task<void> endRefusedSession();
     void startTick();
-    QString notificationText() const;
+    QString notificationText();
+    void noteCredit(const Json& claimed);
 
     TaskRunner& m_runner;
     std::shared_ptr<AndroidOnlineTransport> m_transport;
     std::shared_ptr<OnlineCardWorker> m_worker;
     std::shared_ptr<Json> m_config;
     bool m_stopped = false;
+    // What the last claim credited, told beside the online state until that state changes.
+    std::optional<QString> m_credit;
     std::vector<std::pair<QString, SharedTask<Json>>> m_requests;
     std::shared_ptr<Completion> m_ready;
 };

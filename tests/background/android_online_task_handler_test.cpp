@@ -392,6 +392,46 @@ private slots:
         QVERIFY(!task.runner.notifications.isEmpty());
         QCOMPARE(task.runner.notifications.last(), text);
     }
+
+    void aClaimIsToldBesideTheOnlineState_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        const QString credited = AndroidOnlineTaskHandler::creditedText(6, 12524) +
+                                 QStringLiteral(" • ") + AndroidOnlineTaskHandler::onlineText;
+        QTest::newRow("credit named")
+            << QByteArray(R"({"pointsAdded":6,"totalPoints":12524})") << credited;
+        QTest::newRow("no credit named")
+            << QByteArray("null") << AndroidOnlineTaskHandler::onlineText;
+        QTest::newRow("credit as text")
+            << QByteArray(R"({"pointsAdded":"6","totalPoints":"12524"})")
+            << AndroidOnlineTaskHandler::onlineText;
+    }
+    void aClaimIsToldBesideTheOnlineState() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        QCOMPARE(AndroidOnlineTaskHandler::creditedText(6, 12524),
+                 QStringLiteral("+6 พ้อย (รวม 12,524 พ้อย)"));
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        // Counting for an hour: the first tick claims.
+        world.answerChecks(200, world.playerData(3600));
+        world.claimEnvelope = Json{{"code", 200}, {"message", "ok"}, {"data", Json::parse(data)}};
+        Task task(world);
+        task.startAndSettle();
+        QTRY_VERIFY_WITH_TIMEOUT(task.runner.eventNames().contains(QStringLiteral("claimed")),
+                                 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.notifications.last(), text, 5000);
+
+        // Told until the state changes: the next ticks keep it.
+        task.handler().onRepeatEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(world.checks().size() >= 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.notifications.last(), text, 5000);
+        QVERIFY(world.socketServer.emitEvent(
+            QStringLiteral("kickplayer_online_status"),
+            Json::array({Json{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}}})));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.notifications.last(),
+                                  AndroidOnlineTaskHandler::inGameText, 5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(AndroidOnlineTaskHandlerTest)

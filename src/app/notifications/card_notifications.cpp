@@ -1,7 +1,6 @@
 #include "card_notifications.h"
 
 #include "background/android_online_task_handler.h"
-#include "helpers/card_format.h"
 #include "platform/app_lifecycle.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
@@ -11,8 +10,8 @@
 #include <QPointer>
 
 QString CardNotifications::pointsCreditedText(qint64 gained, qint64 total) {
-    return QStringLiteral("+%1 พ้อย (รวม %2 พ้อย)")
-        .arg(CardFormat::groupThousands(gained), CardFormat::groupThousands(total));
+    // The background session tells a claim in the same words.
+    return AndroidOnlineTaskHandler::creditedText(gained, total);
 }
 
 const QString& CardNotifications::countingPausedText() {

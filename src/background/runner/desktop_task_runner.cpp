@@ -105,8 +105,12 @@ void DesktopTaskRunner::sendDataToMain(const Json& data) {
 }
 
 QCoro::Task<void> DesktopTaskRunner::updateNotificationText(const QString& text) {
-    if (!m_stopping)
+    // The task says its state at every tick; the desktop hears of it only when it changes,
+    // since a notification shown again pops up again.
+    if (!m_stopping && text != m_notificationText) {
+        m_notificationText = text;
         m_notifier->show(text);
+    }
     co_return;
 }
 

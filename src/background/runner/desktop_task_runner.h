@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class Completion;
 class DesktopNotifier;
@@ -65,4 +66,6 @@ private:
     std::shared_ptr<Completion> m_firstScreenSide;
     std::shared_ptr<Completion> m_finished;
     bool m_stopping = false;
+    // The text the notification shows; none before the first.
+    std::optional<QString> m_notificationText;
 };

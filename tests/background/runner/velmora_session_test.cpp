@@ -293,17 +293,20 @@ private slots:
 
         Running runner(m_program, {QStringLiteral("run")});
         Running start(m_program, {QStringLiteral("start")});
-        QTRY_VERIFY_WITH_TIMEOUT(notifications.shown().size() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!notifications.shown().isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!start.isRunning(), 5000);
         QCOMPARE(start.exitCode(), 0);
+        // Many ticks, each of which says the state again.
+        const qint64 firstSeen = cardSession()["last_seen"].get<qint64>();
+        QTRY_VERIFY_WITH_TIMEOUT(cardSession()["last_seen"].get<qint64>() >= firstSeen + 1500,
+                                 10000);
 
-        QCOMPARE(notifications.shown()[0].replacesId, 0u);
-        for (const auto& shown : notifications.shown()) {
-            QCOMPARE(shown.summary, QStringLiteral("Velmora"));
-            QCOMPARE(shown.body, QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง"));
-        }
-        // Replaced in place once the first answer named it.
-        QCOMPARE(notifications.shown().last().replacesId, 42u);
+        // Shown once, as the state does not change: a notification shown again pops up again.
+        const auto shown = notifications.shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].replacesId, 0u);
+        QCOMPARE(shown[0].summary, QStringLiteral("Velmora"));
+        QCOMPARE(shown[0].body, QStringLiteral("กำลังออนไลน์และสะสมแต้มเบื้องหลัง"));
 
         Running stop(m_program, {QStringLiteral("stop")});
         QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 15000);
