@@ -151,12 +151,17 @@ void AndroidOnlineTransport::onSocketConnected() {
 }
 
 void AndroidOnlineTransport::onConnectError(const QString& error) {
-    // Other errors are the socket's own reconnection's to deal with.
-    if (!error.contains(QLatin1String("Unauthorized")))
-        return;
     const std::shared_ptr<Completion> connecting = std::exchange(m_connecting, nullptr);
-    if (connecting)
+    if (!connecting)
+        return;
+    if (error.contains(QLatin1String("Unauthorized"))) {
         connecting->fail(std::make_exception_ptr(OnlineAuthenticationRequired()));
+        return;
+    }
+    // A service that is not there (the connection refused, the host unknown) is told at once,
+    // not after the connect time-out; the socket's own reconnection goes on.
+    connecting->fail(
+        std::make_exception_ptr(StateError(cannotConnectMessage + QStringLiteral(": ") + error)));
 }
 
 void AndroidOnlineTransport::onPresence(const Json& data, const PresenceCallback& callback) const {

@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -369,6 +371,32 @@ private slots:
             window->waitForFinished();
             QFile::remove(runtimeFile(QStringLiteral("velmora.lock")));
         }
+    }
+
+    // The service is not there: its port refuses every connection. start and status say so at
+    // the first failed connection, not after the connect time-out ("Timed out").
+    void aServiceThatIsNotThereIsToldAtOnce() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QByteArray closed = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+        probe.close();
+        const QString env = m_home.filePath(QStringLiteral("tree/data/app_assets/.env"));
+        QVERIFY(writeFile(env, "API_BASE_URL=" + closed + "/ruvurav\nSOCKET_SERVER_URL=" + closed +
+                                   "/\n"));
+        const auto serviceBack = qScopeGuard([&] { writeFile(env, m_service->dotEnv()); });
+
+        // start says it on its error line, status in the reply it prints.
+        const Outcome started = session({QStringLiteral("start")});
+        QCOMPARE(started.exitCode, 1);
+        QCOMPARE(started.errors.count(QLatin1Char('\n')), 1);
+        const Outcome status = session({QStringLiteral("status")});
+        QVERIFY(status.exitCode != 0);
+        QVERIFY(!status.lines.isEmpty() && status.lines[0]["ok"] == false);
+        for (const QString& reason :
+             {started.errors, QString::fromStdString(status.lines[0].value("error", ""))})
+            QVERIFY2(reason.contains(QStringLiteral("ยังเชื่อมต่อเซิร์ฟเวอร์ไม่ได้")) &&
+                         !reason.contains(QStringLiteral("Timed out")),
+                     qPrintable(reason));
     }
 
     // Passwords in the configured addresses: a failure naming the API's address shows it
