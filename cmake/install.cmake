@@ -10,7 +10,7 @@ set(velmora_private_dir lib/velmora)
 install(TARGETS velmora velmora-session
     RUNTIME DESTINATION ${velmora_private_dir})
 install(TARGETS velmora_engine velmora_connectivity_plugin velmora_screen_info_plugin
-        velmora_url_launcher_plugin velmora_window_manager_plugin
+        velmora_url_launcher_plugin velmora_window_manager_plugin velmora_tray_plugin
     LIBRARY DESTINATION ${velmora_private_dir})
 install(TARGETS app
     LIBRARY DESTINATION ${velmora_private_dir}/data)

@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "platform/single_instance.h"
+#include "platform/tray_icon.h"
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
 #include "services/socket_manager.h"
@@ -32,6 +33,7 @@ void installPlatformServices(const ServiceRegistry& services) {
     Connectivity::setInstance(services.find<Connectivity>().get());
     UrlLauncher::setInstance(services.find<UrlLauncher>().get());
     WindowManager::setInstance(services.find<WindowManager>().get());
+    TrayIcon::setInstance(services.find<TrayIcon>().get());
 }
 
 AppContext* runningContext = nullptr;

@@ -88,7 +88,7 @@ function(check_installed_tree prefix)
     set(private ${prefix}/lib/velmora)
     foreach(part velmora velmora-session libvelmora_engine.so libvelmora_connectivity_plugin.so
             libvelmora_screen_info_plugin.so libvelmora_url_launcher_plugin.so
-            libvelmora_window_manager_plugin.so data/app.so data/app_assets/.env
+            libvelmora_window_manager_plugin.so libvelmora_tray_plugin.so data/app.so data/app_assets/.env
             data/app_assets/assets/logo.png)
         if(NOT EXISTS ${private}/${part})
             message(FATAL_ERROR "The installed tree lacks lib/velmora/${part}")

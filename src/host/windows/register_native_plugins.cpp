@@ -3,6 +3,7 @@
 #include "engine/plugins/connectivity/connectivity_plugin.h"
 #include "engine/plugins/screen_info/screen_info_plugin.h"
 #include "engine/plugins/url_launcher/url_launcher_plugin.h"
+#include "engine/plugins/tray/tray_plugin.h"
 #include "engine/plugins/window_manager/window_manager_plugin.h"
 
 void RegisterNativePlugins(VelmoraEngine* engine) {
@@ -14,4 +15,5 @@ void RegisterNativePlugins(VelmoraEngine* engine) {
         velmora_engine_get_registrar_for_plugin(engine, "UrlLauncherPlugin"));
     velmora_window_manager_plugin_register(
         velmora_engine_get_registrar_for_plugin(engine, "WindowManagerPlugin"));
+    velmora_tray_plugin_register(velmora_engine_get_registrar_for_plugin(engine, "TrayPlugin"));
 }

@@ -232,6 +232,8 @@ private slots:
             "register_plugin url_launcher UrlLauncherPlugin",
             "get_registrar WindowManagerPlugin",
             "register_plugin window_manager WindowManagerPlugin",
+            "get_registrar TrayPlugin",
+            "register_plugin tray TrayPlugin",
             "view_native_window",
             "set_next_frame_callback",
             "force_redraw",

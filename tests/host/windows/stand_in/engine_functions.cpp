@@ -4,6 +4,7 @@
 #include "call_log.h"
 #include "engine/plugins/connectivity/connectivity_plugin.h"
 #include "engine/plugins/screen_info/screen_info_plugin.h"
+#include "engine/plugins/tray/tray_plugin.h"
 #include "engine/plugins/url_launcher/url_launcher_plugin.h"
 #include "engine/plugins/window_manager/window_manager_plugin.h"
 #include "engine/velmora_engine.h"
@@ -192,4 +193,8 @@ void velmora_url_launcher_plugin_register(VelmoraPluginRegistrar* registrar) {
 
 void velmora_window_manager_plugin_register(VelmoraPluginRegistrar* registrar) {
     RegisterPlugin("window_manager", registrar);
+}
+
+void velmora_tray_plugin_register(VelmoraPluginRegistrar* registrar) {
+    RegisterPlugin("tray", registrar);
 }
