@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)ProfileHeaderDisplay::statusText(record, linkConnected);
             (void)ProfileHeaderDisplay::statusColor(record, linkConnected);
         }
-        if (const auto points = StatStreamState::startingPoints(record))
+        if (const auto points = record.shopPoints())
             (void)CardFormat::groupThousands(*points);
 
         if (const auto lastClaim = timeOf(record.lastClaimTime()))

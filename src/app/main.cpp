@@ -13,11 +13,13 @@
 #include "shell/card_notification_wiring.h"
 #include "shell/my_app.h"
 #include "shell/start_up.h"
+#include "shell/tray_controller.h"
 #include "views/view_modules.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,6 +39,10 @@ void installPlatformServices(const ServiceRegistry& services) {
 }
 
 AppContext* runningContext = nullptr;
+
+QString logoFile(const AppContext& context) {
+    return QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png"));
+}
 
 void exitProcess(int code) {
     if (runningContext)
@@ -64,15 +70,25 @@ struct RootControllers {
     std::unique_ptr<MyCardScreen> screen;
 };
 
-RootControllers makeRootControllers(const QString& sessionStoreNotice) {
+RootControllers makeRootControllers(const AppContext& context, const QString& sessionStoreNotice) {
     RootControllers made;
     made.app =
         std::make_unique<MyApp>(WindowManager::instance(), SocketManager::instance(),
                                 ProcessExit{exitProcess, exitProcessWithin}, sessionStoreNotice);
     made.screen = std::make_unique<MyCardScreen>(SocketManager::instance());
-    // The card's desktop notifications, for as long as the card screen lives.
+    // The card's desktop notifications and its tray icon, for as long as the card screen lives.
     auto* notifications = new CardNotifications(made.screen.get());
     CardNotificationWiring::connect(*made.screen, *notifications);
+    if (TrayIcon* trayIcon = TrayIcon::instance()) {
+        const QPointer<MyApp> app = made.app.get();
+        const auto quit = [app] {
+            if (app)
+                startDetached(app->close(), QStringLiteral("Quit from the tray"), lcShell());
+        };
+        auto* tray = new TrayController(*trayIcon, *made.screen, WindowManager::instance(), quit,
+                                        logoFile(context), made.screen.get());
+        made.app->setTray(tray);
+    }
     return made;
 }
 
@@ -80,8 +96,7 @@ RootControllers makeRootControllers(const QString& sessionStoreNotice) {
 // own items, which were made first.
 void putRootViewInPlace(AppContext& context, QQmlComponent& component,
                         RootControllers controllers) {
-    const QUrl logo = QUrl::fromLocalFile(
-        QDir(context.assetDirectory()).filePath(QStringLiteral("assets/logo.png")));
+    const QUrl logo = QUrl::fromLocalFile(logoFile(context));
 
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
         {{QStringLiteral("app"), QVariant::fromValue<QObject*>(controllers.app.get())},
@@ -113,7 +128,8 @@ void endFailedStartUp(const std::exception_ptr& failure) {
 // controllers need are going, which is also when controllers still waiting for their view go.
 void showRootViewWhenCompiled(AppContext& context, QQmlComponent* component,
                               const QString& sessionStoreNotice) {
-    auto controllers = std::make_shared<RootControllers>(makeRootControllers(sessionStoreNotice));
+    auto controllers =
+        std::make_shared<RootControllers>(makeRootControllers(context, sessionStoreNotice));
     const auto show = [&context, component, controllers] {
         try {
             putRootViewInPlace(context, *component, std::move(*controllers));

@@ -166,3 +166,10 @@ QString PlayerData::effectivePointsBreakdown() const {
         return *m_pointsBreakdown;
     return rankPoints().entries.join(QStringLiteral(", "));
 }
+
+std::optional<qint64> PlayerData::shopPoints() const {
+    const Json* points = JsonReading::member(m_arkShopPoints, "Points");
+    if (!points || !points->is_number_integer())
+        return std::nullopt;
+    return JsonReading::truncatedNumber(*points);
+}

@@ -24,6 +24,8 @@ public:
     // Kept as the service sent them; both are objects.
     const Json& players() const { return m_players; }
     const Json& arkShopPoints() const { return m_arkShopPoints; }
+    // The shop balance: the points when the record holds them as an integer.
+    std::optional<qint64> shopPoints() const;
     // Whether the player is inside the game.
     bool isOnline() const { return m_isOnline; }
     const std::optional<QString>& mapName() const { return m_mapName; }

@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/tray_icon.h"
 
 #include <QPointer>
 
@@ -61,7 +62,12 @@ QCoro::Task<void> CardNotifications::showUnlessSilenced(QString text) {
                    QStringLiteral("⚠️ Warning reading the notification setting: ") +
                        failure.message());
     }
-    if (self && enabled && !isWindowInFront())
+    if (!self || !enabled || isWindowInFront())
+        co_return;
+    // Windows notifies only through the tray icon's balloon.
+    if (TrayIcon* trayIcon = TrayIcon::instance())
+        trayIcon->showMessage(DesktopNotifier::title, text);
+    else
         m_notifier.show(text);
 }
 

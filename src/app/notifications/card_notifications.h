@@ -8,8 +8,8 @@
 
 // What the card tells the member on the desktop while its window is not in front: points
 // credited, counting paused because the game was detected, counting resumed. One notification,
-// replaced in place. Nothing while the window is active, nor when the member turned
-// notifications off in the preference file.
+// replaced in place: the tray icon's when the app has one, else the desktop's own. Nothing while
+// the window is active, nor when the member turned notifications off in the preference file.
 class CardNotifications : public QObject {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/socket_manager.h"
-
-#include <QPointer>
+#include "tray_controller.h"
 
 using namespace std::chrono_literals;
 
@@ -23,8 +22,36 @@ MyApp::~MyApp() {
     m_windowManager.removeListener(this);
 }
 
+void MyApp::setTray(TrayController* tray) {
+    m_tray = tray;
+}
+
 void MyApp::onWindowClose() {
-    startDetached(close(), QStringLiteral("Window close"), lcShell());
+    startDetached(hideOrClose(), QStringLiteral("Window close"), lcShell());
+}
+
+QCoro::Task<void> MyApp::hideOrClose() {
+    QPointer<MyApp> self(this);
+    QPointer<TrayController> tray = m_tray;
+    bool hides = false;
+    if (tray && !m_closing)
+        hides = co_await tray->hidesWindowOnClose();
+    if (!self)
+        co_return;
+    if (!hides || m_closing) {
+        co_await close();
+        co_return;
+    }
+    try {
+        co_await m_windowManager.hide();
+    } catch (...) {
+        // The window stays in sight; the tray's quit still ends the app.
+        Log::warning(lcShell(), QStringLiteral("Hiding the window on close failed: ") +
+                                    describeFailure(std::current_exception()));
+        co_return;
+    }
+    if (tray)
+        co_await tray->windowHidden();
 }
 
 QCoro::Task<void> MyApp::close() {

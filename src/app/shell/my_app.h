@@ -4,10 +4,12 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 
 class SocketManager;
+class TrayController;
 
 // How the root ends the process.
 struct ProcessExit {
@@ -17,8 +19,9 @@ struct ProcessExit {
     std::function<void(std::chrono::milliseconds, int)> within;
 };
 
-// The root of the user interface: it owns the window-close sequence and what the root view
-// shows besides the card screen. Listens to the window manager for its whole life.
+// The root of the user interface: it owns the window-close sequence (or, while the card session
+// counts behind the tray icon, hiding the window) and what the root view shows besides the card
+// screen. Listens to the window manager for its whole life.
 class MyApp : public QObject, public WindowListener {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
     ~MyApp() override;
 
     bool isClosing() const { return m_closing; }
+    // While set, a close of the window only hides it when the tray says so (not owned).
+    void setTray(TrayController* tray);
 
     void onWindowClose() override;
     // The orderly shutdown; a second call while one runs or after it does nothing.
@@ -40,9 +45,13 @@ public:
                                       bool cardScreenReadSessionStore = false) const;
 
 private:
+    // Hides the window while the session goes on behind the tray icon, else closes.
+    QCoro::Task<void> hideOrClose();
+
     WindowManager& m_windowManager;
     SocketManager& m_socketManager;
     ProcessExit m_exit;
     QString m_sessionStoreNotice;
+    QPointer<TrayController> m_tray;
     bool m_closing = false;
 };

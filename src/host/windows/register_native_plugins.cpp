@@ -2,8 +2,8 @@
 
 #include "engine/plugins/connectivity/connectivity_plugin.h"
 #include "engine/plugins/screen_info/screen_info_plugin.h"
-#include "engine/plugins/url_launcher/url_launcher_plugin.h"
 #include "engine/plugins/tray/tray_plugin.h"
+#include "engine/plugins/url_launcher/url_launcher_plugin.h"
 #include "engine/plugins/window_manager/window_manager_plugin.h"
 
 void RegisterNativePlugins(VelmoraEngine* engine) {

@@ -12,7 +12,7 @@ StatStreamState* CardViewModels::onlineUsersCard(QObject* owner) const {
 StatStreamState* CardViewModels::pointsCard(MyCardScreen* screen, QObject* owner) const {
     std::optional<qint64> start;
     if (screen && screen->playerData())
-        start = StatStreamState::startingPoints(*screen->playerData());
+        start = screen->playerData()->shopPoints();
     return ownedByView(new StatStreamState(SocketManager::instance().onlineUserShopPointsStream(),
                                            start, StatStreamState::Digits::GroupedThousands),
                        owner);

@@ -1,7 +1,6 @@
 #include "stat_stream_state.h"
 
 #include "helpers/card_format.h"
-#include "models/json_reading.h"
 
 StatStreamState::StatStreamState(Broadcast<int>& stream, std::optional<qint64> startingValue,
                                  Digits digits, QObject* parent)
@@ -12,13 +11,6 @@ StatStreamState::StatStreamState(Broadcast<int>& stream, std::optional<qint64> s
         m_value = value;
         emit valueChanged();
     });
-}
-
-std::optional<qint64> StatStreamState::startingPoints(const PlayerData& record) {
-    const Json* points = JsonReading::member(record.arkShopPoints(), "Points");
-    if (!points || !points->is_number_integer())
-        return std::nullopt;
-    return JsonReading::truncatedNumber(*points);
 }
 
 QString StatStreamState::valueText() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/player_data.h"
 #include "platform/broadcast.h"
 
 #include <QObject>
@@ -22,9 +21,6 @@ public:
 
     StatStreamState(Broadcast<int>& stream, std::optional<qint64> startingValue, Digits digits,
                     QObject* parent = nullptr);
-
-    // The points card's starting value: the record's points when it holds an integer.
-    static std::optional<qint64> startingPoints(const PlayerData& record);
 
     bool hasValue() const { return m_value.has_value(); }
     QString valueText() const;

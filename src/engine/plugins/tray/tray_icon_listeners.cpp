@@ -11,7 +11,8 @@ void TrayIconListeners::remove(TrayIconListener* listener) {
 
 void TrayIconListeners::notifyActivatedLater() {
     QMetaObject::invokeMethod(
-        this, [this] { notify([](TrayIconListener* listener) { listener->onTrayIconActivated(); }); },
+        this,
+        [this] { notify([](TrayIconListener* listener) { listener->onTrayIconActivated(); }); },
         Qt::QueuedConnection);
 }
 

@@ -1,3 +1,4 @@
+#include "models/player_data.h"
 #include "support/virtual_clock.h"
 #include "views/card/stat_stream_state.h"
 
@@ -24,7 +25,7 @@ private slots:
         Broadcast<int> stream;
         const PlayerData record =
             PlayerData::fromJson(Json::parse(R"({"ArkShopPoints":{"Points":1234567}})"));
-        StatStreamState card(stream, StatStreamState::startingPoints(record),
+        StatStreamState card(stream, record.shopPoints(),
                              StatStreamState::Digits::GroupedThousands);
         QCOMPARE(card.valueText(), QString("1,234,567"));
         stream.publish(12345);
@@ -44,7 +45,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(bool, present);
         const auto points =
-            StatStreamState::startingPoints(PlayerData::fromJson(Json::parse(json.toStdString())));
+            PlayerData::fromJson(Json::parse(json.toStdString())).shopPoints();
         QCOMPARE(points, present ? std::optional<qint64>(7) : std::nullopt);
     }
 
