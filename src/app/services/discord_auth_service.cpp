@@ -104,6 +104,10 @@ void DiscordAuthService::setBrowserUnavailableHandler(
     m_state->m_onBrowserUnavailable = std::move(handler);
 }
 
+void DiscordAuthService::setLinkHandler(std::function<void(const QUrl& link)> handler) {
+    m_state->m_onLink = std::move(handler);
+}
+
 void DiscordAuthService::cancel() {
     m_state->m_cancelled = true;
     m_state->wake();
@@ -140,6 +144,8 @@ QCoro::Task<Json> DiscordAuthService::loginSteps(std::shared_ptr<State> state, Q
 
 QCoro::Task<Json> DiscordAuthService::openAndPoll(std::shared_ptr<State> state, QUrl authorizeUrl,
                                                   Json start) {
+    if (state->m_onLink)
+        state->m_onLink(authorizeUrl);
     if (!co_await UrlLauncher::instance().launch(authorizeUrl)) {
         if (!state->m_onBrowserUnavailable)
             throw StateError(browserUnavailable);

@@ -41,6 +41,9 @@ public:
     // one, the handler gets the authorization link, for the member to open elsewhere, and the
     // attempt polls on until it ends as usual.
     void setBrowserUnavailableHandler(std::function<void(const QUrl& link)> handler);
+    // The handler gets the authorization link as soon as the attempt has one, before the browser
+    // is asked: a launcher may report a browser that never comes up.
+    void setLinkHandler(std::function<void(const QUrl& link)> handler);
 
 private:
     // Everything a running login touches; shared with it so that it survives this object.
@@ -53,6 +56,7 @@ private:
         bool m_cancelled = false;
         QString m_sessionId;
         std::function<void(const QUrl&)> m_onBrowserUnavailable;
+        std::function<void(const QUrl&)> m_onLink;
 
         void ensureActive() const;
         void wake();

@@ -87,7 +87,18 @@ private slots:
         QCOMPARE(textOf(view, "mainButton"), QString("เข้าสู่ระบบด้วย Discord"));
     }
 
-    void withoutABrowserTheLinkCanBeCopied() {
+    void theLinkCanBeCopiedWhileTheBrowserIsAwaited_data() {
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a browser reported opened")
+            << true << QString("เข้าสู่ระบบในเบราว์เซอร์ แล้วกลับมาที่แอป");
+        QTest::newRow("no browser")
+            << false << QString("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น");
+    }
+
+    void theLinkCanBeCopiedWhileTheBrowserIsAwaited() {
+        QFETCH(bool, browserOpens);
+        QFETCH(QString, status);
         TestStores stores;
         VirtualClock clock;
         ScriptedHttpServer service;
@@ -99,8 +110,8 @@ private slots:
         service.reply("/auth/discord/status",
                       ScriptedHttpServer::json(200, R"({"status":"pending"})"));
         DotEnv::instance().loadText("API_BASE_URL=" + service.url("/ruvurav").toEncoded() + "\n");
-        FakeUrlLauncher noBrowser;
-        noBrowser.answer = false;
+        FakeUrlLauncher browser;
+        browser.answer = browserOpens;
         DiscordLoginCardController card([](const QString&, const Json&) {}, QString());
         VirtualClock::drainEvents();
         OffscreenView view = onBackdrop(card);
@@ -108,11 +119,11 @@ private slots:
 
         QVERIFY(view.click("mainButton"));
         QTRY_VERIFY(view.item("signInLinkBox")->isVisible());
-        QCOMPARE(textOf(view, "statusLine"), QString("เปิดเบราว์เซอร์ไม่ได้ กรุณาตรวจสอบเบราว์เซอร์เริ่มต้น"));
+        QTRY_COMPARE(textOf(view, "statusLine"), status);
         QCOMPARE(textOf(view, "signInLinkField"), QString::fromLatin1(link));
         QVERIFY(view.item("cancelButton")->isVisible());
         QVERIFY(view.fitsInWindow("discordLoginCard"));
-        view.screenshot("sign_in_card_no_browser");
+        view.screenshot(browserOpens ? "sign_in_card_waiting" : "sign_in_card_no_browser");
 
         QVERIFY(view.click("copySignInLinkButton"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(link));

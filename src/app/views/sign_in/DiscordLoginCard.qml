@@ -150,7 +150,7 @@ Pane {
             color: root.controller.statusColor
             font.pixelSize: 13
         }
-        // The attempt waits on when no browser opens: the member opens its link elsewhere.
+        // From the start of the wait: when no browser comes up, the member opens the link elsewhere.
         ColumnLayout {
             objectName: "signInLinkBox"
             Layout.fillWidth: true
@@ -160,7 +160,7 @@ Pane {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "คัดลอกลิงก์นี้ไปเปิดในเบราว์เซอร์ แล้วเข้าสู่ระบบให้เสร็จ"
+                text: "เบราว์เซอร์ไม่เปิด? คัดลอกลิงก์นี้ไปเปิดเอง"
                 color: Theme.slate600
                 font.pixelSize: 13
             }

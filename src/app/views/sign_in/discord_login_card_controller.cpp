@@ -94,7 +94,8 @@ QString DiscordLoginCardController::mainButtonText() const {
 }
 
 QString DiscordLoginCardController::statusColor() const {
-    return m_busy && m_signInLink.isEmpty() ? QStringLiteral("#64748B") : QStringLiteral("#DC2626");
+    const bool failed = !m_busy || m_statusText == DiscordAuthService::browserUnavailable;
+    return failed ? QStringLiteral("#DC2626") : QStringLiteral("#64748B");
 }
 
 DiscordLoginCardController::Shown DiscordLoginCardController::shown() const {
@@ -299,14 +300,22 @@ DiscordLoginCardController::browserSignIn(QPointer<DiscordLoginCardController> c
     card->m_authService = attempt->service;
     card->m_waitingForBrowser = true;
     card->announce();
-    // The attempt owns the service, which owns this handler: a weak hold keeps that no cycle.
-    attempt->service->setBrowserUnavailableHandler(
+    // The attempt owns the service, which owns these handlers: a weak hold keeps that no cycle.
+    // The link shows from the start, since a browser reported opened may never come up.
+    attempt->service->setLinkHandler(
         [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl& link) {
             const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
             if (!attempt || !isCurrent(card, *attempt))
                 return;
-            card->m_statusText = DiscordAuthService::browserUnavailable;
             card->m_signInLink = link.toString(QUrl::FullyEncoded);
+            card->announce();
+        });
+    attempt->service->setBrowserUnavailableHandler(
+        [card, weakAttempt = std::weak_ptr<Attempt>(attempt)](const QUrl&) {
+            const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+            if (!attempt || !isCurrent(card, *attempt))
+                return;
+            card->m_statusText = DiscordAuthService::browserUnavailable;
             card->announce();
         });
 

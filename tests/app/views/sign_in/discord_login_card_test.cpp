@@ -213,6 +213,18 @@ private slots:
         QVERIFY(!card->showsSignInLink());
     }
 
+    void theLinkShowsFromTheStartEvenWhenABrowserOpened() {
+        // A launcher that reports a browser which never comes up, as under Wine.
+        auto card = makeCard();
+        card->login();
+        QTRY_VERIFY_WITH_TIMEOUT(card->showsSignInLink(), 5000);
+        QCOMPARE(QUrl(card->signInLink()), browser->opened.value(0));
+        QCOMPARE(card->statusColor(), grey);
+        QVERIFY(card->busy());
+        card->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->showsSignInLink(), 5000);
+    }
+
     void theBoxAnnouncesOnlyItsOwnChange() {
         auto card = makeCard();
         VirtualClock::drainEvents();
