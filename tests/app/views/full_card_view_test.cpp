@@ -434,6 +434,11 @@ private slots:
         pointsTexts.sort();
         QCOMPARE(pointsTexts, (QStringList{"+0", "+1,500", "-1,500"}));
         settleAndSave(*view, "points_history_sheet");
+        // The close button sits at the sheet's right edge, past the title.
+        QQuickItem* close = find(*view, "historyCloseButton");
+        QQuickItem* body = find(*view, "pointsHistorySheetBody");
+        const qreal closeRight = close->mapToItem(body, QPointF(close->width(), 0)).x();
+        QVERIFY2(body->width() - closeRight <= 16, qPrintable(QString::number(closeRight)));
 
         QVERIFY(click(*view, "historyCloseButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!find(*view, "pointsHistorySheetBody"), networkWait);

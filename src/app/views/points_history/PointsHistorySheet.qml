@@ -33,7 +33,11 @@ BottomSheet {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
+                // The labels fill the column, so that it takes the row's room and the close
+                // button goes to the right edge: a layout grows only as far as a child does.
                 Label {
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     text: "ประวัติการได้รับพ้อย"
                     font.pixelSize: 16
                     font.bold: true
@@ -41,6 +45,8 @@ BottomSheet {
                 }
                 Label {
                     objectName: "historyCountLine"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     visible: root.model.countLine.length > 0
                     text: root.model.countLine
                     font.pixelSize: 11
