@@ -102,14 +102,13 @@ private slots:
         QCOMPARE(find(view, "chartLine")->isVisible(), colours.size() > 1);
 
         // Each dot sits on its point: the oldest at the left, the highest balance at the top.
-        const qreal inset = view.root()->property("inset").toReal();
-        const qreal width = view.root()->width() - 2 * inset;
-        const qreal height = view.root()->height() - 2 * inset;
+        const auto plot = [&](const char* name) { return view.root()->property(name).toReal(); };
         for (int i = 0; i < points.size(); ++i) {
             const PointsChartPoint point = points[i].value<PointsChartPoint>();
             QQuickItem* dot = find(view, "chartDot" + QString::number(i));
-            QCOMPARE(dot->x() + dot->width() / 2, inset + point.x * width);
-            QCOMPARE(dot->y() + dot->height() / 2, inset + (1 - point.y) * height);
+            QCOMPARE(dot->x() + dot->width() / 2, plot("plotLeft") + point.x * plot("plotWidth"));
+            QCOMPARE(dot->y() + dot->height() / 2,
+                     plot("plotTop") + (1 - point.y) * plot("plotHeight"));
         }
     }
 
@@ -120,16 +119,20 @@ private slots:
         QTest::newRow("empty") << QByteArray("[]") << ""
                                << "";
         QTest::newRow("one entry")
-            << QByteArray(R"([{"points_added":1500,"total_points":14000}])") << "g"
+            << QByteArray(
+                   R"([{"points_added":1500,"total_points":14000,"createdAt":"2026-03-05 00:30:00"}])")
+            << "g"
             << "points_history_chart_one";
         // The list runs newest first, the chart oldest first.
         QTest::newRow("gains and deductions")
-            << QByteArray(R"([{"points_added":1500,"total_points":14000,"reason":"สะสมแต้ม"},
+            << QByteArray(R"([{"points_added":1500,"total_points":14000,"reason":"สะสมแต้ม",
+                               "createdAt":"2026-03-05 00:30:00"},
                               {"points_added":-3000,"total_points":12500,"reason":"แลกของ"},
                               {"points_added":1500,"total_points":15500},
                               {"points_added":1500,"total_points":14000},
                               {"points_added":-1000,"total_points":12500},
-                              {"points_added":1500,"total_points":13500}])")
+                              {"points_added":1500,"total_points":13500,
+                               "createdAt":"2026-02-27 09:00:00"}])")
             << "grggrg"
             << "points_history_chart";
     }
@@ -155,6 +158,17 @@ private slots:
         QVERIFY(!find(view, "chartDot" + QString::number(colours.size())));
         if (screenshot.isEmpty())
             return;
+        // The scale stands beside and below the plot, not over its dots.
+        QQuickItem* highest = find(view, "chartHighest");
+        QQuickItem* firstDate = find(view, "chartFirstDate");
+        QVERIFY(!highest->property("text").toString().isEmpty());
+        QVERIFY(!firstDate->property("text").toString().isEmpty());
+        const qreal plotLeft = chart->property("plotLeft").toReal();
+        const qreal plotBottom =
+            chart->property("plotTop").toReal() + chart->property("plotHeight").toReal();
+        QVERIFY(highest->x() + highest->width() <= plotLeft);
+        QVERIFY(firstDate->y() >= plotBottom);
+        QVERIFY(firstDate->y() + firstDate->height() <= chart->height());
         // The chart sits above the list, once the sheet has laid out its rows.
         QQuickItem* list = find(view, "historyList");
         QTRY_VERIFY_WITH_TIMEOUT(chart->mapToScene(QPointF(0, chart->height())).y() <=

@@ -76,6 +76,7 @@ BottomSheet {
             Layout.topMargin: 12
             visible: !root.model.loading && !root.model.empty
             points: root.model.chartPoints
+            scale: root.model.chartScale
         }
         Item {
             Layout.fillWidth: true

@@ -1,6 +1,15 @@
 #include "points_chart_display.h"
 
+#include "helpers/card_format.h"
+
 #include <algorithm>
+
+namespace {
+// "05/03/2026" of "05/03/2026 00:30:00": the chart's width has room for the day only.
+QString dayOf(const QString& dateText) {
+    return dateText.section(QLatin1Char(' '), 0, 0);
+}
+} // namespace
 
 QList<PointsChartPoint> PointsChartDisplay::points(const QList<PointsHistoryRowDisplay>& rows) {
     QList<PointsChartPoint> points;
@@ -22,4 +31,19 @@ QList<PointsChartPoint> PointsChartDisplay::points(const QList<PointsHistoryRowD
         points.append(point);
     }
     return points;
+}
+
+PointsChartScale PointsChartDisplay::scale(const QList<PointsHistoryRowDisplay>& rows) {
+    PointsChartScale scale;
+    if (rows.isEmpty())
+        return scale;
+    const auto [lowest, highest] = std::ranges::minmax_element(
+        rows, {}, [](const PointsHistoryRowDisplay& row) { return row.total; });
+    scale.highestText = CardFormat::groupThousands(highest->total);
+    if (lowest->total != highest->total)
+        scale.lowestText = CardFormat::groupThousands(lowest->total);
+    scale.firstDateText = dayOf(rows.last().dateText);
+    if (rows.size() > 1)
+        scale.lastDateText = dayOf(rows.first().dateText);
+    return scale;
 }

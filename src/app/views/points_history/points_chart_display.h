@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // One entry of the points history on the balance chart: where it sits in the chart's unit
 // square and whether it was a gain.
@@ -24,8 +25,28 @@ public:
     friend bool operator==(const PointsChartPoint&, const PointsChartPoint&) = default;
 };
 
+// The chart's scale: its lowest and highest balance beside it, the dates of its oldest and
+// newest entries below it. A level balance has only its highest, a lone entry only its first
+// date; a date that does not read is shown as the list shows it.
+struct PointsChartScale {
+    Q_GADGET
+    QML_VALUE_TYPE(pointsChartScale)
+    Q_PROPERTY(QString highestText MEMBER highestText)
+    Q_PROPERTY(QString lowestText MEMBER lowestText)
+    Q_PROPERTY(QString firstDateText MEMBER firstDateText)
+    Q_PROPERTY(QString lastDateText MEMBER lastDateText)
+public:
+    QString highestText;
+    QString lowestText;
+    QString firstDateText;
+    QString lastDateText;
+
+    friend bool operator==(const PointsChartScale&, const PointsChartScale&) = default;
+};
+
 // The balance over the listed entries, oldest on the left: the sheet's list runs newest first.
 class PointsChartDisplay {
 public:
     static QList<PointsChartPoint> points(const QList<PointsHistoryRowDisplay>& rows);
+    static PointsChartScale scale(const QList<PointsHistoryRowDisplay>& rows);
 };

@@ -29,6 +29,7 @@ class PointsHistoryState : public QObject {
     Q_PROPERTY(QVariantList rows READ rowValues NOTIFY historyChanged)
     // PointsChartPoint values of the same entries, oldest first.
     Q_PROPERTY(QVariantList chartPoints READ chartPointValues NOTIFY historyChanged)
+    Q_PROPERTY(PointsChartScale chartScale READ chartScale NOTIFY historyChanged)
 public:
     using Fetch = std::function<QCoro::Task<QList<Json>>(QString eosId)>;
 
@@ -43,6 +44,7 @@ public:
     QVariantList rowValues() const;
     QList<PointsChartPoint> chartPoints() const { return PointsChartDisplay::points(m_rows); }
     QVariantList chartPointValues() const;
+    PointsChartScale chartScale() const { return PointsChartDisplay::scale(m_rows); }
 
 signals:
     // The load has ended: every property changes at once.

@@ -21,6 +21,13 @@ QString describe(const QList<PointsChartPoint>& points) {
     return parts.join(' ');
 }
 
+QList<PointsHistoryRowDisplay> rowsOf(const QByteArray& entries) {
+    QList<PointsHistoryRowDisplay> rows;
+    for (const Json& entry : Json::parse(entries.toStdString()))
+        rows.append(PointsHistoryRowDisplay::from(entry));
+    return rows;
+}
+
 } // namespace
 
 // The balance chart's points from the entries the sheet lists (newest first).
@@ -60,11 +67,38 @@ private slots:
     void entriesBecomePoints() {
         QFETCH(QByteArray, entries);
         QFETCH(QList<PointsChartPoint>, points);
-        QList<PointsHistoryRowDisplay> rows;
-        for (const Json& entry : Json::parse(entries.toStdString()))
-            rows.append(PointsHistoryRowDisplay::from(entry));
-        const QList<PointsChartPoint> drawn = PointsChartDisplay::points(rows);
+        const QList<PointsChartPoint> drawn = PointsChartDisplay::points(rowsOf(entries));
         QVERIFY2(drawn == points, qPrintable(describe(drawn) + " instead of " + describe(points)));
+    }
+
+    void theScaleNamesTheExtremesAndTheDates_data() {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QStringList>("scale");
+        QTest::newRow("none") << QByteArray("[]") << QStringList{"", "", "", ""};
+        QTest::newRow("newest first: the first date is the last listed")
+            << QByteArray(R"([{"points_added":-1500,"total_points":-200,
+                               "createdAt":"2026-03-05 00:30:00"},
+                              {"points_added":1500,"total_points":12500,
+                               "createdAt":"2026-03-04 18:00:00"},
+                              {"points_added":1500,"total_points":1300,
+                               "createdAt":"2026-03-01 08:00:00"}])")
+            << QStringList{"12,500", "-200", "01/03/2026", "05/03/2026"};
+        QTest::newRow("a lone entry: one value and one date")
+            << QByteArray(R"([{"points_added":6,"total_points":12506,
+                               "createdAt":"2026-03-05 00:30:00"}])")
+            << QStringList{"12,506", "", "05/03/2026", ""};
+        QTest::newRow("a date that does not read, as listed")
+            << QByteArray(R"([{"points_added":6,"total_points":6,"createdAt":"เมื่อวาน"},
+                              {"points_added":0,"total_points":0}])")
+            << QStringList{"6", "0", "", "เมื่อวาน"};
+    }
+    void theScaleNamesTheExtremesAndTheDates() {
+        QFETCH(QByteArray, entries);
+        QFETCH(QStringList, scale);
+        const PointsChartScale drawn = PointsChartDisplay::scale(rowsOf(entries));
+        QCOMPARE((QStringList{drawn.highestText, drawn.lowestText, drawn.firstDateText,
+                              drawn.lastDateText}),
+                 scale);
     }
 };
 
