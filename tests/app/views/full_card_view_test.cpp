@@ -444,6 +444,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!find(*view, "pointsHistorySheetBody"), networkWait);
     }
 
+    void theStopShowsItIsUnderWay() {
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        ScriptedHttpServer::Reply held;
+        held.stall = true;
+        m_card.api->reply("/ruvurav/updateeosid", held);
+        QVERIFY(!shown(*view, "stopOnlineSpinner"));
+
+        QVERIFY(click(*view, "stopOnlineButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(*view, "stopOnlineSpinner"), networkWait);
+        QQuickItem* button = find(*view, "stopOnlineButton");
+        QCOMPARE(button->property("text").toString(), QString::fromUtf8("กำลังหยุดออนไลน์..."));
+        QVERIFY(!button->isEnabled());
+        settleAndSave(*view, "full_card_stopping");
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/updateeosid").size(), 1,
+                                  networkWait);
+        QCOMPARE(m_card.api->answerStalled("/ruvurav/updateeosid", jsonReply({{"code", 200}})), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->view(), MyCardScreen::View::SignedOut, networkWait);
+    }
+
     void streamCardsKeepTheirValueAcrossRedraws() {
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);

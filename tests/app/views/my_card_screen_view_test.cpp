@@ -249,6 +249,12 @@ private slots:
         QVERIFY(!isShown(screen, "onlineStatCardSpinner"));
         showBadge(screen);
         screen.view->screenshot("card_screen_full_card");
+        // The version badge keeps its corner clear of the stop button.
+        const auto sceneRect = [&](const char* name) {
+            QQuickItem* item = screen.view->item(name);
+            return QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+        };
+        QVERIFY(!sceneRect("appVersionBadge").intersects(sceneRect("stopOnlineButton")));
 
         // Stopping brings a fresh sign-in card that shows why the card went.
         QVERIFY(screen.view->click("stopOnlineButton"));

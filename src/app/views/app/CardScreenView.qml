@@ -74,6 +74,8 @@ Item {
             sourceComponent: FullCard {
                 screen: root.screen
                 logoSource: root.logoSource
+                // The badge keeps its corner below the stop button.
+                bottomInset: badge.visible ? badge.height : 0
             }
         }
         AppVersionBadge {

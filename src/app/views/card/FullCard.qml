@@ -15,6 +15,8 @@ Item {
 
     property CardScreen screen: null
     property url logoSource
+    // Room kept free below the card, for what its parent shows in the corner.
+    property real bottomInset: 0
 
     // Tells a timing harness when the card exists; silent unless the log rules enable it.
     LoggingCategory {
@@ -43,6 +45,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 10
+        anchors.bottomMargin: 10 + root.bottomInset
         spacing: 7
 
         // Made only while it shows: most cards have no update to offer.
@@ -112,6 +115,7 @@ Item {
         }
         StopOnlineButton {
             Layout.fillWidth: true
+            busy: root.screen.busy
             onClicked: root.screen.endOnlineSession(false)
         }
     }

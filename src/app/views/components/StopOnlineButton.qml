@@ -2,22 +2,43 @@ import QtQuick
 import QtQuick.Controls.Material
 import Velmora.Views.Components
 
-// The red stop button; whoever shows it handles its click.
+// The red stop button; whoever shows it handles its click. While `busy`, the stop is under way:
+// the service is told before the sign-in card comes, which takes a few seconds.
 Button {
     id: root
     objectName: "stopOnlineButton"
-    text: "หยุดออนไลน์"
+
+    property bool busy: false
+
+    text: root.busy ? "กำลังหยุดออนไลน์..." : "หยุดออนไลน์"
+    enabled: !root.busy
     background: Rectangle {
         implicitHeight: 44
         radius: 8
         color: root.down ? Theme.red600 : Theme.red500
         opacity: root.enabled ? 1 : 0.5
     }
-    contentItem: Label {
-        text: "⏻  " + root.text
-        color: "white"
-        font.pixelSize: 15
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 8
+            WaitingRing {
+                objectName: "stopOnlineSpinner"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.busy
+                implicitWidth: 18; implicitHeight: 18
+                lineWidth: 2
+                color: "white"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.busy ? root.text : "⏻  " + root.text
+                color: "white"
+                font.pixelSize: 15
+            }
+        }
     }
 }

@@ -45,8 +45,10 @@ Item {
             id: row
             anchors.centerIn: parent
             spacing: 4
+            // Centred on each other: the symbol's font is not the text's.
             Label {
                 id: infoIcon
+                anchors.verticalCenter: parent.verticalCenter
                 text: "ⓘ"
                 font.pixelSize: 12
                 color: Theme.sky600
@@ -57,6 +59,7 @@ Item {
             }
             Label {
                 objectName: "versionLabel"
+                anchors.verticalCenter: parent.verticalCenter
                 text: state.label
                 font.pixelSize: 11
                 color: Theme.slate600
