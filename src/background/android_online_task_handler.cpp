@@ -115,7 +115,7 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
     try {
         co_await m_worker->stop();
     } catch (...) {
-        // The service is going away all the same; the worker already reported "stopped".
+        // The service is going away all the same; the worker already reported its end.
         Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
                                          describeFailure(std::current_exception()));
     }
@@ -135,10 +135,14 @@ void AndroidOnlineTaskHandler::onReceiveData(const Json& data) {
         result = SharedTask<Json>(execute(data));
         m_requests.emplace_back(id, result);
     }
-    startDetached(reply(id, result), QStringLiteral("Background reply"), lcBackground());
+    const Json* command = member(data, "command");
+    const bool endsService = command && *command == handOverCommand;
+    startDetached(reply(id, result, endsService), QStringLiteral("Background reply"),
+                  lcBackground());
 }
 
-QCoro::Task<void> AndroidOnlineTaskHandler::reply(QString id, SharedTask<Json> result) {
+QCoro::Task<void> AndroidOnlineTaskHandler::reply(QString id, SharedTask<Json> result,
+                                                  bool endsService) {
     const auto self = shared_from_this();
     const Json outcome = co_await result.wait();
     Json message{{"requestId", id.toStdString()}};
@@ -147,6 +151,9 @@ QCoro::Task<void> AndroidOnlineTaskHandler::reply(QString id, SharedTask<Json> r
     m_runner.sendDataToMain(message);
     while (m_requests.size() > size_t(maxRequests))
         m_requests.erase(m_requests.begin());
+    // After its answer: the screen side that asked for the hand-over hears it before the end.
+    if (endsService)
+        m_runner.stopService();
 }
 
 QCoro::Task<Json> AndroidOnlineTaskHandler::execute(Json request) {
@@ -157,14 +164,19 @@ QCoro::Task<Json> AndroidOnlineTaskHandler::execute(Json request) {
         if (!m_worker)
             throw StateError(unavailableMessage);
         const Json* command = member(request, "command");
-        if (command && *command == "stop") {
-            m_stopped = true;
-            co_await m_worker->stop();
-            co_return Json{{"ok", true}};
-        }
         const Json* eosId = member(request, "eosId");
         const Json* configured = m_config ? member(*m_config, "eosId") : nullptr;
-        if (!m_stopped && eosId && configured && *eosId == *configured) {
+        const bool sameMember = eosId && configured && *eosId == *configured;
+        if (command && (*command == "stop" || *command == handOverCommand)) {
+            m_stopped = true;
+            // The window app takes up its own member's session; another member's ends here.
+            if (*command == handOverCommand && sameMember)
+                co_await m_worker->handOver();
+            else
+                co_await m_worker->stop();
+            co_return Json{{"ok", true}};
+        }
+        if (!m_stopped && sameMember) {
             const Json* heartbeat = member(request, "heartbeat");
             const bool wantsHeartbeat = !(heartbeat && *heartbeat == false);
             const Json response = co_await m_worker->check(wantsHeartbeat);

@@ -18,12 +18,16 @@ class OnlineCardWorker;
 // worker on the runner's repeat events, answers the screen side's commands, forwards every
 // event of the worker and keeps the notification text in step with the session. When the
 // service no longer accepts the sign-in, the stored session goes as the window app drops it.
-// Made with std::make_shared.
+// Commands: a status check (`eosId`, optional `heartbeat`), "stop" (the session ends and is
+// released at the service) and "handOver" with the `eosId` of the window app's member (the
+// session of that member ends here but stays held at the service; another member's is
+// released), after whose answer the service stops. Made with std::make_shared.
 class AndroidOnlineTaskHandler : public TaskHandler,
                                  public std::enable_shared_from_this<AndroidOnlineTaskHandler> {
 public:
     // Replies remembered for repeated request ids.
     static constexpr int maxRequests = 64;
+    static inline const std::string handOverCommand = "handOver";
 
     static inline const QString disconnectedText = QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
     static inline const QString inGameText =
@@ -48,7 +52,7 @@ private:
     QCoro::Task<void> initialize();
     void createWorker();
     QCoro::Task<Json> execute(Json request);
-    QCoro::Task<void> reply(QString id, SharedTask<Json> result);
+    QCoro::Task<void> reply(QString id, SharedTask<Json> result, bool endsService);
     void publish(const Json& event);
     QCoro::Task<void> endRefusedSession();
     void startTick();

@@ -7,22 +7,23 @@
 using namespace std::chrono_literals;
 
 namespace {
-// The stop waits for the end-of-session call, which may take its full 15 seconds.
-constexpr auto stopTime = 30s;
+// The runner answers once a check or claim under way has ended, which may take its full
+// 15 seconds.
+constexpr auto handOverTime = 30s;
 // A runner ends within moments of closing its channel.
 constexpr auto endTime = 10s;
 } // namespace
 
-QCoro::Task<void> BackgroundSessionHandover::endBackgroundSession() {
+QCoro::Task<void> BackgroundSessionHandover::takeOverBackgroundSession(QString eosId) {
     bool reached = false;
     std::exception_ptr failure;
     try {
-        reached = co_await SessionChannelClient::stopRunningSession(stopTime);
+        reached = co_await SessionChannelClient::handOverRunningSession(eosId, handOverTime);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
-        Log::console(QStringLiteral("Ending the background session failed: ") +
+        Log::console(QStringLiteral("Taking over the background session failed: ") +
                      describeFailure(failure));
     // Its channel alone does not tell: a runner that does not answer there still runs.
     if (!co_await RunnerPresence::waitUntilEnded(reached ? endTime : 0ms)) {
@@ -33,5 +34,6 @@ QCoro::Task<void> BackgroundSessionHandover::endBackgroundSession() {
         throw BackgroundSessionUnstoppable(unstoppableText);
     }
     if (reached)
-        Log::console(QStringLiteral("The background session ended: the card goes online here"));
+        Log::console(
+            QStringLiteral("The background session ended: the card takes up its session here"));
 }

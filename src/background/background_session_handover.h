@@ -11,13 +11,16 @@ public:
 };
 
 // One member's session runs once per device: before the window app goes online, a background
-// session that runs is told to stop, and the window waits until its runner has ended.
+// session that runs is taken over. Its runner ends without releasing the session, which the
+// window's start then resumes at the service with its start, last claim and counted time; the
+// window waits until the runner has ended.
 class BackgroundSessionHandover {
 public:
     // Gives at once when no background session runs. Throws BackgroundSessionUnstoppable when a
-    // runner runs and could not be stopped (its channel does not answer, or it did not end):
-    // the window must not go online beside it.
-    static QCoro::Task<void> endBackgroundSession();
+    // runner runs and could not be ended (its channel does not answer, or it did not end): the
+    // window must not go online beside it. A runner of another member than `eosId` releases
+    // its session as it ends.
+    static QCoro::Task<void> takeOverBackgroundSession(QString eosId);
 
     static inline const QString unstoppableText =
         QStringLiteral("พบ Velmora ที่ทำงานเบื้องหลังอยู่แต่ไม่ตอบสนอง กรุณาปิดด้วยคำสั่ง "

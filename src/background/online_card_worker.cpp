@@ -291,17 +291,25 @@ QCoro::Task<void> OnlineCardWorker::onGameLogout(Json payload) {
 }
 
 QCoro::Task<void> OnlineCardWorker::stop() {
+    co_await end(true);
+}
+
+QCoro::Task<void> OnlineCardWorker::handOver() {
+    co_await end(false);
+}
+
+QCoro::Task<void> OnlineCardWorker::end(bool release) {
     const auto self = shared_from_this();
     m_stopped = true;
     ++m_presenceGeneration;
     m_transport->disconnect();
     if (!m_stopInFlight.isValid())
-        m_stopInFlight = SharedTask<void>(runStop());
+        m_stopInFlight = SharedTask<void>(runStop(release));
     const SharedTask<void> stopping = m_stopInFlight;
     co_await stopping.wait();
 }
 
-QCoro::Task<void> OnlineCardWorker::runStop() {
+QCoro::Task<void> OnlineCardWorker::runStop(bool release) {
     const auto self = shared_from_this();
     if (m_checkInFlight.isValid()) {
         try {
@@ -321,6 +329,10 @@ QCoro::Task<void> OnlineCardWorker::runStop() {
             Log::debug(lcBackground(), QStringLiteral("Stopping after a failed claim: ") +
                                            describeFailure(std::current_exception()));
         }
+    }
+    if (!release) {
+        m_emit(Json{{"event", "handedOver"}});
+        co_return;
     }
     std::exception_ptr failure;
     try {

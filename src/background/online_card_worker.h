@@ -14,9 +14,9 @@ class AndroidOnlineTransport;
 // Runs one member's online-card session without the screen: every tick makes sure the realtime
 // link is up, checks the session (start or heartbeat) and claims the online points when the
 // claim period has passed. Pauses while the player is in the game, resumes with a fresh check
-// when they leave, and stops for good on `stop` or when the service refuses the session.
-// Everything it learns goes to the event sink. Made with std::make_shared: a running operation
-// keeps the worker alive.
+// when they leave, and stops for good on `stop` or `handOver` or when the service refuses the
+// session. Everything it learns goes to the event sink. Made with std::make_shared: a running
+// operation keeps the worker alive.
 class OnlineCardWorker : public std::enable_shared_from_this<OnlineCardWorker> {
 public:
     using EventSink = std::function<void(const Json& event)>;
@@ -34,8 +34,12 @@ public:
     QCoro::Task<void> tick();
     // The status response; callers while a check runs share it.
     QCoro::Task<Json> check(bool heartbeat = true);
-    // Ends the session; every call gives the same outcome.
+    // Ends the session and releases it at the service; every call gives the same outcome.
     QCoro::Task<void> stop();
+    // Ends the session here and leaves it held at the service, for the window app of this
+    // device to take up with its counted time and claim schedule. Whichever of the two ends
+    // comes first decides: every later call of either gives its outcome.
+    QCoro::Task<void> handOver();
     void onGameLogin(const Json& payload);
     // Never fails.
     QCoro::Task<void> onGameLogout(Json payload);
@@ -53,7 +57,8 @@ private:
     QCoro::Task<Json> runCheck(bool heartbeat);
     QCoro::Task<void> runClaim(QString token, QDateTime time);
     bool handleAccessFailure(const Json& envelope);
-    QCoro::Task<void> runStop();
+    QCoro::Task<void> end(bool release);
+    QCoro::Task<void> runStop(bool release);
     QCoro::Task<void> claimIfDue();
     void emitError(const std::exception_ptr& failure);
 

@@ -1,5 +1,6 @@
 #include "session_channel_client.h"
 
+#include "android_online_task_handler.h"
 #include "json_line_socket.h"
 #include "platform/clock.h"
 #include "platform/completion.h"
@@ -184,14 +185,16 @@ QCoro::Task<bool> SessionChannelClient::waitUntilClosed(std::chrono::millisecond
     co_return m_closed;
 }
 
-QCoro::Task<bool> SessionChannelClient::stopRunningSession(std::chrono::milliseconds timeout) {
+QCoro::Task<bool> SessionChannelClient::handOverRunningSession(QString eosId,
+                                                               std::chrono::milliseconds timeout) {
     SessionChannelClient client;
     if (!co_await client.connectToRunner(1s))
         co_return false;
-    // The stop's outcome does not matter here: the service ends either way.
-    const Json stop{{"command", "stop"}};
+    // The answer's outcome does not matter here: the runner ends either way.
+    const Json handOver{{"command", AndroidOnlineTaskHandler::handOverCommand},
+                        {"eosId", eosId.toStdString()}};
     try {
-        co_await client.request(stop, timeout);
+        co_await client.request(handOver, timeout);
     } catch (const Failure&) {
     }
     client.sendStopService();

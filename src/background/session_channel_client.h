@@ -53,9 +53,12 @@ public:
     // True once the runner closed the channel, false when `timeout` passed first.
     QCoro::Task<bool> waitUntilClosed(std::chrono::milliseconds timeout);
 
-    // Ends a background session that runs, before this device starts one elsewhere: "stop",
-    // then the end of the service. Gives false at once when none runs.
-    static QCoro::Task<bool> stopRunningSession(std::chrono::milliseconds timeout);
+    // Takes over a background session that runs, before the window app of this device goes
+    // online as `eosId`: "handOver", after which the runner ends without releasing that
+    // member's session, so that the window's start resumes it; then the end of the service, for
+    // a runner that did not end by itself. Gives false at once when none runs.
+    static QCoro::Task<bool> handOverRunningSession(QString eosId,
+                                                    std::chrono::milliseconds timeout);
 
 private:
     void adopt(QLocalSocket* socket);

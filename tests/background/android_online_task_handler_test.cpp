@@ -257,6 +257,57 @@ private slots:
         QCOMPARE(world.checks().size(), checks);
     }
 
+    // The window app takes over its own member's session: it ends here, after the check under
+    // way, without the release, is answered, and only then does the service stop; the runner's
+    // end after it releases nothing either. Another member's session is released.
+    void aHandOverKeepsTheSessionOfItsMember_data() {
+        QTest::addColumn<QByteArray>("eosId");
+        QTest::addColumn<int>("releases");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("its member")
+            << QByteArray::fromStdString(BackgroundWorld::eosId) << 0 << "handedOver";
+        QTest::newRow("another member")
+            << QByteArray("0002ffffffffffffffffffffffffff01") << 1 << "stopped";
+        QTest::newRow("no member named") << QByteArray() << 1 << "stopped";
+    }
+    void aHandOverKeepsTheSessionOfItsMember() {
+        QFETCH(QByteArray, eosId);
+        QFETCH(int, releases);
+        QFETCH(QString, event);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        Task task(world);
+        task.startAndSettle();
+        world.stall(QStringLiteral("/ruvurav/checkeosid"));
+        const qsizetype checks = world.checks().size();
+        task.handler().onRepeatEvent();
+        QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), checks + 1, 5000);
+
+        Json handOver{{"requestId", "hand-over"}, {"command", "handOver"}};
+        if (!eosId.isEmpty())
+            handOver["eosId"] = eosId.toStdString();
+        task.send(handOver);
+        QTest::qWait(100);
+        QVERIFY(task.runner.replies().isEmpty());
+        QCOMPARE(task.runner.stopServiceCalls, 0);
+        world.http.answerStalled(
+            QStringLiteral("/ruvurav/checkeosid"),
+            ScriptedHttpServer::json(200, QByteArray::fromStdString(world.checkEnvelope.dump())));
+        QTRY_COMPARE_WITH_TIMEOUT(task.runner.stopServiceCalls, 1, 5000);
+
+        QCOMPARE(task.runner.replies().size(), 1);
+        COMPARE_JSON(task.runner.replies()[0], (Json{{"requestId", "hand-over"}, {"ok", true}}));
+        // The answer was the last message before the service was told to stop.
+        COMPARE_JSON(task.runner.sent.value(task.runner.sentWhenStopped - 1),
+                     task.runner.replies()[0]);
+        QCOMPARE(world.ends(), releases);
+        QCOMPARE(task.runner.eventNames().count(event), 1);
+        QVERIFY(task.handler().isStopped());
+        runTask(task.handler().onDestroy());
+        QCOMPARE(world.ends(), releases);
+        QCOMPARE(world.checks().size(), checks + 1);
+    }
+
     // The service goes all the same; that the card session did not end shows in the log.
     void aStopThatCannotEndTheCardSessionIsLogged() {
         BackgroundWorld world;

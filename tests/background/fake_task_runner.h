@@ -19,7 +19,10 @@ public:
     QCoro::Task<std::optional<QString>> readData(const QString& key) override;
     void sendDataToMain(const Json& data) override { sent.append(data); }
     QCoro::Task<void> updateNotificationText(const QString& text) override;
-    void stopService() override { ++stopServiceCalls; }
+    void stopService() override {
+        if (stopServiceCalls++ == 0)
+            sentWhenStopped = sent.size();
+    }
     void setTaskHandler(std::shared_ptr<TaskHandler> taskHandler) override {
         handler = std::move(taskHandler);
     }
@@ -31,6 +34,8 @@ public:
     QList<Json> sent;
     QStringList notifications;
     int stopServiceCalls = 0;
+    // How many maps had been sent when the service was first told to stop; -1 before.
+    qsizetype sentWhenStopped = -1;
     std::shared_ptr<TaskHandler> handler;
 
     // The maps sent that are replies (they carry "requestId") or events (they carry "event").

@@ -137,7 +137,7 @@ ContextTask CardSession::load() {
     const QString eosId = *m_eosId;
 
     try {
-        co_await BackgroundSessionHandover::endBackgroundSession();
+        co_await BackgroundSessionHandover::takeOverBackgroundSession(eosId);
     } catch (const BackgroundSessionUnstoppable& refusal) {
         // Not online beside a background session of this device. A start asked for meanwhile
         // would meet the same runner; the sign-in card's start tries again.

@@ -14,9 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A background runner that answers "stop" and ends when told to stop the service, noting what
-// it was told and whether the card had checked anything by then. Held, it keeps the answer to
-// "stop" until released.
+// A background runner that answers the window's command and then ends, as it also ends when
+// told to stop the service, noting what it was told and whether the card had checked anything
+// by then. Held, it keeps the answer until released.
 class StandInRunner : public QObject {
 public:
     explicit StandInRunner(ScriptedHttpServer& api, bool held = false)
@@ -33,45 +33,52 @@ public:
     }
 
     void onMessage(JsonLineSocket* side, const Json& message) {
-        if (message.value("command", std::string()) == "stop") {
-            told.append(QStringLiteral("stop"));
-            m_stopReply = [side, id = message["requestId"]] {
+        if (message.contains("command")) {
+            told.append(QString::fromStdString(message.value("command", std::string())));
+            handedOverFor = QString::fromStdString(message.value("eosId", std::string()));
+            m_answer = [this, side, id = message["requestId"]] {
                 side->send(Json{{"requestId", id}, {"ok", true}});
+                end(side);
             };
             if (!m_held)
                 release();
         } else if (message.value("runnerCommand", std::string()) == "stopService") {
             told.append(QStringLiteral("stopService"));
-            if (checksWhenStopped < 0)
-                checksWhenStopped = int(m_api.requestsTo("/ruvurav/checkeosid").size());
-            side->close();
-            m_server.close();
+            end(side);
         }
     }
 
-    // Answers the "stop" it holds.
+    // Answers the command it holds.
     void release() {
-        if (m_stopReply)
-            m_stopReply();
-        m_stopReply = nullptr;
+        if (m_answer)
+            m_answer();
+        m_answer = nullptr;
     }
 
     bool listening = false;
     QStringList told;
-    // How many checks the card had sent when the service was first told to stop.
-    int checksWhenStopped = -1;
+    QString handedOverFor;
+    // How many checks the card had sent when the runner ended.
+    int checksWhenEnded = -1;
 
 private:
+    void end(JsonLineSocket* side) {
+        if (checksWhenEnded < 0)
+            checksWhenEnded = int(m_api.requestsTo("/ruvurav/checkeosid").size());
+        side->close();
+        m_server.close();
+    }
+
     ScriptedHttpServer& m_api;
     const bool m_held;
-    std::function<void()> m_stopReply;
+    std::function<void()> m_answer;
     QLocalServer m_server;
 };
 
 } // namespace
 
-// The window app and a background session of the same device: going online in the window ends
-// the background session first, and never goes online beside one that it could not end.
+// The window app and a background session of the same device: going online in the window takes
+// over the background session first, and never goes online beside one that it could not end.
 class BackgroundHandoverTest : public QObject {
     Q_OBJECT
 
@@ -96,7 +103,7 @@ private slots:
     }
     void cleanup() { m_card.tearDown(); }
 
-    void goingOnlineStopsTheBackgroundSessionFirst() {
+    void goingOnlineTakesOverTheBackgroundSessionFirst() {
         StandInRunner runner(*m_card.api);
         QVERIFY(runner.listening);
 
@@ -104,11 +111,12 @@ private slots:
         WAIT_FOR_CARD(*screen);
 
         // Each start of the card (the realtime link's connection starts one too) may ask; the
-        // first asks for the stop before the end of the service, and no check comes before.
-        QCOMPARE(runner.told.first(), QStringLiteral("stop"));
-        QVERIFY(runner.told.contains(QStringLiteral("stopService")));
-        QCOMPARE(runner.checksWhenStopped, 0);
+        // first asks for the member's session before any check, and nothing releases it.
+        QCOMPARE(runner.told.first(), QStringLiteral("handOver"));
+        QCOMPARE(runner.handedOverFor, m_card.eosId);
+        QCOMPARE(runner.checksWhenEnded, 0);
         QVERIFY(!checks().isEmpty());
+        QVERIFY(m_card.api->requestsTo("/ruvurav/updateeosid").isEmpty());
     }
 
     void withoutABackgroundSessionTheCardGoesOnlineAsEver() {
@@ -122,7 +130,7 @@ private slots:
         StandInRunner runner(*m_card.api, true);
         QVERIFY(runner.listening);
         auto screen = m_card.openCard(QStringLiteral("สมชาย"));
-        QTRY_VERIFY_WITH_TIMEOUT(runner.told.contains(QStringLiteral("stop")),
+        QTRY_VERIFY_WITH_TIMEOUT(runner.told.contains(QStringLiteral("handOver")),
                                  CardSessionFixture::networkWait);
 
         // The stop button while the card waits for the background session to end.

@@ -8,6 +8,7 @@
 #include "support/reference_service.h"
 #include "support/run_task.h"
 #include "support/scripted_http_server.h"
+#include "support/session_program.h"
 #include "support/stuck_runner.h"
 
 #include <QDBusConnection>
@@ -81,16 +82,11 @@ class VelmoraSessionTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
+    std::unique_ptr<SessionProgram> m_tree;
     QString m_program;
     std::unique_ptr<ReferenceService> m_service;
 
     QString runtimeFile(const QString& name) const { return m_home.filePath("runtime/" + name); }
-
-    static bool writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               file.write(bytes) == bytes.size();
-    }
 
     Outcome session(const QStringList& arguments, int timeoutMs = 90000) {
         QProcess process;
@@ -158,11 +154,11 @@ private slots:
         m_service = std::make_unique<ReferenceService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
         // The program beside its own data/app_assets/.env, as the built tree has it.
-        m_program = m_home.filePath(QStringLiteral("tree/velmora-session"));
-        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("tree/data/app_assets")));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_SESSION_PROGRAM), m_program));
-        QVERIFY(writeFile(m_home.filePath(QStringLiteral("tree/data/app_assets/.env")),
-                          m_service->dotEnv()));
+        m_tree = std::make_unique<SessionProgram>(QStringLiteral(VELMORA_SESSION_PROGRAM),
+                                                  m_home.filePath(QStringLiteral("tree")),
+                                                  m_service->dotEnv());
+        QVERIFY(m_tree->isInstalled());
+        m_program = m_tree->path();
     }
 
     void init() { signIn(ReferenceService::somchaiDiscordId, eosId); }
@@ -380,10 +376,9 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const QByteArray closed = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
         probe.close();
-        const QString env = m_home.filePath(QStringLiteral("tree/data/app_assets/.env"));
-        QVERIFY(writeFile(env, "API_BASE_URL=" + closed + "/ruvurav\nSOCKET_SERVER_URL=" + closed +
-                                   "/\n"));
-        const auto serviceBack = qScopeGuard([&] { writeFile(env, m_service->dotEnv()); });
+        QVERIFY(m_tree->setDotEnv("API_BASE_URL=" + closed +
+                                  "/ruvurav\nSOCKET_SERVER_URL=" + closed + "/\n"));
+        const auto serviceBack = qScopeGuard([this] { m_tree->setDotEnv(m_service->dotEnv()); });
 
         // start says it on its error line, status in the reply it prints.
         const Outcome started = session({QStringLiteral("start")});
@@ -411,11 +406,9 @@ private slots:
         QUrl socketUrl(m_service->socketServerUrl());
         for (QUrl* url : {&apiUrl, &socketUrl})
             url->setUserInfo(QStringLiteral("member:secret"));
-        const QString envPath = m_home.filePath(QStringLiteral("tree/data/app_assets/.env"));
-        const auto restore =
-            qScopeGuard([this, envPath] { writeFile(envPath, m_service->dotEnv()); });
-        QVERIFY(writeFile(envPath, "API_BASE_URL=" + apiUrl.toEncoded() +
-                                       "\nSOCKET_SERVER_URL=" + socketUrl.toEncoded() + "\n"));
+        const auto restore = qScopeGuard([this] { m_tree->setDotEnv(m_service->dotEnv()); });
+        QVERIFY(m_tree->setDotEnv("API_BASE_URL=" + apiUrl.toEncoded() +
+                                  "\nSOCKET_SERVER_URL=" + socketUrl.toEncoded() + "\n"));
 
         // Run, not waited for in a blocking call: the API is served by this process.
         Running start(m_program, {QStringLiteral("start")});
@@ -440,17 +433,22 @@ private slots:
         QVERIFY2(!logged.contains("secret"), logged.constData());
     }
 
-    void theWindowAppStopsARunningSessionFirst() {
+    // The window app's hand-over: the runner ends, and the member's session stays held at the
+    // service as the runner had it, for the window's start to resume.
+    void theWindowAppTakesOverTheRunningSession() {
         QCOMPARE(session({QStringLiteral("start")}).exitCode, 0);
-        QVERIFY(!cardSession().is_null());
+        const Json held = cardSession();
+        QVERIFY(!held.is_null());
 
-        QVERIFY(runTask(SessionChannelClient::stopRunningSession(30s)));
+        QVERIFY(runTask(SessionChannelClient::handOverRunningSession(eosId, 30s)));
 
-        // The session was released before the channel closed; the process ends right after.
-        QVERIFY(cardSession().is_null());
         QVERIFY(waitUntilNoRunner());
-        QVERIFY(cardSession().is_null());
-        QVERIFY(!runTask(SessionChannelClient::stopRunningSession(30s)));
+        const Json kept = cardSession();
+        QVERIFY(!kept.is_null());
+        for (const char* column : {"hwid", "created_at", "counting_since"})
+            QVERIFY2(kept[column] == held[column], column);
+        QVERIFY(!runTask(SessionChannelClient::handOverRunningSession(eosId, 30s)));
+        m_service->admin(QStringLiteral("/sessions/drop"), {{"eosId", eosId.toStdString()}});
     }
 
     void commandsWithoutARunnerSaySo() {

@@ -269,7 +269,7 @@ DiscordLoginCardController::attemptSteps(QPointer<DiscordLoginCardController> ca
     const QString eosId = eosIdOf(user);
     const QString playerName = playerNameOf(user);
 
-    co_await BackgroundSessionHandover::endBackgroundSession();
+    co_await BackgroundSessionHandover::takeOverBackgroundSession(eosId);
     if (!isCurrent(card, *attempt))
         co_return;
     // Two statements, not a conditional inside one co_await, which g++ 12 compiles into a crash.
