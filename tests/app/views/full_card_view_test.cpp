@@ -527,6 +527,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "decayChipText")),
                                   QString::fromUtf8("เหลือ 1 วัน 1 ชม."), networkWait);
         QVERIFY(shown(*view, "decayChip"));
+        // The row has room for the whole text, at every scale.
+        QVERIFY(!find(*view, "decayChipText")->property("truncated").toBool());
 
         AppLifecycle::instance().setResumed(false);
         advanceSeconds(61);

@@ -49,7 +49,11 @@ bool OffscreenView::click(const QString& objectName) {
 
 QString OffscreenView::screenshot(const QString& name) {
     QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
-    const QString path = QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name + QStringLiteral(".png");
+    // A run at another scale keeps its pictures beside those at 1: "full_card_x1.5.png".
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QString suffix = scale.isEmpty() ? QString() : QStringLiteral("_x") + scale;
+    const QString path =
+        QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name + suffix + QStringLiteral(".png");
     m_view->grabWindow().save(path);
     return path;
 }

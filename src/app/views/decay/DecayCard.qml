@@ -57,7 +57,9 @@ Rectangle {
             Rectangle {
                 objectName: "decayChip"
                 Layout.fillWidth: true
-                Layout.maximumWidth: chipText.implicitWidth + 16
+                // Whole pixels and one to spare: a font engine that rounds its advances when it
+                // draws would otherwise find the text a fraction too wide and cut it.
+                Layout.maximumWidth: Math.ceil(chipText.implicitWidth) + 16 + 1
                 visible: root.model.chipShown
                 implicitHeight: chipText.implicitHeight + 4
                 radius: height / 2
