@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's icon group; the resource script includes this header too.
+// The program's icon group; the resource script includes this header too, and so does the tray
+// plug-in, which shows the icon when its own image cannot be read.
 #define VELMORA_APP_ICON 101
 
 #ifndef RC_INVOKED

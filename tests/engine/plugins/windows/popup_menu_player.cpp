@@ -1,0 +1,42 @@
+#include "popup_menu_player.h"
+
+#include <QString>
+
+PopupMenuPlayer* PopupMenuPlayer::s_current = nullptr;
+
+PopupMenuPlayer::PopupMenuPlayer(QList<WPARAM> keys)
+    : m_keys(std::move(keys)) {
+    s_current = this;
+    m_timer = SetTimer(nullptr, 0, 20, tick);
+}
+
+PopupMenuPlayer::~PopupMenuPlayer() {
+    KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+}
+
+void CALLBACK PopupMenuPlayer::tick(HWND, UINT, UINT_PTR, DWORD) {
+    // The system's class of popup menu windows.
+    const HWND menuWindow = FindWindowW(L"#32768", nullptr);
+    if (s_current && !s_current->m_played && menuWindow && IsWindowVisible(menuWindow) &&
+        GetWindowThreadProcessId(menuWindow, nullptr) == GetCurrentThreadId())
+        s_current->play(menuWindow);
+}
+
+void PopupMenuPlayer::play(HWND menuWindow) {
+    m_played = true;
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[100] = {};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_STRING | MIIM_STATE;
+        item.dwTypeData = text;
+        item.cch = 100;
+        GetMenuItemInfoW(menu, i, TRUE, &item);
+        m_shownItems.append(QString::fromWCharArray(text) +
+                            ((item.fState & MFS_GRAYED) ? QStringLiteral(" (grayed)") : QString()));
+    }
+    for (const WPARAM key : m_keys)
+        PostMessageW(menuWindow, WM_KEYDOWN, key, 0);
+}
