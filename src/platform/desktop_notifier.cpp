@@ -32,16 +32,25 @@ bool DesktopNotifier::isAvailable() const {
 #endif
 }
 
+void DesktopNotifier::setIcon(const QString& iconName, const QVariant& imageData) {
+    m_iconName = iconName;
+    m_imageData = imageData;
+}
+
 void DesktopNotifier::show(const QString& text) {
+    show(title, text);
+}
+
+void DesktopNotifier::show(const QString& summary, const QString& text) {
     Log::console(QStringLiteral("🔔 ") + text);
     if (m_closed)
         return;
     if (m_sending) {
-        m_waiting = text;
+        m_waiting = Notification{summary, text};
         return;
     }
     if (isAvailable())
-        send(text);
+        send({summary, text});
 }
 
 void DesktopNotifier::close() {
@@ -60,16 +69,19 @@ void DesktopNotifier::close() {
 #endif
 }
 
-void DesktopNotifier::send(const QString& text) {
+void DesktopNotifier::send(const Notification& notification) {
 #ifdef Q_OS_LINUX
+    QVariantMap hints;
+    if (m_imageData.isValid())
+        hints.insert(QStringLiteral("image-data"), m_imageData);
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << m_applicationName << m_id << QString() << title << text << QStringList()
-         << QVariantMap() << -1;
+    call << m_applicationName << m_id << m_iconName << notification.summary << notification.text
+         << QStringList() << hints << -1;
     m_sending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(m_sending, &QDBusPendingCallWatcher::finished, this, &DesktopNotifier::sent);
 #else
-    Q_UNUSED(text)
+    Q_UNUSED(notification)
 #endif
 }
 
@@ -85,10 +97,10 @@ void DesktopNotifier::sent(QDBusPendingCallWatcher* watcher) {
     m_sending = nullptr;
     if (!m_waiting)
         return;
-    const QString text = *m_waiting;
+    const Notification waiting = *m_waiting;
     m_waiting.reset();
     if (isAvailable())
-        send(text);
+        send(waiting);
 #else
     Q_UNUSED(watcher)
 #endif

@@ -39,6 +39,9 @@ private slots:
         for (const RecordingNotifications::Shown& one : shown) {
             QCOMPARE(one.application, QStringLiteral("velmora-test"));
             QCOMPARE(one.summary, QStringLiteral("Velmora"));
+            // No icon unless one is set.
+            QVERIFY(one.icon.isEmpty());
+            QCOMPARE(one.image.width, 0);
             bodies.append(one.body);
         }
         QCOMPARE(bodies, (QStringList{QStringLiteral("first"), QStringLiteral("second"),

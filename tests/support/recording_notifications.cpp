@@ -1,5 +1,6 @@
 #include "recording_notifications.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,6 +11,21 @@ namespace {
 const QString connectionName = QStringLiteral("velmora-recording-notifications");
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+
+RecordingNotifications::Image imageOf(const QVariantMap& hints) {
+    RecordingNotifications::Image image;
+    const QVariant hint = hints.value(QStringLiteral("image-data"));
+    if (!hint.canConvert<QDBusArgument>())
+        return image;
+    const QDBusArgument argument = hint.value<QDBusArgument>();
+    if (argument.currentSignature() != QStringLiteral("(iiibiiay)"))
+        return image;
+    argument.beginStructure();
+    argument >> image.width >> image.height >> image.rowStride >> image.hasAlpha >>
+        image.bitsPerSample >> image.channels >> image.data;
+    argument.endStructure();
+    return image;
+}
 } // namespace
 
 class RecordingNotifications::Service : public QObject {
@@ -26,10 +42,11 @@ public:
     }
 
 public slots:
-    uint Notify(const QString& application, uint replacesId, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int) {
+    uint Notify(const QString& application, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap& hints, int) {
         QMutexLocker lock(&m_mutex);
-        m_shown.append({application, replacesId, summary, body});
+        m_shown.append({application, replacesId, summary, body, icon, imageOf(hints)});
         return replacesId != 0 ? replacesId : m_nextId++;
     }
     void CloseNotification(uint id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -11,11 +12,24 @@
 // answer. A new notification gets the next id, a replacing one keeps the id it replaces.
 class RecordingNotifications {
 public:
+    // The "image-data" hint: rows of pixels, RGB or RGBA bytes.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        int rowStride = 0;
+        bool hasAlpha = false;
+        int bitsPerSample = 0;
+        int channels = 0;
+        QByteArray data;
+    };
     struct Shown {
         QString application;
         uint replacesId;
         QString summary;
         QString body;
+        QString icon;
+        // Empty (no width) without the hint.
+        Image image;
     };
     static constexpr uint firstId = 42;
 
