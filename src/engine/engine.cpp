@@ -29,13 +29,14 @@ QString besideProgram(const char* path) {
     return text.isEmpty() ? text : QDir(QCoreApplication::applicationDirPath()).filePath(text);
 }
 
-QStringList entryArgumentsOf(const VelmoraEngineProject& project) {
+} // namespace
+
+QStringList Engine::entryArgumentsOf(const VelmoraEngineProject& project) {
     QStringList arguments;
     for (int i = 0; i < project.entry_argument_count && project.entry_arguments; ++i)
         arguments.append(fromUtf8(project.entry_arguments[i]));
     return arguments;
 }
-} // namespace
 
 Engine::Engine(const VelmoraEngineProject& project)
     : m_argv{programName, nullptr}

@@ -24,6 +24,8 @@ class Engine : public AppContext {
 public:
     // Throws AppModule::LoadError.
     explicit Engine(const VelmoraEngineProject& project);
+    // The host's command line, as the project record hands it on.
+    static QStringList entryArgumentsOf(const VelmoraEngineProject& project);
     ~Engine() override;
 
     EngineView& view() { return *m_view; }

@@ -1,6 +1,7 @@
 #include "velmora_engine.h"
 
 #include "engine.h"
+#include "platform/log.h"
 #include "process_end.h"
 #include "view_controller.h"
 
@@ -54,6 +55,8 @@ void velmora_resync_output_streams(void) {
 VelmoraEngine* velmora_engine_create(const VelmoraEngineProject* project) {
     if (!project)
         return nullptr;
+    // Before anything logs: the engine's first lines already depend on it.
+    Log::applyDefaultRules(Engine::entryArgumentsOf(*project));
     try {
         return handleOf(new Engine(*project));
     } catch (const std::exception& failure) {

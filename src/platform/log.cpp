@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+// Set by the build for the programs; a development tree writes the debug lines.
+#ifndef VELMORA_DEBUG_LOG_BY_DEFAULT
+#define VELMORA_DEBUG_LOG_BY_DEFAULT 1
+#endif
+
 Q_LOGGING_CATEGORY(lcVelmora, "velmora")
 Q_LOGGING_CATEGORY(lcSession, "velmora.session")
 Q_LOGGING_CATEGORY(lcSignIn, "velmora.signin")
@@ -33,6 +38,16 @@ void Log::warning(const QLoggingCategory& category, const QString& line) {
 
 void Log::debug(const QString& line) {
     debug(lcVelmora(), line);
+}
+
+void Log::applyDefaultRules(const QStringList& arguments) {
+#if !VELMORA_DEBUG_LOG_BY_DEFAULT
+    if (!arguments.contains(QStringLiteral("--debug-log")) &&
+        qEnvironmentVariable("VELMORA_DEBUG_LOG") != QStringLiteral("1"))
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora*.debug=false"));
+#else
+    Q_UNUSED(arguments)
+#endif
 }
 
 void Log::console(const QString& line) {

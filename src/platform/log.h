@@ -27,6 +27,11 @@ void warning(const QLoggingCategory& category, const QString& line);
 // To the general category.
 void debug(const QString& line);
 void console(const QString& line);
+
+// The switch of a program's start: a shipped build writes no debug lines unless its command line
+// has `--debug-log` or VELMORA_DEBUG_LOG is 1; QT_LOGGING_RULES still overrides both, and a
+// development build writes them all. Warnings and errors stay on.
+void applyDefaultRules(const QStringList& arguments);
 } // namespace Log
 
 // Collects every line written while it exists, so tests can assert on them.

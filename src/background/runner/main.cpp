@@ -42,10 +42,12 @@ QCoro::Task<void> runAndExit(SessionCommands* commands, QStringList arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    loadConfiguration();
-    SessionCommands commands(QCoreApplication::applicationFilePath());
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    Log::applyDefaultRules(arguments);
+    arguments.removeAll(QStringLiteral("--debug-log"));
+    loadConfiguration();
+    SessionCommands commands(QCoreApplication::applicationFilePath());
     // A screen side prints JSON lines and, on failure, one line of reason: its diagnostics
     // would only be in the way. The runner logs.
     if (arguments.value(0) != u"run")

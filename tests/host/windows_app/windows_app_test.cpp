@@ -294,8 +294,10 @@ private slots:
         QCOMPARE(seeder({QStringLiteral("close")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(seeder({QStringLiteral("has-window")}) == 1, exitWait);
 
-        // The next start draws in software at once, and stays the process that was started.
-        const auto next = startWine({m_app}, QProcess::MergedChannels);
+        // The next start draws in software at once, and stays the process that was started. The
+        // shipped build tells which renderer it chose only to a member who asks for debug lines.
+        const auto next =
+            startWine({m_app, QStringLiteral("--debug-log")}, QProcess::MergedChannels);
         QVERIFY2(next->waitForStarted(), qPrintable(next->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-after-fallback.png"))), startWait);
