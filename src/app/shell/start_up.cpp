@@ -29,6 +29,12 @@ QCoro::Task<void> revealWindow(WindowManager* windowManager) {
     co_await windowManager->setPreventClose(true);
 }
 
+// The ready callback of a hidden start: the window keeps the options and the close guard for
+// the moment it is brought to the front.
+QCoro::Task<void> armHiddenWindow(WindowManager* windowManager) {
+    co_await windowManager->setPreventClose(true);
+}
+
 // The window of the first instance, when a later one was started.
 QCoro::Task<void> bringWindowToFront(QString activationToken) {
     Log::debug(QStringLiteral("Another copy was started: bringing the window to the front"));
@@ -198,7 +204,8 @@ QCoro::Task<void> StartUp::setUpWindow() {
         co_return;
     }
     // Not waited for: the window shows when it is ready, possibly after the root is in place.
+    const auto ready = m_environment.startsHidden ? armHiddenWindow : revealWindow;
     startDetached(windowManager->waitUntilReadyToShow(
-                      windowOptions(), [windowManager] { return revealWindow(windowManager); }),
+                      windowOptions(), [windowManager, ready] { return ready(windowManager); }),
                   QStringLiteral("⚠️ Warning setting up window manager"), lcStartup());
 }
