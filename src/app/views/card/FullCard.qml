@@ -110,6 +110,10 @@ Item {
             Layout.fillHeight: true
             screen: root.screen
         }
+        AutostartSwitch {
+            Layout.fillWidth: true
+            screen: root.screen
+        }
         StopOnlineButton {
             Layout.fillWidth: true
             onClicked: root.screen.endOnlineSession(false)
