@@ -73,8 +73,13 @@ QCoro::Task<StartUp::Outcome> StartUp::run() {
     loadConfiguration();
     const bool first = co_await isFirstInstance();
     if (!first) {
-        Log::console(QStringLiteral("App is already running. Focusing existing instance."));
-        co_await askFirstInstanceToRaise();
+        // A start with the member's session leaves a running copy as it is, window and all.
+        if (m_environment.startsHidden) {
+            Log::console(QStringLiteral("App is already running."));
+        } else {
+            Log::console(QStringLiteral("App is already running. Focusing existing instance."));
+            co_await askFirstInstanceToRaise();
+        }
         co_await sleepFor(50ms);
         m_environment.exit(0);
         co_return Outcome::SecondInstance;

@@ -409,6 +409,28 @@ private slots:
         QCOMPARE(world.log.linesStartingWith("Another copy was started").size(), 1);
         QVERIFY(warnings(world.log).isEmpty());
     }
+
+    // The member's session started the app while a copy runs (restored by the desktop, say):
+    // the later copy leaves that one as it is, its window hidden or not.
+    void aHiddenSecondStartLeavesTheFirstAsItIs() {
+        World world;
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(START_UP_CONTENDER),
+                     {world.environment().lockFilePath, world.assets.path(), "--background"});
+        QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        const QByteArray output = second.readAllStandardOutput();
+        QVERIFY2(output == "App is already running.\nsecond 0\n", output.constData());
+        // A request would have been taken before the later copy left.
+        QTest::qWait(200);
+        QVERIFY(!world.windowManager.journal.contains("bringToFront"));
+        QVERIFY(world.log.linesStartingWith("Another copy was started").isEmpty());
+    }
 };
 
 QTEST_MAIN(StartUpTest)
