@@ -20,6 +20,10 @@ ManifestDPIAware true
 !include FileFunc.nsh
 
 !define APP_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
+; Where the app's "start with the computer" switch has the member's sign-in start it, and the mark
+; Windows' Startup apps keeps when the member turns that off there.
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define STARTUP_APPROVED_KEY "Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
 
 Name "Velmora"
 OutFile "${OUTFILE}"
@@ -49,6 +53,8 @@ UninstPage instfiles
 
 Var previous
 Var purge
+Var update
+Var autostart
 
 Function .onInit
   SetShellVarContext current
@@ -58,9 +64,11 @@ Section "Velmora"
   ; A version already installed goes first, by its own uninstaller, so that none of its files
   ; stay behind; the member's data stays, as it does on every uninstall.
   ReadRegStr $previous HKCU "${APP_KEY}" "InstallLocation"
+  ; The member's start with the sign-in stays through it (/UPDATE), and names this copy after it.
+  ReadRegStr $autostart HKCU "${RUN_KEY}" "Velmora"
   ${If} $previous != ""
   ${AndIf} ${FileExists} "$previous\uninstall.exe"
-    ExecWait '"$previous\uninstall.exe" /S _?=$previous'
+    ExecWait '"$previous\uninstall.exe" /S /UPDATE _?=$previous'
     Delete "$previous\uninstall.exe"
     RMDir "$previous"
   ${EndIf}
@@ -69,6 +77,10 @@ Section "Velmora"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\velmora.exe" "" "$INSTDIR\velmora.exe" 0
+  ${If} $previous != ""
+  ${AndIf} $autostart == '"$previous\velmora.exe" --background'
+    WriteRegStr HKCU "${RUN_KEY}" "Velmora" '"$INSTDIR\velmora.exe" --background'
+  ${EndIf}
 
   WriteRegStr HKCU "${APP_KEY}" "DisplayName" "Velmora"
   WriteRegStr HKCU "${APP_KEY}" "DisplayVersion" "${VERSION}"
@@ -86,8 +98,15 @@ Function un.onInit
   SetShellVarContext current
   ; The member's own data (%APPDATA%\velmora and the stored sign-in) stays unless asked:
   ; /PURGE on the command line, or yes to the question of an uninstall that is not silent.
+  ; /UPDATE: the installer of a newer version removes this one, and the member's choices stay.
   StrCpy $purge ""
+  StrCpy $update ""
   ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/UPDATE" $1
+  ${IfNot} ${Errors}
+    StrCpy $update "yes"
+  ${EndIf}
   ClearErrors
   ${GetOptions} $0 "/PURGE" $1
   ${IfNot} ${Errors}
@@ -107,6 +126,14 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Velmora.lnk"
   DeleteRegKey HKCU "${APP_KEY}"
+  ; The start with the sign-in goes when it starts this copy, unless a newer version takes its
+  ; place; one that names another copy (an unpacked folder) is that copy's.
+  ReadRegStr $0 HKCU "${RUN_KEY}" "Velmora"
+  ${If} $update != "yes"
+  ${AndIf} $0 == '"$INSTDIR\velmora.exe" --background'
+    DeleteRegValue HKCU "${RUN_KEY}" "Velmora"
+    DeleteRegValue HKCU "${STARTUP_APPROVED_KEY}" "Velmora"
+  ${EndIf}
   ${If} $purge == "yes"
     RMDir /r "$APPDATA\velmora"
     ; The session token in the Credential Manager (CRED_TYPE_GENERIC), under the app's own name

@@ -1,5 +1,6 @@
 #include "card/my_card_screen.h"
 #include "engine/app_context.h"
+#include "engine/velmora_engine.h"
 #include "notifications/card_notifications.h"
 #include "platform/connectivity.h"
 #include "platform/event_loop.h"
@@ -160,6 +161,8 @@ QCoro::Task<void> startApp(AppContext* context, QQmlComponent* rootView) {
     environment.lockFilePath = SingleInstance::defaultLockFilePath();
     environment.socketManager = &SocketManager::instance();
     environment.exit = exitProcess;
+    environment.startsHidden =
+        context->entryArguments().contains(QStringLiteral(VELMORA_BACKGROUND_ARGUMENT));
     environment.showRootView = [context, rootView, &startUp] {
         showRootViewWhenCompiled(*context, rootView, startUp->sessionStoreNotice());
     };

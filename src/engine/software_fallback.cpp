@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "process_end.h"
 #include "process_replacement.h"
+#include "velmora_engine.h"
 
 SoftwareFallback::Actions SoftwareFallback::forThisProcess() {
     return {GraphicsSetting::write, ProcessReplacement::start, [] { ProcessEnd::now(0); }};
@@ -23,8 +24,12 @@ void SoftwareFallback::run(SceneGraphBackend::Choice failed, const QString& reas
             QStringLiteral("⚠️ Warning: graphics/backend=%1 could not be stored: the next "
                            "start tries %2 again")
                 .arg(software, SceneGraphBackend::nameOf(failed)));
-    // The new copy draws in software even where the setting could not be stored.
-    if (!actions.startAgain(SceneGraphBackend::withSwitch(arguments, software))) {
+    // The new copy draws in software even where the setting could not be stored. The drawing is
+    // watched only once the window shows, so the new copy shows its window too, even after a
+    // hidden start.
+    QStringList again = SceneGraphBackend::withSwitch(arguments, software);
+    again.removeAll(QStringLiteral(VELMORA_BACKGROUND_ARGUMENT));
+    if (!actions.startAgain(again)) {
         Log::warning(
             lcEngine(),
             QStringLiteral("⚠️ Warning: the app could not be started again: this window "

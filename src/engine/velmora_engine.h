@@ -21,6 +21,11 @@
 extern "C" {
 #endif
 
+// The command-line argument of a start with the member's session (the autostart entry gives
+// it): the window stays hidden until the app is asked for it, by a later start or the tray. A
+// host does not show its window at the first frame then.
+#define VELMORA_BACKGROUND_ARGUMENT "--background"
+
 typedef struct VelmoraEngine VelmoraEngine;
 typedef struct VelmoraViewController VelmoraViewController;
 typedef struct VelmoraView VelmoraView;

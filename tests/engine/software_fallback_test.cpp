@@ -59,6 +59,23 @@ private slots:
         QCOMPARE(starts, (QList<QStringList>{{"--keep", "--graphics=software"}}));
         QCOMPARE(ends, ended ? 1 : 0);
     }
+
+    // The drawing is watched only once the window shows, so the member has seen it: the new copy
+    // shows its window too, even when this one started hidden with the member's session.
+    void theNewCopyOfAHiddenStartShowsItsWindow() {
+        QList<QStringList> starts;
+        const SoftwareFallback::Actions actions{[](const QString&) { return true; },
+                                                [&](const QStringList& arguments) {
+                                                    starts << arguments;
+                                                    return true;
+                                                },
+                                                [] {}};
+        LogCapture log;
+        SoftwareFallback::run(SceneGraphBackend::Choice::Direct3D11,
+                              QStringLiteral("no frame came in 5 s"),
+                              {"--background", "--graphics=d3d11", "--keep"}, actions);
+        QCOMPARE(starts, (QList<QStringList>{{"--keep", "--graphics=software"}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(SoftwareFallbackTest)

@@ -29,6 +29,12 @@ QCoro::Task<void> revealWindow(WindowManager* windowManager) {
     co_await windowManager->setPreventClose(true);
 }
 
+// The ready callback of a hidden start: the window keeps the options and the close guard for
+// the moment it is brought to the front.
+QCoro::Task<void> armHiddenWindow(WindowManager* windowManager) {
+    co_await windowManager->setPreventClose(true);
+}
+
 // The window of the first instance, when a later one was started.
 QCoro::Task<void> bringWindowToFront(QString activationToken) {
     Log::debug(QStringLiteral("Another copy was started: bringing the window to the front"));
@@ -67,8 +73,13 @@ QCoro::Task<StartUp::Outcome> StartUp::run() {
     loadConfiguration();
     const bool first = co_await isFirstInstance();
     if (!first) {
-        Log::console(QStringLiteral("App is already running. Focusing existing instance."));
-        co_await askFirstInstanceToRaise();
+        // A start with the member's session leaves a running copy as it is, window and all.
+        if (m_environment.startsHidden) {
+            Log::console(QStringLiteral("App is already running."));
+        } else {
+            Log::console(QStringLiteral("App is already running. Focusing existing instance."));
+            co_await askFirstInstanceToRaise();
+        }
         co_await sleepFor(50ms);
         m_environment.exit(0);
         co_return Outcome::SecondInstance;
@@ -198,7 +209,8 @@ QCoro::Task<void> StartUp::setUpWindow() {
         co_return;
     }
     // Not waited for: the window shows when it is ready, possibly after the root is in place.
+    const auto ready = m_environment.startsHidden ? armHiddenWindow : revealWindow;
     startDetached(windowManager->waitUntilReadyToShow(
-                      windowOptions(), [windowManager] { return revealWindow(windowManager); }),
+                      windowOptions(), [windowManager, ready] { return ready(windowManager); }),
                   QStringLiteral("⚠️ Warning setting up window manager"), lcStartup());
 }

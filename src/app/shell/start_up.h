@@ -17,6 +17,9 @@ struct StartUpEnvironment {
     std::function<void()> showRootView;
     // Ends the process with the code.
     std::function<void(int)> exit;
+    // A start with the member's session: the window stays hidden until a later copy (or the
+    // tray) asks for it, while the card goes online as at every start.
+    bool startsHidden = false;
 };
 
 // Everything the single screen needs before anything is drawn, in a fixed order: configuration,

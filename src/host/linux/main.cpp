@@ -1,12 +1,13 @@
 // The Linux host: builds the project for the data directory beside the program, starts the
-// engine with the plug-ins, shows the window at the engine's first frame and runs the loop.
-// It speaks only the engine's C interface.
+// engine with the plug-ins, shows the window at the engine's first frame (unless started with
+// the member's session, hidden) and runs the loop. It speaks only the engine's C interface.
 
 #include "engine/velmora_engine.h"
 #include "engine_project.h"
 #include "native_plugins.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -15,6 +16,13 @@ constexpr int initialHeight = 600;
 
 void reveal(void* view) {
     velmora_view_show(static_cast<VelmoraView*>(view));
+}
+
+bool startsHidden(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], VELMORA_BACKGROUND_ARGUMENT) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -40,8 +48,11 @@ int main(int argc, char** argv) {
     VelmoraView* view = velmora_view_controller_get_view(controller);
     velmora_view_set_title(view, "velmora");
     registerNativePlugins(engine);
-    velmora_engine_set_next_frame_callback(engine, reveal, view);
-    velmora_view_controller_force_redraw(controller);
+    // A hidden start shows the window when the app is asked for it.
+    if (!startsHidden(argc, argv)) {
+        velmora_engine_set_next_frame_callback(engine, reveal, view);
+        velmora_view_controller_force_redraw(controller);
+    }
 
     const int exitCode = velmora_engine_run(engine);
     velmora_view_controller_destroy(controller);

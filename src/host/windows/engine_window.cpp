@@ -4,8 +4,9 @@
 
 #include <optional>
 
-EngineWindow::EngineWindow(const EngineProject& project)
-    : m_project(project) {
+EngineWindow::EngineWindow(const EngineProject& project, Start start)
+    : m_project(project)
+    , m_start(start) {
 }
 
 EngineWindow::~EngineWindow() {
@@ -38,6 +39,9 @@ bool EngineWindow::AfterCreate() {
 
     RegisterNativePlugins(m_controller->Engine()->Get());
     AttachContent(m_controller->ViewWindow());
+    // A hidden start shows the window when the app is asked for it.
+    if (m_start == Start::Hidden)
+        return true;
     m_controller->Engine()->SetNextFrameCallback([this] { Reveal(); });
     // The first frame may have been presented before the callback was set.
     m_controller->ForceRedraw();

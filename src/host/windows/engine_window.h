@@ -7,10 +7,13 @@
 #include <memory>
 
 // The host's window: the engine's view as its content, shown once the engine drew the first
-// frame, and its messages offered to the engine's plug-ins before it handles them itself.
+// frame (a hidden start leaves that to the app), and its messages offered to the engine's
+// plug-ins before it handles them itself.
 class EngineWindow : public Win32Window {
 public:
-    explicit EngineWindow(const EngineProject& project);
+    enum class Start { Shown, Hidden };
+
+    EngineWindow(const EngineProject& project, Start start);
     ~EngineWindow() override;
 
 protected:
@@ -21,5 +24,6 @@ protected:
 
 private:
     EngineProject m_project;
+    Start m_start;
     std::unique_ptr<ViewControllerHandle> m_controller;
 };

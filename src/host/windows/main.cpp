@@ -2,12 +2,14 @@
 // engine and its plug-ins, the engine's window, and the thread's message loop.
 
 #include "command_line_arguments_utf8.h"
+#include "engine/velmora_engine.h"
 #include "engine_project.h"
 #include "engine_window.h"
 #include "open_debug_console.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <objbase.h>
 #include <shobjidl.h>
@@ -22,10 +24,14 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
+    const std::vector<std::string> arguments = CommandLineArgumentsUtf8();
+    // Started with the member's session, the window stays hidden until the app is asked for it.
+    const bool hidden = std::find(arguments.begin(), arguments.end(),
+                                  VELMORA_BACKGROUND_ARGUMENT) != arguments.end();
     EngineProject project(L"data");
-    project.SetEntryArguments(CommandLineArgumentsUtf8());
+    project.SetEntryArguments(arguments);
 
-    EngineWindow window(project);
+    EngineWindow window(project, hidden ? EngineWindow::Start::Hidden : EngineWindow::Start::Shown);
     if (!window.Open(L"velmora", {10, 10}, {1280, 720}))
         return EXIT_FAILURE;
     window.SetQuitWhenClosed(true);

@@ -135,6 +135,35 @@ private slots:
         QVERIFY(options.normalTitleBar);
     }
 
+    // A start with the member's session: the window is made ready with the same options and
+    // guarded against a close, but not shown until a later copy asks for it.
+    void aHiddenStartShowsTheWindowOnlyWhenALaterCopyAsks() {
+        World world;
+        StartUpEnvironment environment = world.environment();
+        environment.startsHidden = true;
+        StartUp startUp(environment);
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+        const QStringList armed{"ensureInitialized", "waitUntilReadyToShow", "root",
+                                "preventClose on"};
+        QCOMPARE(world.windowManager.journal, armed);
+        QVERIFY(world.windowManager.options);
+        QCOMPARE(world.windowManager.options->size, StartUp::windowOptions().size);
+        QCOMPARE(world.windowManager.options->minimumSize, StartUp::windowOptions().minimumSize);
+        QCOMPARE(world.windowManager.options->maximumSize, StartUp::windowOptions().maximumSize);
+        QVERIFY(world.windowManager.options->center);
+
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(START_UP_CONTENDER),
+                     {environment.lockFilePath, world.assets.path()});
+        QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QVERIFY(second.readAllStandardOutput().endsWith("second 0\n"));
+        QTRY_COMPARE(world.windowManager.journal, armed + QStringList{"bringToFront"});
+        QVERIFY(warnings(world.log).isEmpty());
+    }
+
     void aWarningDoesNotStopTheStartUp_data() {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("warning");
@@ -379,6 +408,28 @@ private slots:
         QCOMPARE(world.windowManager.activationTokens, QStringList{"launcher-42_TIME7"});
         QCOMPARE(world.log.linesStartingWith("Another copy was started").size(), 1);
         QVERIFY(warnings(world.log).isEmpty());
+    }
+
+    // The member's session started the app while a copy runs (restored by the desktop, say):
+    // the later copy leaves that one as it is, its window hidden or not.
+    void aHiddenSecondStartLeavesTheFirstAsItIs() {
+        World world;
+        StartUp startUp(world.environment());
+        QCOMPARE(runTask(startUp.run()), StartUp::Outcome::Started);
+        VirtualClock::drainEvents();
+
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(START_UP_CONTENDER),
+                     {world.environment().lockFilePath, world.assets.path(), "--background"});
+        QVERIFY2(second.waitForStarted(), qPrintable(second.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        const QByteArray output = second.readAllStandardOutput();
+        QVERIFY2(output == "App is already running.\nsecond 0\n", output.constData());
+        // A request would have been taken before the later copy left.
+        QTest::qWait(200);
+        QVERIFY(!world.windowManager.journal.contains("bringToFront"));
+        QVERIFY(world.log.linesStartingWith("Another copy was started").isEmpty());
     }
 };
 

@@ -1,12 +1,19 @@
 #include "offscreen_view.h"
 #include "platform/app_lifecycle.h"
+#include "platform/autostart.h"
+#include "platform/xdg_autostart_file.h"
 #include "services/eos_service.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
 #include "support/card_session_fixture.h"
+#include "support/file_tree.h"
 #include "support/run_task.h"
+#include "views/card/autostart_switch_state.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -517,6 +524,46 @@ private slots:
         QVERIFY(!screen->isPlayTimeExpanded());
         QCOMPARE(text(find(*view, "playTimeArrow")), QString::fromUtf8("▼"));
         QTRY_VERIFY(!find(*view, "playTimeChips")->isVisible());
+    }
+
+    // The switch shows whether the session starts this program, and changes that; a change that
+    // fails leaves it as it was and says so in the message bar.
+    void theStartWithTheComputerSwitchFollowsTheAutostartEntry() {
+        const QString entry = XdgAutostartFile(QStringLiteral(VELMORA_APP_ID)).path();
+        const QString folder = QFileInfo(entry).path();
+        const auto tidy = qScopeGuard([&] {
+            QFile::remove(folder);
+            QFile::remove(entry);
+        });
+        Autostart(AutostartSwitchState::thisProgram()).enable();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        auto view = show(*screen);
+        QQuickItem* autostart = find(*view, "autostartSwitch");
+        QVERIFY(autostart && autostart->isVisible());
+        QCOMPARE(text(autostart), QString::fromUtf8("เปิด Velmora พร้อมคอมพิวเตอร์"));
+        QVERIFY(autostart->property("checked").toBool());
+        QVERIFY(view->fitsInWindow("autostartSwitch"));
+        QVERIFY(view->fitsInWindow("stopOnlineButton"));
+
+        QVERIFY(click(*view, "autostartSwitch"));
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!autostart->property("checked").toBool());
+        settleAndSave(*view, "full_card_autostart_off");
+        QVERIFY(click(*view, "autostartSwitch"));
+        QVERIFY(Autostart(AutostartSwitchState::thisProgram()).isEnabled());
+        QVERIFY(autostart->property("checked").toBool());
+
+        // A file where the autostart folder should be.
+        QVERIFY(QFile::remove(entry) && QDir().rmdir(folder));
+        QVERIFY(writeFile(folder, "not a folder"));
+        QVERIFY(click(*view, "autostartSwitch"));
+        QVERIFY(!autostart->property("checked").toBool());
+        QVERIFY(click(*view, "autostartSwitch"));
+        QVERIFY(!autostart->property("checked").toBool());
+        QCOMPARE(screen->messages()->text(), AutostartSwitchState::turnOnFailedText);
+        QCOMPARE(screen->messages()->colour(), TransientMessages::failure);
+        settleAndSave(*view, "full_card_autostart_failed");
     }
 
     void decayCardReloadsOnReturnToTheForegroundOnly() {

@@ -1,11 +1,14 @@
 // A tool the Windows app's end-to-end test runs under Wine beside the app: it signs a member in
 // through the app's own stores (the Windows credential store and the preference file), reads or
 // writes a preference, closes the app's window as the member's close button would, or tells
-// whether the app has a window.
+// whether the app has a window and how it stands.
 //   session_seeder seed <token> <discord id> <EOS ID> <player name>
 //   session_seeder preference <key> [<value>]   prints the value, or stores the one given
 //   session_seeder close
 //   session_seeder has-window                   exit code 0 when it has one, 1 when not
+//   session_seeder window                       prints "shown=yes|no client=WxH centred=yes|no
+//                                               outer=WxH min=WxH max=WxH" (the last three the
+//                                               window's outer size and its size limits)
 
 #include "platform/failure.h"
 #include "platform/preference_store.h"
@@ -15,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include <windows.h>
 
@@ -57,6 +61,42 @@ HWND appWindow() {
     return FindWindowW(L"APP_RUNNER_WIN32_WINDOW", nullptr);
 }
 
+QString sizeText(LONG width, LONG height) {
+    return QString::number(width) + u'x' + QString::number(height);
+}
+
+int describeWindow() {
+    const HWND window = appWindow();
+    if (!window) {
+        std::fputs("The app has no window\n", stderr);
+        return 1;
+    }
+    RECT client{};
+    RECT outer{};
+    GetClientRect(window, &client);
+    GetWindowRect(window, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const LONG width = outer.right - outer.left;
+    const LONG height = outer.bottom - outer.top;
+    const bool centred =
+        std::abs(outer.left - area.left - (area.right - area.left - width) / 2) <= 1 &&
+        std::abs(outer.top - area.top - (area.bottom - area.top - height) / 2) <= 1;
+    // The window answers with its limits; Windows carries the structure across processes.
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const QString line =
+        QStringLiteral("shown=%1 client=%2 centred=%3 outer=%4 min=%5 max=%6")
+            .arg(IsWindowVisible(window) ? "yes" : "no", sizeText(client.right, client.bottom),
+                 centred ? "yes" : "no", sizeText(width, height),
+                 sizeText(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y),
+                 sizeText(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y));
+    std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
 int closeWindow() {
     const HWND window = appWindow();
     if (!window) {
@@ -79,8 +119,10 @@ int main(int argc, char** argv) {
         return closeWindow();
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("has-window"))
         return appWindow() ? 0 : 1;
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("window"))
+        return describeWindow();
     std::fputs("usage: session_seeder seed <token> <discord id> <EOS ID> <player name> | "
-               "preference <key> [<value>] | close | has-window\n",
+               "preference <key> [<value>] | close | has-window | window\n",
                stderr);
     return 2;
 }

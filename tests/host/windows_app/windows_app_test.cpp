@@ -2,6 +2,7 @@
 #include "support/file_tree.h"
 #include "support/reference_service.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,14 @@ class WindowsAppTest : public QObject {
         QDir().mkpath(QStringLiteral(VELMORA_ARTIFACTS_DIR));
         screen.save(QStringLiteral(VELMORA_ARTIFACTS_DIR "/") + name);
         return screen;
+    }
+
+    // The seeder's line about the app's window, or an empty one without a window.
+    QString window() {
+        QByteArray output;
+        if (seeder({QStringLiteral("window")}, &output) != 0)
+            return {};
+        return QString::fromUtf8(output).trimmed();
     }
 
     void expectSecondInstanceToExit(const QProcess& app) {
@@ -274,6 +283,46 @@ private slots:
         QCOMPARE(next->state(), QProcess::Running);
         QVERIFY(!next->readAll().contains("App is already running"));
         closeAndExpectExitCodeZero(*next);
+    }
+
+    // Started as the member's session starts it (the Run value's --background): the card goes
+    // online while no window shows, and a later start shows the window as every start does,
+    // 500 × 600 and centred, with its size limits and its close guard.
+    void aStartWithTheSessionShowsNoWindowUntilALaterStart() {
+        const QString eosId = ReferenceService::somchaiEosId;
+        seedSomchai();
+        QTRY_VERIFY_WITH_TIMEOUT(!somchaiIsConnected(), 20000);
+        const qint64 startedAt = QDateTime::currentMSecsSinceEpoch();
+        const auto app =
+            startWine({m_app, QStringLiteral("--background")}, QProcess::ForwardedChannels);
+        QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
+        const auto seenSinceStart = [&] {
+            for (const Json& session : sessionsOf(m_service->state(), eosId))
+                if (session.at("last_seen").get<qint64>() >= startedAt)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seenSinceStart() && somchaiIsConnected(), startWait);
+        QTest::qWait(2000);
+        QCOMPARE(app->state(), QProcess::Running);
+        QVERIFY2(window().startsWith(QStringLiteral("shown=no ")), qPrintable(window()));
+        QVERIFY(!showsADrawnWindow(screenshot(QStringLiteral("windows-background-start.png"))));
+
+        expectSecondInstanceToExit(*app);
+        QTRY_VERIFY_WITH_TIMEOUT(window().startsWith(QStringLiteral("shown=yes ")), exitWait);
+        const QStringList fields = window().split(u' ');
+        QCOMPARE(fields.mid(1, 2), (QStringList{"client=500x600", "centred=yes"}));
+        const QString outer = fields.value(3).mid(6);
+        QCOMPARE(fields.value(4), QStringLiteral("min=") + outer);
+        const QStringList outerSize = outer.split(u'x');
+        QCOMPARE(fields.value(5), QStringLiteral("max=%1x%2")
+                                      .arg(outerSize.value(0))
+                                      .arg(outerSize.value(1).toInt() + 200));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsADrawnWindow(screenshot(QStringLiteral("windows-background-raised.png"))),
+            startWait);
+        QVERIFY(seenSinceStart());
+        closeAndExpectExitCodeZero(*app);
     }
 
     // Wine's Direct3D 11 cannot compile Qt Quick's shaders: it presents the clear colour only.

@@ -18,6 +18,11 @@ constexpr int runWait = 120000;
 constexpr int startWait = 90000;
 const QString appKey =
     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora");
+// The app's start with the member's sign-in, and the mark of Startup apps that turns it off.
+const QString runKey = QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString approvalKey = QStringLiteral(
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run");
+const QString turnedOff = QStringLiteral("030000000000000000000000");
 const QString olderVersion = QStringLiteral("3.1.0.0");
 const QString olderOnly = QStringLiteral("older-build-only.txt");
 
@@ -102,10 +107,10 @@ class WindowsInstallerTest : public QObject {
     }
     static int wine(const QStringList& arguments) { return run(QStringLiteral("wine"), arguments); }
 
-    // A value of the app's uninstall entry; empty when there is none.
-    static QString registryValue(const QString& name) {
+    // A value of the app's uninstall entry, or of another key; empty when there is none.
+    static QString registryValue(const QString& name, const QString& key = appKey) {
         QByteArray output;
-        if (run(QStringLiteral("wine"), {"reg", "query", appKey, "/v", name}, wineEnvironment(),
+        if (run(QStringLiteral("wine"), {"reg", "query", key, "/v", name}, wineEnvironment(),
                 &output) != 0)
             return {};
         for (const QByteArray& line : output.split('\n')) {
@@ -119,6 +124,14 @@ class WindowsInstallerTest : public QObject {
         }
         return {};
     }
+    static bool setRegistryValue(const QString& key, const QString& type, const QString& data) {
+        return wine({"reg", "add", key, "/v", "Velmora", "/t", type, "/d", data, "/f"}) == 0;
+    }
+    // What the app's switch writes for the program in `folder` (Windows form).
+    static QString startWithSignInOf(const QString& folder) {
+        return QStringLiteral("\"%1\\velmora.exe\" --background").arg(folder);
+    }
+
     static bool entryExists() {
         QByteArray output;
         return run(QStringLiteral("wine"), {"reg", "query", appKey}, wineEnvironment(), &output) ==
@@ -203,6 +216,11 @@ private slots:
     }
 
     void theNewerBuildReplacesTheOlderInPlace() {
+        // The member had the older build start with the sign-in, then turned that off in
+        // Startup apps: the update keeps both.
+        const QString older = registryValue("InstallLocation");
+        QVERIFY(setRegistryValue(runKey, "REG_SZ", startWithSignInOf(older)));
+        QVERIFY(setRegistryValue(approvalKey, "REG_BINARY", turnedOff));
         QCOMPARE(wine({m_installer, "/S"}), 0);
         // Exactly the deployed folder, byte for byte: nothing of the older build is left.
         QCOMPARE(installedFiles(), filesUnder(m_dist));
@@ -222,6 +240,8 @@ private slots:
                  QStringLiteral("\"%1\\uninstall.exe\"").arg(location));
         bool sized = false;
         QVERIFY(registryValue("EstimatedSize").toUInt(&sized, 16) > 10000 && sized);
+        QCOMPARE(registryValue("Velmora", runKey), startWithSignInOf(location));
+        QCOMPARE(registryValue("Velmora", approvalKey), turnedOff);
     }
 
     // Signed in, with the member's own .env naming the reference service: the card shows and
@@ -260,16 +280,25 @@ private slots:
         QVERIFY(waitFor([this] { return seeder({"close"}) != 0; }, runWait));
     }
 
+    // The start with the sign-in that named the removed copy goes with it.
     void uninstallingKeepsTheMembersOwnData() {
+        QCOMPARE(registryValue("Velmora", runKey),
+                 startWithSignInOf(registryValue("InstallLocation")));
         uninstall({});
+        QCOMPARE(registryValue("Velmora", runKey), QString());
+        QCOMPARE(registryValue("Velmora", approvalKey), QString());
         QVERIFY(QFileInfo::exists(memberFolder() + QStringLiteral("/.env")));
         QVERIFY(QFileInfo::exists(memberFolder() + QStringLiteral("/velmora.ini")));
         QVERIFY(tokenStored());
     }
 
+    // One that names another copy, an unpacked folder, is that copy's and stays.
     void uninstallingWhenAskedRemovesTheMembersDataToo() {
         QCOMPARE(wine({m_installer, "/S"}), 0);
+        const QString unpacked = startWithSignInOf("D:\\Velmora unpacked");
+        QVERIFY(setRegistryValue(runKey, "REG_SZ", unpacked));
         uninstall({"/PURGE"});
+        QCOMPARE(registryValue("Velmora", runKey), unpacked);
         QVERIFY(!QFileInfo::exists(memberFolder()));
         QVERIFY(!tokenStored());
     }

@@ -113,6 +113,10 @@ Item {
             Layout.fillHeight: true
             screen: root.screen
         }
+        AutostartSwitch {
+            Layout.fillWidth: true
+            screen: root.screen
+        }
         StopOnlineButton {
             Layout.fillWidth: true
             busy: root.screen.busy
