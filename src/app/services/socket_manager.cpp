@@ -176,7 +176,7 @@ void SocketManager::connectSocketFromEventLoop() {
     try {
         connectSocket();
     } catch (const std::exception& failure) {
-        Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
+        m_outageLog.failed(QStringLiteral("🚨 Socket Error: ") + describeFailure(failure));
     }
 }
 
@@ -221,6 +221,7 @@ void SocketManager::handleConnection() {
     if (m_connected)
         return;
     Log::debug(lcSocket(), QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
+    m_outageLog.succeeded();
     m_connected = true;
     m_onlineStatus.publish(true);
     stop(m_reconnectTimer);
@@ -242,7 +243,7 @@ void SocketManager::handleSocketError(const QString& message) {
     if (m_disposed)
         return;
     m_connecting = false;
-    Log::debug(lcSocket(), QStringLiteral("🚨 Socket Error: ") + message);
+    m_outageLog.failed(QStringLiteral("🚨 Socket Error: ") + message);
     if (!message.contains(QStringLiteral("Unauthorized"))) {
         m_connected = false;
         m_onlineStatus.publish(false);
@@ -264,7 +265,7 @@ void SocketManager::startReconnectTimer() {
     stop(m_healthCheckTimer);
     if (m_reconnectTimer && m_reconnectTimer->isActive())
         return;
-    Log::debug(lcSocket(), QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
+    m_outageLog.failed(QStringLiteral("⏳ กำลังพยายามเชื่อมต่อใหม่ใน 5 วินาที..."));
     if (!m_reconnectTimer) {
         m_reconnectTimer = Clock::instance().createTimer();
         m_reconnectTimer->setSingleShot(true);

@@ -4,6 +4,8 @@
 #include "platform/completion.h"
 #include "platform/connectivity.h"
 #include "platform/http_response.h"
+#include "platform/log.h"
+#include "platform/repeated_failure_log.h"
 #include "platform/timer.h"
 
 #include <QCoroTask>
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<Completion> m_pendingConnection;
     QMetaObject::Connection m_connectivitySubscription;
     std::unique_ptr<Timer> m_reconnectTimer;
+    // An outage's errors and its waits for the next attempt, each written once until it ends.
+    RepeatedFailureLog m_outageLog{[](const QString& line) { Log::debug(lcSocket(), line); }};
     std::unique_ptr<Timer> m_healthCheckTimer;
     // On the monotonic clock.
     std::optional<qint64> m_lastVersionCheck;

@@ -207,6 +207,46 @@ private slots:
         QCOMPARE(world.linesStartingWith(connecting), 2);
     }
 
+    // An outage of half a minute: an attempt every five seconds, but its error and its wait
+    // written once, until the link is back; the next outage is written again.
+    void anOutageWritesItsFailureOnceUntilItEnds() {
+        World world;
+        REQUIRE_SERVER(world);
+        world.storeToken(TestTokens::usable("1"));
+        const QByteArray served = "SOCKET_SERVER_URL=" + world.server.url().toEncoded() + "\n";
+        QByteArray dead;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            dead = "SOCKET_SERVER_URL=http://127.0.0.1:" + QByteArray::number(probe.serverPort()) +
+                   "/\n";
+        }
+        const auto advanceUntil = [&](const std::function<bool()>& done) {
+            for (int step = 0; step < 200 && !done(); ++step) {
+                world.clock.advance(500ms);
+                QTest::qWait(5);
+            }
+            return done();
+        };
+        const QString error = QStringLiteral("🚨 Socket Error: ");
+        DotEnv::instance().loadText(dead);
+        startDetached(world.manager->initialize(), QStringLiteral("initialize"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.linesStartingWith(error), 1, 5000);
+        for (int attempt = 2; attempt <= 7; ++attempt)
+            QVERIFY(advanceUntil([&] { return world.linesStartingWith(connecting) == attempt; }));
+        QCOMPARE(world.linesStartingWith(error), 1);
+        QCOMPARE(world.linesStartingWith(retrying), 1);
+
+        DotEnv::instance().loadText(served);
+        QVERIFY(advanceUntil([&] { return world.manager->isConnected(); }));
+        QCOMPARE(world.linesStartingWith(connectedLine), 1);
+
+        DotEnv::instance().loadText(dead);
+        QVERIFY(world.server.command({{"cmd", "disconnect"}}));
+        QVERIFY(advanceUntil([&] { return world.linesStartingWith(error) == 2; }));
+        QCOMPARE(world.linesStartingWith(retrying), 2);
+    }
+
     void takesBackASocketThatStayedUp() {
         World world;
         REQUIRE_SERVER(world);
