@@ -36,6 +36,8 @@ QString eosIdOf(const Json& user) {
     return QString::fromStdString(eosId->get<std::string>());
 }
 
+const QString unreachableText = QStringLiteral("เชื่อมต่อเซิร์ฟเวอร์ไม่ได้");
+
 // What the status line shows for a failure of an attempt: the message alone for the app's own
 // state failures, the store's notice for a store that cannot be reached (its own text is for
 // the log), the full description for everything else.
@@ -46,6 +48,9 @@ QString displayTextOf(std::exception_ptr failure) {
         return stateFailure.message();
     } catch (const StoreError&) {
         return SessionStoreNotices::of(std::current_exception());
+    } catch (const TransportError& unreachable) {
+        // The client's own words ("Connection refused") say why, for whoever helps the member.
+        return unreachableText + QStringLiteral(" (") + unreachable.message() + QLatin1Char(')');
     } catch (...) {
         return describeFailure(std::current_exception());
     }

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 #include <memory>
@@ -223,6 +224,25 @@ private slots:
         QVERIFY(card->busy());
         card->cancel();
         QTRY_VERIFY_WITH_TIMEOUT(!card->showsSignInLink(), 5000);
+    }
+
+    void aServiceThatCannotBeReachedIsSaidInThai() {
+        QByteArray closed;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            closed = "API_BASE_URL=http://127.0.0.1:" + QByteArray::number(probe.serverPort()) +
+                     "/ruvurav\n";
+        }
+        DotEnv::instance().loadText(closed);
+        const auto restore = qScopeGuard([this] { DotEnv::instance().loadText(service.dotEnv()); });
+        auto card = makeCard();
+        card->login();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->busy(), 5000);
+        QVERIFY2(card->statusText().startsWith(
+                     QString::fromUtf8("เชื่อมต่อเซิร์ฟเวอร์ไม่ได้ (ClientException: ")),
+                 qPrintable(card->statusText()));
+        QCOMPARE(card->statusColor(), red);
     }
 
     void theBoxAnnouncesOnlyItsOwnChange() {
