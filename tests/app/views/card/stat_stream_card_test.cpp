@@ -44,8 +44,7 @@ private slots:
     void startingPointsAreAnIntegerOrNone() {
         QFETCH(QByteArray, json);
         QFETCH(bool, present);
-        const auto points =
-            PlayerData::fromJson(Json::parse(json.toStdString())).shopPoints();
+        const auto points = PlayerData::fromJson(Json::parse(json.toStdString())).shopPoints();
         QCOMPARE(points, present ? std::optional<qint64>(7) : std::nullopt);
     }
 
