@@ -21,6 +21,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/.env.example
     RENAME .env)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/logo.png
     DESTINATION ${velmora_private_dir}/data/app_assets/assets)
+get_filename_component(velmora_symbol_font_dir ${VELMORA_SYMBOL_FONT} DIRECTORY)
+install(FILES ${VELMORA_DATA_DIR}/app_assets/${VELMORA_SYMBOL_FONT}
+    DESTINATION ${velmora_private_dir}/data/app_assets/${velmora_symbol_font_dir})
 
 # Relative links, so that the staged tree of a package points into itself once unpacked.
 install(CODE "
@@ -46,8 +49,9 @@ foreach(size 16 24 32 48 64 128 256)
         RENAME ${VELMORA_APP_ID}.png)
 endforeach()
 
-# The package's copyright file in Debian's machine-readable format: the app's own files, and the
-# nlohmann/json code compiled into its programs (header-only, so it ships inside them). Qt,
+# The package's copyright file in Debian's machine-readable format: the app's own files, the
+# nlohmann/json code compiled into its programs (header-only, so it ships inside them) and the
+# symbol font made of Noto's glyphs. Qt,
 # QtKeychain and QCoro are Debian's own packages that the package depends on.
 include(${PROJECT_SOURCE_DIR}/cmake/licenses.cmake)
 file(READ ${PROJECT_SOURCE_DIR}/packaging/licenses/components.json velmora_components_json)
@@ -58,6 +62,7 @@ foreach(index ${velmora_linux_components})
     string(APPEND velmora_used " ${it_name} ${it_version} (${it_license}): ${it_source}\n")
 endforeach()
 velmora_debian_license_text(/usr/share/doc/nlohmann-json3-dev/copyright Expat velmora_expat)
+velmora_debian_license_text(/usr/share/doc/fonts-noto-core/copyright OFL-1.1 velmora_ofl)
 set(debian_copyright ${CMAKE_BINARY_DIR}/packaging/copyright)
 file(WRITE ${debian_copyright} "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
@@ -77,8 +82,16 @@ Copyright: ${VELMORA_COPYRIGHT_YEAR} ${VELMORA_COMPANY}
 License: LicenseRef-proprietary and Expat
 Comment: nlohmann/json is compiled into the programs and libraries.
 
+Files: lib/velmora/data/app_assets/fonts/*
+Copyright: 2016-2018 Google LLC
+ 2017 Google Inc.
+License: OFL-1.1
+Comment: Glyphs of Noto Sans Symbols, Noto Sans Symbols 2 and Noto Sans Math (Debian's
+ fonts-noto-core), merged into the font Velmora Symbols.
+
 License: LicenseRef-proprietary
  All rights reserved.
 
-${velmora_expat}")
+${velmora_expat}
+${velmora_ofl}")
 install(FILES ${debian_copyright} DESTINATION share/doc/velmora)

@@ -33,10 +33,10 @@ set(velmora_qml_modules
 )
 list(JOIN velmora_qml_modules ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Wayland sessions draw natively with Qt's Wayland plug-in (X11 otherwise); the card's texts are
-# Thai, and several of its symbols (the clocks, the gamepad, the info marks) are only in Noto's
-# symbol faces: a minimal Debian 12 shows them as boxes. A Secret Service keeps the member's
-# token: GNOME's keyring, or the desktop's own.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-thai-tlwg, fonts-noto-core")
+# Thai; its symbols come with the app, but the 🎉 of its messages is a colour emoji, which only an
+# emoji font draws (a minimal Debian 12 shows a box). A Secret Service keeps the member's token:
+# GNOME's keyring, or the desktop's own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-thai-tlwg, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 
 include(CPack)

@@ -14,6 +14,7 @@
 #include "shell/card_notification_wiring.h"
 #include "shell/my_app.h"
 #include "shell/start_up.h"
+#include "shell/symbol_font.h"
 #include "shell/tray_controller.h"
 #include "views/view_modules.h"
 
@@ -185,6 +186,8 @@ extern "C" Q_DECL_EXPORT void velmora_app_main(AppContext* context) {
     installPlatformServices(context->services());
     // Wayland desktops match the window to its menu entry, and so to its name and icon, by this.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // Before the style and the views take the application font.
+    SymbolFont::install(context->assetDirectory());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useViewModules(context->qmlEngine());
     startDetached(startApp(context, startCompilingRootView(*context)), QStringLiteral("Start-up"),

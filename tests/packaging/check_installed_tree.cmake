@@ -1,7 +1,7 @@
 # IN_LIST, for the scripts that include this without a minimum version of their own.
 cmake_policy(SET CMP0057 NEW)
 # check_installed_tree(<prefix>): fails the test unless <prefix> holds the installed app as its
-# install rules lay it out. Needs SOURCE_DIR and APP_ID.
+# install rules lay it out. Needs SOURCE_DIR, APP_ID and SYMBOL_FONT.
 
 # The value of the little-endian number of `bytes` bytes at byte `offset` of a hex string.
 function(read_little_endian hex offset bytes out)
@@ -82,6 +82,11 @@ function(check_copyright file)
     if(NOT text MATCHES "Niels Lohmann" OR NOT "Expat" IN_LIST texts)
         message(FATAL_ERROR "${file} does not name nlohmann/json and its licence")
     endif()
+    # So is the symbol font made of Noto's glyphs.
+    if(NOT text MATCHES "\nFiles: lib/velmora/data/app_assets/fonts/\\*\n" OR
+       NOT "OFL-1.1" IN_LIST texts)
+        message(FATAL_ERROR "${file} does not name the symbol font and its licence")
+    endif()
 endfunction()
 
 function(check_installed_tree prefix)
@@ -89,7 +94,7 @@ function(check_installed_tree prefix)
     foreach(part velmora velmora-session libvelmora_engine.so libvelmora_connectivity_plugin.so
             libvelmora_screen_info_plugin.so libvelmora_url_launcher_plugin.so
             libvelmora_window_manager_plugin.so libvelmora_tray_plugin.so data/app.so data/app_assets/.env
-            data/app_assets/assets/logo.png)
+            data/app_assets/assets/logo.png data/app_assets/${SYMBOL_FONT})
         if(NOT EXISTS ${private}/${part})
             message(FATAL_ERROR "The installed tree lacks lib/velmora/${part}")
         endif()
@@ -111,7 +116,7 @@ function(check_installed_tree prefix)
     # may point into the build tree.
     file(GLOB_RECURSE binaries ${private}/*)
     foreach(binary ${binaries})
-        if(binary MATCHES "\\.env$|\\.png$")
+        if(binary MATCHES "\\.env$|\\.png$|\\.ttf$")
             continue()
         endif()
         file(READ_ELF ${binary} RUNPATH runpath RPATH rpath)

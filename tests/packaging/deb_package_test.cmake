@@ -35,9 +35,9 @@ foreach(dependency qml6-module-qtquick qml6-module-qtquick-controls
         message(FATAL_ERROR "The package does not depend on ${dependency}: ${depends}")
     endif()
 endforeach()
-# The fonts that hold the views' Thai texts and symbols.
+# The fonts that hold the views' Thai texts and the colour emoji of the card's messages.
 field(Recommends recommends)
-foreach(font fonts-thai-tlwg fonts-noto-core)
+foreach(font fonts-thai-tlwg fonts-noto-color-emoji)
     if(NOT recommends MATCHES "(^|, )${font}(,|$)")
         message(FATAL_ERROR "The package does not recommend ${font}: ${recommends}")
     endif()

@@ -208,7 +208,8 @@ private slots:
             QVERIFY(!entry.value("license").toString().isEmpty());
             QVERIFY(entry.value("source").toString().startsWith("https://"));
         }
-        QCOMPARE(names, QStringList({"Qt", "QtKeychain", "QCoro", "nlohmann/json"}));
+        QCOMPARE(names, QStringList({"Qt", "QtKeychain", "QCoro", "nlohmann/json",
+                                     "Noto Sans Symbols, Symbols 2 and Math"}));
         QVERIFY(screen.view->item("aboutLicenceTexts")
                     ->property("text")
                     .toString()

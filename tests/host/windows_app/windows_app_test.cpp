@@ -1,5 +1,6 @@
 #include "support/drawn_window.h"
 #include "support/file_tree.h"
+#include "support/glyph_ink.h"
 #include "support/reference_service.h"
 
 #include <QDateTime>
@@ -36,8 +37,9 @@ Json sessionsOf(const Json& state, const QString& eosId) {
 
 // The deployed Windows folder (VELMORA_WINDOWS_DIST) run under Wine against a reference service,
 // as it ships: signed out it shows the sign-in card; signed in through the Windows credential
-// store it shows the card and keeps the card session alive; a close ends it, whichever backend
-// draws; a backend that cannot draw gives way to the software renderer, for good.
+// store it shows the card, its symbols from the shipped font, and keeps the card session alive;
+// a close ends it, whichever backend draws; a backend that cannot draw gives way to the software
+// renderer, for good.
 // scripts/with-wine provides Wine and the display.
 class WindowsAppTest : public QObject {
     Q_OBJECT
@@ -138,6 +140,36 @@ class WindowsAppTest : public QObject {
         if (seeder({QStringLiteral("window")}, &output) != 0)
             return {};
         return QString::fromUtf8(output).trimmed();
+    }
+
+    // The stop button's ⏻, which none of Wine's fonts has, has the shape of the shipped font's.
+    void expectTheShippedPowerSymbol(const QImage& screen) {
+        const QColor red(0xEF, 0x44, 0x44); // Theme.red500
+        // The button: the rows mostly of its red, as far as the red goes in them.
+        QRect button;
+        for (int y = 0; y < screen.height(); ++y) {
+            int count = 0;
+            int left = -1;
+            int right = -1;
+            for (int x = 0; x < screen.width(); ++x)
+                if (screen.pixel(x, y) == red.rgb()) {
+                    ++count;
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            if (count > 200)
+                button |= QRect(left, y, right - left + 1, 1);
+        }
+        QVERIFY2(!button.isEmpty(), "no stop button on the screen");
+        // Inside its rounded corners.
+        const GlyphInk shown = GlyphInk::firstIn(screen, button.adjusted(10, 0, -10, 0), red);
+        const GlyphInk shipped =
+            GlyphInk::drawn(folder() + QStringLiteral("/data/app_assets/" VELMORA_SYMBOL_FONT),
+                            U'⏻', 15, Qt::white, red);
+        QVERIFY(!shipped.isEmpty());
+        // Wine's rasteriser puts a pixel here and there otherwise than FreeType's; a box, or
+        // another font's glyph, is far from either.
+        QVERIFY2(shown.likeness(shipped) > 0.6, qPrintable(shown.comparedWith(shipped)));
     }
 
     void expectSecondInstanceToExit(const QProcess& app) {
@@ -247,7 +279,9 @@ private slots:
         for (const qint64 gap : gaps)
             QVERIFY2(gap >= 8500 && gap <= 11500, qPrintable(QString::number(gap)));
 
-        QVERIFY(showsADrawnWindow(screenshot(QStringLiteral("windows-card.png"))));
+        const QImage card = screenshot(QStringLiteral("windows-card.png"));
+        QVERIFY(showsADrawnWindow(card));
+        expectTheShippedPowerSymbol(card);
         // The first run's record of its process is still there: the guard replaces it.
         expectSecondInstanceToExit(*app);
         closeAndExpectExitCodeZero(*app);

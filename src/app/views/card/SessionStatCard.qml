@@ -55,9 +55,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             text: root.clock.sessionText
             color: Theme.slate900
-            font.family: "monospace"
-            font.pixelSize: 17
-            font.bold: true
+            font: Fonts.monospace(17, true)
         }
         Label {
             objectName: "nextClaimText"

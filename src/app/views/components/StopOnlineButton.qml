@@ -34,6 +34,7 @@ Button {
                 color: "white"
             }
             Label {
+                objectName: "stopOnlineText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.busy ? root.text : "⏻  " + root.text
                 color: "white"

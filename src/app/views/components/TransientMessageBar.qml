@@ -22,6 +22,7 @@ Rectangle {
         anchors.rightMargin: 14
         spacing: 8
         Label {
+            objectName: "transientMessageCheckMark"
             visible: root.messages !== null && root.messages.checkMark
             text: "✔"
             color: "white"

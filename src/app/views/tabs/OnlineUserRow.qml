@@ -62,9 +62,7 @@ Rectangle {
             objectName: "elapsed"
             text: root.elapsed
             color: root.accentColor
-            font.family: "monospace"
-            font.pixelSize: 14
-            font.bold: true
+            font: Fonts.monospace(14, true)
         }
     }
 }

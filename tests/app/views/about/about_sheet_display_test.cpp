@@ -20,9 +20,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("windows") << "windows"
                                  << QStringList{"Qt", "QtKeychain", "QCoro", "nlohmann/json",
+                                                "Noto Sans Symbols, Symbols 2 and Math",
                                                 "MinGW-w64 runtime"};
         QTest::newRow("linux") << "linux"
-                               << QStringList{"Qt", "QtKeychain", "QCoro", "nlohmann/json"};
+                               << QStringList{"Qt", "QtKeychain", "QCoro", "nlohmann/json",
+                                              "Noto Sans Symbols, Symbols 2 and Math"};
         QTest::newRow("other") << "android" << QStringList{};
     }
     void eachPlatformListsWhatItShips() {
