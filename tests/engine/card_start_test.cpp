@@ -1,15 +1,6 @@
-#include "platform/failure.h"
-#include "services/eos_service.h"
-#include "session/auth_session.h"
-#include "support/file_tree.h"
-#include "support/reference_service.h"
-#include "support/run_task.h"
+#include "copied_app.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,68 +13,18 @@ constexpr int startWait = 20000;
 class CardStartTest : public QObject {
     Q_OBJECT
 
-    // The stores of this test and of the app it starts; set before any store is
-    // used.
-    QTemporaryDir m_home;
-    bool m_homeSet = [this] {
-        return qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath("config").toUtf8());
-    }();
-    QTemporaryDir m_work;
-    std::unique_ptr<ReferenceService> m_service;
-
-    QString tree() const { return m_work.filePath("moved/tree"); }
+    CopiedApp m_app;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(m_homeSet);
-        m_service = std::make_unique<ReferenceService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
-
-        const QString notCopied =
-            copyBuiltApp(QStringLiteral(VELMORA_TREE_DIR), tree(), m_service->dotEnv());
-        QVERIFY2(notCopied.isEmpty(), qPrintable(notCopied));
-        QVERIFY(
-            QFile::copy(QStringLiteral(CARD_START_HOST), QDir(tree()).filePath("card_start_host")));
-    }
+    void initTestCase() { QVERIFY2(m_app.errorText().isEmpty(), qPrintable(m_app.errorText())); }
 
     void aRememberedMemberGetsTheirCardStarted() {
-        const QString eosId = ReferenceService::somchaiEosId;
-        try {
-            runTask(AuthSession::save(m_service->issueToken(ReferenceService::somchaiDiscordId),
-                                      {{"id", ReferenceService::somchaiDiscordId.toStdString()},
-                                       {"username", "somchai"},
-                                       {"eos_id", eosId.toStdString()}},
-                                      true));
-        } catch (const std::exception& failure) {
-            QFAIL(qPrintable("The system keychain cannot be reached, and the app "
-                             "keeps its session only "
-                             "there. Run the tests inside a D-Bus session with an "
-                             "unlocked keyring, as "
-                             "scripts/test does. The failure: " +
-                             describeFailure(failure)));
-        }
-        runTask(EosService::saveEosId(eosId));
-        runTask(EosService::savePlayerName(QStringLiteral("somchai")));
+        const QString notStored = m_app.rememberSomchai();
+        QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
 
-        QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        QProcess host;
-        host.setProcessEnvironment(environment);
-        host.setWorkingDirectory(m_work.path());
-        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        host.start(QDir(tree()).filePath("card_start_host"));
-        QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
-
-        QByteArray output;
-        const auto readOutput = [&] {
-            host.waitForReadyRead(50);
-            output += host.readAllStandardOutput();
-            return output;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(readOutput().contains("FIRST_FRAME\n"), startWait);
+        CopiedAppProcess host(m_app);
+        QVERIFY2(host.hasStarted(), qPrintable(host.process().errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(host.hasWritten("FIRST_FRAME"), startWait);
 
         // The service holds a card session for the member once the app has started
         // it; the probe takes it away when it finds it, so it runs until it has
@@ -91,16 +32,14 @@ private slots:
         int sessionsFound = 0;
         for (QDeadlineTimer deadline(startWait); !sessionsFound && !deadline.hasExpired();) {
             QTest::qWait(100);
-            sessionsFound = m_service->admin("/sessions/drop", {{"eosId", eosId.toStdString()}})
+            sessionsFound = m_app.service()
+                                .admin("/sessions/drop",
+                                       {{"eosId", ReferenceService::somchaiEosId.toStdString()}})
                                 .value("sessionsDropped", 0);
         }
         QVERIFY2(sessionsFound > 0, "The app did not start the member's card session");
-        QCOMPARE(host.state(), QProcess::Running);
-        readOutput();
-        QVERIFY2(!output.contains("EXIT="), output.constData());
-
-        host.terminate();
-        QVERIFY(host.waitForFinished(5000));
+        QVERIFY(host.isRunning());
+        QVERIFY2(host.lastLineStartingWith("EXIT=").isEmpty(), host.output().constData());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/plugins/tray/tray_plugin.h"
 #include "engine_under_test.h"
 #include "platform/tray_icon.h"
+#include "support/panel_host.h"
 #include "support/private_session_bus.h"
 #include "support/recording_notifications.h"
 #include "support/recording_status_notifier_watcher.h"
@@ -11,18 +12,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
-#include <QEventLoop>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
-const QString itemPath = QStringLiteral("/StatusNotifierItem");
-const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+using Pixmap = PanelHost::Pixmap;
+using MenuEntry = PanelHost::MenuEntry;
 const QRgb topColour = qRgb(0x12, 0x34, 0x56);
 const QRgb bottomColour = qRgb(0xab, 0xcd, 0xef);
 
@@ -35,48 +32,6 @@ public:
     QStringList triggered;
 };
 
-struct Pixmap {
-    int width = 0;
-    int height = 0;
-    QByteArray argb;
-};
-
-// Read by hand from the bus's own types, not with the plug-in's.
-QList<Pixmap> pixmapsOf(const QDBusArgument& argument) {
-    QList<Pixmap> pixmaps;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        Pixmap pixmap;
-        argument.beginStructure();
-        argument >> pixmap.width >> pixmap.height >> pixmap.argb;
-        argument.endStructure();
-        pixmaps.append(pixmap);
-    }
-    argument.endArray();
-    return pixmaps;
-}
-
-struct MenuEntry {
-    int id = 0;
-    QVariantMap properties;
-    QList<MenuEntry> children;
-};
-
-MenuEntry menuEntryOf(const QDBusArgument& argument) {
-    MenuEntry entry;
-    argument.beginStructure();
-    argument >> entry.id >> entry.properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        entry.children.append(menuEntryOf(child.variant().value<QDBusArgument>()));
-    }
-    argument.endArray();
-    argument.endStructure();
-    return entry;
-}
-
 QByteArray bytes(std::initializer_list<int> values) {
     QByteArray result;
     for (const int value : values)
@@ -84,88 +39,6 @@ QByteArray bytes(std::initializer_list<int> values) {
     return result;
 }
 
-// A panel's host on a connection of its own: it registers with the watcher, reads and calls the
-// item and its menu over the bus and hears their signals, as a desktop's does.
-class PanelHost : public QObject {
-    Q_OBJECT
-public:
-    PanelHost() {
-        static int count = 0;
-        ++count;
-        m_connectionName = QStringLiteral("velmora-panel-host-%1").arg(count);
-        m_serviceName = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(count);
-        m_bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName));
-        m_bus->registerService(m_serviceName);
-        m_bus->connect({}, itemPath, itemInterface, QStringLiteral("NewStatus"), this,
-                       SLOT(newStatus(QString)));
-        m_bus->connect({}, itemPath, itemInterface, QStringLiteral("NewIcon"), this,
-                       SLOT(newIcon()));
-        m_bus->connect({}, itemPath, itemInterface, QStringLiteral("NewToolTip"), this,
-                       SLOT(newToolTip()));
-        m_bus->connect({}, {}, menuInterface, QStringLiteral("LayoutUpdated"), this,
-                       SLOT(layoutUpdated(uint, int)));
-        // Once the bus answers, it has every match above.
-        call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
-    }
-    ~PanelHost() override {
-        m_bus.reset();
-        QDBusConnection::disconnectFromBus(m_connectionName);
-    }
-
-    bool registerWithWatcher() {
-        return call(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                    QStringLiteral("/StatusNotifierWatcher"),
-                    QStringLiteral("org.kde.StatusNotifierWatcher"),
-                    QStringLiteral("RegisterStatusNotifierHost"), {m_serviceName})
-                   .type() == QDBusMessage::ReplyMessage;
-    }
-
-    // Waits for the answer in the loop, which the item's side needs to answer at all.
-    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(m_bus->asyncCall(message, 5000));
-        QEventLoop loop;
-        connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
-        return watcher.reply();
-    }
-
-    QVariant property(const QString& service, const QString& path, const QString& interface,
-                      const QString& name) {
-        const QDBusMessage reply =
-            call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("Get"), {interface, name});
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().constFirst().value<QDBusVariant>().variant();
-    }
-    QVariant itemProperty(const QString& service, const QString& name) {
-        return property(service, itemPath, itemInterface, name);
-    }
-
-    QStringList statuses;
-    int newIcons = 0;
-    int newToolTips = 0;
-    QList<uint> layoutRevisions;
-
-private slots:
-    void newStatus(const QString& status) { statuses.append(status); }
-    void newIcon() { ++newIcons; }
-    void newToolTip() { ++newToolTips; }
-    void layoutUpdated(uint revision, int) { layoutRevisions.append(revision); }
-
-private:
-    QString m_connectionName;
-    QString m_serviceName;
-    std::unique_ptr<QDBusConnection> m_bus;
-};
 } // namespace
 
 // The Linux tray icon over a session bus of the test's own, with a panel's watcher and host on
@@ -330,12 +203,13 @@ private slots:
             QCOMPARE(host.itemProperty(service, name), expected);
         const auto menu =
             host.itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>();
-        QCOMPARE(host.property(service, menu.path(), menuInterface, QStringLiteral("Version")),
+        QCOMPARE(host.property(service, menu.path(), PanelHost::menuInterface,
+                               QStringLiteral("Version")),
                  QVariant(3u));
 
         // The panel's sizes, each a square of ARGB pixels in network byte order: the image's
         // top row in the first pixels, its bottom row in the last.
-        const QList<Pixmap> pixmaps = pixmapsOf(
+        const QList<Pixmap> pixmaps = PanelHost::pixmapsOf(
             host.itemProperty(service, QStringLiteral("IconPixmap")).value<QDBusArgument>());
         QList<int> sizes;
         for (const Pixmap& pixmap : pixmaps) {
@@ -347,24 +221,14 @@ private slots:
         }
         QCOMPARE(sizes, (QList<int>{16, 22, 32, 48, 64}));
 
-        const auto toolTip = [&] {
-            const QDBusArgument argument =
-                host.itemProperty(service, QStringLiteral("ToolTip")).value<QDBusArgument>();
-            QString iconName, title, text;
-            argument.beginStructure();
-            argument >> iconName;
-            pixmapsOf(argument);
-            argument >> title >> text;
-            argument.endStructure();
-            return QStringList{title, text};
-        };
-        QCOMPARE(toolTip(),
+        QCOMPARE(host.toolTip(service),
                  (QStringList{QStringLiteral("Velmora"), QStringLiteral("ออนไลน์ · 12,506 พ้อย")}));
 
         // Changes are announced.
         m_icon->setToolTip(QStringLiteral("ในเกม"));
         QTRY_COMPARE_WITH_TIMEOUT(host.newToolTips, 1, 5000);
-        QCOMPARE(toolTip(), (QStringList{QStringLiteral("Velmora"), QStringLiteral("ในเกม")}));
+        QCOMPARE(host.toolTip(service),
+                 (QStringList{QStringLiteral("Velmora"), QStringLiteral("ในเกม")}));
         m_icon->setIcon(imageFile());
         QTRY_COMPARE_WITH_TIMEOUT(host.newIcons, 1, 5000);
     }
@@ -376,8 +240,9 @@ private slots:
         m_icon->setVisible(true);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.items().size(), 1, 5000);
 
-        const QDBusMessage reply = host.call(registeredService(watcher), itemPath, itemInterface,
-                                             QStringLiteral("Activate"), {10, 20});
+        const QDBusMessage reply =
+            host.call(registeredService(watcher), PanelHost::itemPath, PanelHost::itemInterface,
+                      QStringLiteral("Activate"), {10, 20});
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(m_listener.activations, 1, 5000);
         QVERIFY(m_listener.triggered.isEmpty());
@@ -390,57 +255,37 @@ private slots:
         m_icon->setVisible(true);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.items().size(), 1, 5000);
         const QString service = registeredService(watcher);
-        const QString menu =
-            host.itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
-        const auto layout = [&](uint* revision) {
-            const QDBusMessage reply = host.call(
-                service, menu, menuInterface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
-                return MenuEntry{-1, {}, {}};
-            *revision = reply.arguments()[0].toUInt();
-            return menuEntryOf(reply.arguments()[1].value<QDBusArgument>());
-        };
-        const auto click = [&](int id) {
-            return host.call(
-                service, menu, menuInterface, QStringLiteral("Event"),
-                {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-        };
-
         m_icon->setMenu({{QStringLiteral("card"), QStringLiteral("เปิด_การ์ด"), true},
                          {QStringLiteral("stop"), QStringLiteral("หยุดออนไลน์"), false},
                          {QStringLiteral("quit"), QStringLiteral("ออก"), true}});
         QTRY_COMPARE_WITH_TIMEOUT(host.layoutRevisions.size(), 1, 5000);
         uint revision = 0;
-        const MenuEntry root = layout(&revision);
+        const MenuEntry root = host.menu(service, &revision);
         QCOMPARE(root.id, 0);
         QCOMPARE(revision, host.layoutRevisions.last());
-        QStringList labels;
-        QList<bool> enabled;
-        for (const MenuEntry& entry : root.children) {
-            labels.append(entry.properties.value(QStringLiteral("label")).toString());
-            enabled.append(entry.properties.value(QStringLiteral("enabled"), true).toBool());
-        }
         // An underscore of the text is doubled, or it would mark an access key.
-        QCOMPARE(labels, (QStringList{QStringLiteral("เปิด__การ์ด"), QStringLiteral("หยุดออนไลน์"),
-                                      QStringLiteral("ออก")}));
-        QCOMPARE(enabled, (QList<bool>{true, false, true}));
+        QCOMPARE(root.childLabels(),
+                 (QStringList{QStringLiteral("เปิด__การ์ด"), QStringLiteral("หยุดออนไลน์"),
+                              QStringLiteral("ออก")}));
+        QCOMPARE(root.childrenEnabled(), (QList<bool>{true, false, true}));
 
-        QCOMPARE(click(root.children[0].id).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(host.clickMenuEntry(service, root.children[0].id).type(),
+                 QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(m_listener.triggered, QStringList{QStringLiteral("card")}, 5000);
         // Disabled: nothing, as below.
-        click(root.children[1].id);
+        host.clickMenuEntry(service, root.children[1].id);
 
         m_icon->setMenu({{QStringLiteral("quit"), QStringLiteral("ออก"), true}});
         QTRY_COMPARE_WITH_TIMEOUT(host.layoutRevisions.size(), 2, 5000);
         uint newRevision = 0;
-        const MenuEntry newRoot = layout(&newRevision);
+        const MenuEntry newRoot = host.menu(service, &newRevision);
         QVERIFY(newRevision > revision);
-        QCOMPARE(newRoot.children.size(), 1);
-        QCOMPARE(newRoot.children[0].properties.value(QStringLiteral("label")).toString(),
-                 QStringLiteral("ออก"));
+        QCOMPARE(newRoot.childLabels(), QStringList{QStringLiteral("ออก")});
         // A click on an entry of the menu before names no entry of this one.
-        QCOMPARE(click(root.children[0].id).type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(click(newRoot.children[0].id).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(host.clickMenuEntry(service, root.children[0].id).type(),
+                 QDBusMessage::ErrorMessage);
+        QCOMPARE(host.clickMenuEntry(service, newRoot.children[0].id).type(),
+                 QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(m_listener.triggered.size(), 2, 5000);
         QCOMPARE(m_listener.triggered,
                  (QStringList{QStringLiteral("card"), QStringLiteral("quit")}));

@@ -135,9 +135,10 @@ private slots:
             SocketManager::instance().onlineUserShopPointsStream().publish(12600);
             QTRY_COMPARE(trayIcon.toolTip, QString::fromUtf8("ออนไลน์ · 12,600 พ้อย"));
             // A heartbeat's record that still says what it said before does not undo it.
+            const qsizetype checks = m_card.api->requestsTo("/ruvurav/checkeosid").size();
             m_card.clock.advance(10s);
-            QTRY_COMPARE_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/checkeosid").size(), 3,
-                                      networkWait);
+            QTRY_VERIFY_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/checkeosid").size() > checks,
+                                     networkWait);
             QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
             QCOMPARE(trayIcon.toolTip, QString::fromUtf8("ออนไลน์ · 12,600 พ้อย"));
 
