@@ -21,13 +21,14 @@ class Database {
     this.statements = new Set();
     try {
       this.pragma('locking_mode = EXCLUSIVE');
-      // As better-sqlite3 kept its write-ahead log: a commit survives a killed process, and only a
-      // checkpoint waits for the disk.
+      // The write-ahead log's usual setting, better-sqlite3's too: a commit survives a killed
+      // process, and only checkpoints wait for the disk.
       this.pragma('synchronous = NORMAL');
       // The first read, which takes the lock.
       this.pragma('journal_mode = WAL');
     } catch (err) {
-      this.close();
+      // Another service's lock stays, and so does its owner file.
+      this.db.close();
       throw err;
     }
     fs.writeFileSync(ownerFile(file), `${process.pid}\n`, { mode: 0o600 });
