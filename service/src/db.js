@@ -1,7 +1,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const Database = require('better-sqlite3');
+const { Database } = require('./sqlite');
 
 // Schema versions, applied in order; PRAGMA user_version records how far a data
 // directory has come, so an older database is brought forward at start.
@@ -97,7 +97,6 @@ const DEFAULT_SETTINGS = {
 function openDatabase(dataDir, clock) {
   fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
   const db = new Database(path.join(dataDir, 'velmora.sqlite'));
-  db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
   migrate(db);
   const seeded = db.prepare('SELECT COUNT(*) AS n FROM accounts').get().n > 0;

@@ -5,6 +5,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
+const { once } = require('node:events');
 
 // Starts the real entry point as a child on PORT=0 and reads its KEY=value lines.
 function launch(dataDir) {
@@ -14,6 +15,8 @@ function launch(dataDir) {
   });
   return new Promise((resolve, reject) => {
     let out = '';
+    let err = '';
+    child.stderr.on('data', (chunk) => { err += chunk; });
     const timer = setTimeout(() => { child.kill(); reject(new Error(`no READY line: ${out}`)); }, 10000);
     child.stdout.on('data', (chunk) => {
       out += chunk;
@@ -23,7 +26,7 @@ function launch(dataDir) {
         resolve({ child, lines, out });
       }
     });
-    child.once('exit', (code) => { clearTimeout(timer); reject(new Error(`exited ${code}: ${out}`)); });
+    child.once('exit', (code) => { clearTimeout(timer); reject(new Error(`exited ${code}: ${out}${err}`)); });
   });
 }
 
@@ -68,6 +71,36 @@ test('start-up prints machine-readable addresses; a restart keeps secrets and da
     })).json();
     assert.equal(history.code, 200, 'a token from before the restart is still accepted');
     assert.equal(history.data.length, 5, 'the demo data is seeded once');
+    await stop(second.child);
+  } finally {
+    for (const c of children) if (c.exitCode === null && c.signalCode === null) c.kill('SIGKILL');
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+});
+
+test('a service killed outright leaves its data to the next start; a running one keeps its data folder to itself', async () => {
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-start-'));
+  const children = [];
+  const admin = (lines, route, body) => fetch(`${lines.ADMIN_URL}${route}`, {
+    method: body === undefined ? 'GET' : 'POST',
+    headers: { 'X-Admin-Token': fs.readFileSync(lines.ADMIN_TOKEN_FILE, 'utf8').trim(), 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  }).then((res) => res.json());
+  try {
+    const first = await launch(dataDir);
+    children.push(first.child);
+    const added = await admin(first.lines, '/boxes', { eosId: '0002a1b2c3d4e5f60718293a4b5c6d01', boxnumid: 901, boxname: 'กล่องทดสอบ', count: 2 });
+    assert.equal(added.code, 200);
+
+    const refusal = await launch(dataDir).then(({ child }) => { children.push(child); return null; }, (err) => err);
+    assert.match(String(refusal?.message), /exited 1: .*in use by process/s, 'a second service on the same data folder is refused');
+
+    first.child.kill('SIGKILL');
+    await once(first.child, 'exit');
+    const second = await launch(dataDir);
+    children.push(second.child);
+    const state = await admin(second.lines, '/state');
+    assert.deepEqual(state.data.boxes.filter((b) => b.boxnumid === 901).map((b) => b.count), [2]);
     await stop(second.child);
   } finally {
     for (const c of children) if (c.exitCode === null && c.signalCode === null) c.kill('SIGKILL');
