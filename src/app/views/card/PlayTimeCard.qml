@@ -19,10 +19,15 @@ Rectangle {
     color: "white"
     border.color: Theme.slate200
 
-    MouseArea {
+    TapArea {
         objectName: root.objectName + "TapArea"
         anchors.fill: parent
-        onClicked: root.toggled()
+        ringRadius: root.radius + 3
+        Accessible.name: "สะสมเวลาออนไลน์ " + root.clock.totalText
+        Accessible.description: "แสดงหรือซ่อนเวลาในเกมและเวลาการ์ด"
+        Accessible.checkable: true
+        Accessible.checked: root.expanded
+        onActivated: root.toggled()
     }
 
     ColumnLayout {

@@ -7,11 +7,14 @@ import Velmora.Views.Components
 Button {
     id: root
     objectName: "stopOnlineButton"
+    FocusRing { shown: root.visualFocus }
 
     property bool busy: false
 
     text: root.busy ? "กำลังหยุดออนไลน์..." : "หยุดออนไลน์"
     enabled: !root.busy
+    // Its own label draws the text with a symbol, so the name is given here.
+    Accessible.name: root.text
     background: Rectangle {
         implicitHeight: 44
         radius: 8
