@@ -76,7 +76,7 @@ Dialog {
                 objectName: "inGameNoticeAcknowledgeBackground"
                 implicitHeight: 42
                 radius: 8
-                color: acknowledge.down ? Theme.red600 : Theme.red500
+                color: acknowledge.down ? Theme.red700 : Theme.red600
             }
             contentItem: Label {
                 text: acknowledge.text

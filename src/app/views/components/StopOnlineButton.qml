@@ -18,7 +18,7 @@ Button {
     background: Rectangle {
         implicitHeight: 44
         radius: 8
-        color: root.down ? Theme.red600 : Theme.red500
+        color: root.down ? Theme.red700 : Theme.red600
         opacity: root.enabled ? 1 : 0.5
     }
     contentItem: Item {

@@ -53,7 +53,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true }
+            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true; Accessible.ignored: true }
             Label {
                 text: "Decay สิ่งก่อสร้าง"
                 font.pixelSize: 13
@@ -90,6 +90,7 @@ Rectangle {
             Label {
                 objectName: "decayArrow"
                 text: root.model.expanded ? "▲" : "▼"
+                Accessible.ignored: true
                 color: Theme.green700
                 font.pixelSize: 10
             }

@@ -99,7 +99,7 @@ BottomSheet {
             Layout.topMargin: 4
             text: root.details.note
             font.pixelSize: 11
-            color: Theme.slate400
+            color: Theme.slate500
             wrapMode: Text.Wrap
         }
     }

@@ -42,7 +42,7 @@ TabButton {
             opacity: root.selected ? 1 : 0
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Theme.sky600 }
+                GradientStop { position: 0; color: Theme.sky700 }
                 GradientStop { position: 1; color: Theme.blue600 }
             }
             Behavior on opacity {
