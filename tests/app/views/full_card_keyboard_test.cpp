@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 
 namespace {
@@ -218,6 +220,19 @@ private slots:
         press(*view, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!find(*view, "decayDetailsSheetBody"), networkWait);
         QCOMPARE(focusedName(*view), QString("decayInfoButton"));
+    }
+
+    // The ring is the view's own border, so the software scene graph draws it too.
+    void theFocusedTileShowsARing() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        auto screen = m_card.openCard(QString::fromUtf8("สมชาย"));
+        WAIT_FOR_CARD(*screen);
+        auto view = showCard(*screen);
+        QQuickItem* tile = find(*view, "pointsStatCardTapArea");
+        const QPoint edge = tile->mapToScene(QPointF(-2, tile->height() / 2)).toPoint();
+        QVERIFY(view->window().grabWindow().pixelColor(edge) != QColor("#1D4ED8"));
+        QVERIFY(tabTo(*view, "pointsStatCardTapArea"));
+        QTRY_COMPARE(view->window().grabWindow().pixelColor(edge), QColor("#1D4ED8"));
     }
 
     void playTimeAndTabsAnswerReturnAndSpace() {
