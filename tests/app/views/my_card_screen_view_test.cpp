@@ -388,10 +388,11 @@ private slots:
         QVERIFY(screen.view->item("inGameNoticeSymbol")->property("visible").toBool());
         QCOMPARE(screen.view->item("inGameNoticeSymbol")->property("color").value<QColor>(),
                  QColor("#EF4444"));
+        // The button is a shade darker than the symbol, so that its white text reads 4.5:1.
         QCOMPARE(screen.view->item("inGameNoticeAcknowledgeBackground")
                      ->property("color")
                      .value<QColor>(),
-                 QColor("#EF4444"));
+                 QColor("#DC2626"));
         if (!tapOutside) {
             QTest::qWait(300); // the dialog's entrance
             screen.view->screenshot("card_screen_in_game_notice");

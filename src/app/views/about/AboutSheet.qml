@@ -24,13 +24,14 @@ Dialog {
     // A plain card: the style's elevation shadow does not draw on every platform.
     background: Rectangle { color: "white"; radius: 14; border.color: Theme.slate200 }
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "เกี่ยวกับ Velmora"
-
     AboutSheetState { id: about }
 
+    // A popup is no item to attach a name to; its content speaks for it.
     contentItem: ColumnLayout {
+        objectName: "aboutBody"
         spacing: 10
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "เกี่ยวกับ Velmora"
         Label {
             objectName: "aboutTitle"
             Layout.fillWidth: true
@@ -125,6 +126,7 @@ Dialog {
         Button {
             id: closeButton
             objectName: "aboutClose"
+            FocusRing { shown: closeButton.visualFocus }
             Layout.fillWidth: true
             text: "ปิด"
             Accessible.name: "ปิดหน้าเกี่ยวกับ"

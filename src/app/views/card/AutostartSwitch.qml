@@ -9,6 +9,7 @@ import Velmora.Views.Components
 Switch {
     id: root
     objectName: "autostartSwitch"
+    FocusRing { shown: root.visualFocus }
 
     property CardScreen screen: null
 

@@ -86,6 +86,7 @@ Item {
                 symbol: "★"
                 accent: Theme.amber600
                 showsHistory: true
+                actionDescription: "เปิดประวัติการได้รับพ้อย"
                 model: CardViewModels.pointsCard(root.screen, pointsCard)
                 onTapped: {
                     // A made object is a plain QtObject to the linter; this one is a sheet.

@@ -19,10 +19,15 @@ Rectangle {
     color: "white"
     border.color: Theme.slate200
 
-    MouseArea {
+    TapArea {
         objectName: root.objectName + "TapArea"
         anchors.fill: parent
-        onClicked: root.toggled()
+        ringRadius: root.radius + 3
+        Accessible.name: "สะสมเวลาออนไลน์ " + root.clock.totalText
+        Accessible.description: "แสดงหรือซ่อนเวลาในเกมและเวลาการ์ด"
+        Accessible.checkable: true
+        Accessible.checked: root.expanded
+        onActivated: root.toggled()
     }
 
     ColumnLayout {
@@ -34,7 +39,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "⏳"; color: Theme.sky600; font.pixelSize: 13 }
+            Label { text: "⏳"; color: Theme.sky600; font.pixelSize: 13; Accessible.ignored: true }
             Label {
                 Layout.fillWidth: true
                 text: "สะสมเวลาออนไลน์"
@@ -52,11 +57,11 @@ Rectangle {
                     id: pill
                     anchors.centerIn: parent
                     spacing: 4
-                    Label { text: "∞"; color: Theme.sky600; font.pixelSize: 13; font.bold: true }
+                    Label { text: "∞"; color: Theme.sky700; font.pixelSize: 13; font.bold: true; Accessible.ignored: true }
                     Label {
                         objectName: "playTimeTotalPill"
                         text: root.clock.totalText
-                        color: Theme.sky600
+                        color: Theme.sky700
                         font.pixelSize: 12
                         font.bold: true
                     }
@@ -65,6 +70,7 @@ Rectangle {
             Label {
                 objectName: "playTimeArrow"
                 text: root.expanded ? "▲" : "▼"
+                Accessible.ignored: true
                 color: Theme.slate500
                 font.pixelSize: 10
             }
@@ -89,7 +95,7 @@ Rectangle {
                 accent: Theme.indigo500
                 value: root.clock.gameText
             }
-            Label { text: "+"; color: Theme.slate400; font.pixelSize: 13; font.bold: true }
+            Label { text: "+"; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
             PlayTimeChip {
                 objectName: "cardChip"
                 Layout.fillWidth: true
@@ -99,7 +105,7 @@ Rectangle {
                 accent: Theme.sky600
                 value: root.clock.cardText
             }
-            Label { text: "="; color: Theme.slate400; font.pixelSize: 13; font.bold: true }
+            Label { text: "="; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
             PlayTimeChip {
                 objectName: "totalChip"
                 Layout.fillWidth: true

@@ -80,6 +80,7 @@ Rectangle {
         ToolButton {
             id: copyButton
             objectName: "copyEosIdButton"
+            FocusRing { shown: copyButton.visualFocus }
             implicitWidth: 36; implicitHeight: 36
             text: "⧉"
             font.pixelSize: 17
@@ -87,6 +88,8 @@ Rectangle {
             hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.text: "คัดลอก EosID"
+            Accessible.name: ToolTip.text
+            Accessible.description: ToolTip.text
             onClicked: root.state.copyEosId()
         }
     }

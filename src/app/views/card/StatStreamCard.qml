@@ -13,6 +13,8 @@ Rectangle {
     property color accent
     property bool showsHistory: false
     property StatStreamState model: null
+    // What a press opens, for a screen reader; empty where the card opens nothing.
+    property string actionDescription
 
     signal tapped()
 
@@ -27,9 +29,10 @@ Rectangle {
         spacing: 2
         RowLayout {
             spacing: 4
-            Label { text: root.symbol; color: root.accent; font.pixelSize: 12 }
+            Label { text: root.symbol; color: root.accent; font.pixelSize: 12; Accessible.ignored: true }
             Label {
                 text: root.label
+                Accessible.ignored: true
                 color: root.accent
                 font.pixelSize: 11
                 font.bold: true
@@ -38,6 +41,7 @@ Rectangle {
             Label {
                 visible: root.showsHistory
                 text: "🕘"
+                Accessible.ignored: true
                 color: root.accent
                 font.pixelSize: 10
             }
@@ -51,6 +55,7 @@ Rectangle {
                 visible: root.model.hasValue
                 width: parent.width
                 text: root.model.valueText
+                Accessible.ignored: true
                 color: Theme.slate900
                 font.pixelSize: 18
                 font.bold: true
@@ -64,9 +69,15 @@ Rectangle {
             }
         }
     }
-    MouseArea {
+    TapArea {
         objectName: root.objectName + "TapArea"
         anchors.fill: parent
-        onClicked: root.tapped()
+        enabled: root.showsHistory
+        ringRadius: root.radius + 3
+        // The ONLINE card opens nothing: there it is only the caption with its value.
+        Accessible.role: root.showsHistory ? Accessible.Button : Accessible.StaticText
+        Accessible.name: root.label + " " + (root.model.hasValue ? root.model.valueText : "กำลังโหลด")
+        Accessible.description: root.actionDescription
+        onActivated: root.tapped()
     }
 }

@@ -7,15 +7,18 @@ import Velmora.Views.Components
 Button {
     id: root
     objectName: "stopOnlineButton"
+    FocusRing { shown: root.visualFocus }
 
     property bool busy: false
 
     text: root.busy ? "กำลังหยุดออนไลน์..." : "หยุดออนไลน์"
     enabled: !root.busy
+    // Its own label draws the text with a symbol, so the name is given here.
+    Accessible.name: root.text
     background: Rectangle {
         implicitHeight: 44
         radius: 8
-        color: root.down ? Theme.red600 : Theme.red500
+        color: root.down ? Theme.red700 : Theme.red600
         opacity: root.enabled ? 1 : 0.5
     }
     contentItem: Item {

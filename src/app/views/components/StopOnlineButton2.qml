@@ -6,6 +6,7 @@ import Velmora.Views.Components
 Button {
     id: root
     objectName: "stopOnlineButton2"
+    FocusRing { shown: root.visualFocus }
     text: "เปลี่ยนบัญชี Discord"
     flat: true
     font.capitalization: Font.MixedCase

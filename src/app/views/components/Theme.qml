@@ -53,6 +53,10 @@ QtObject {
     readonly property color red100: "#FEE2E2"
     readonly property color red500: "#EF4444"
     readonly property color red600: "#DC2626"
+    readonly property color red700: "#B91C1C"
+
+    // The keyboard focus ring: blue700, at least 3:1 on white, the backdrop and the light tints.
+    readonly property color focusRing: "#1D4ED8"
 
     // The backdrop's gradient ends here, a little bluer than slate50.
     readonly property color backdropEnd: "#EBF2F7"

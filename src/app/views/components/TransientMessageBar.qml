@@ -14,6 +14,9 @@ Rectangle {
     implicitHeight: row.implicitHeight + 20
     radius: messages && messages.floating ? 10 : 0
     color: messages ? messages.colour : "transparent"
+    // Read out as each message comes.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: messages ? messages.text : ""
 
     RowLayout {
         id: row
@@ -25,6 +28,7 @@ Rectangle {
             objectName: "transientMessageCheckMark"
             visible: root.messages !== null && root.messages.checkMark
             text: "✔"
+            Accessible.ignored: true
             color: "white"
             font.pixelSize: 15
         }
@@ -33,6 +37,7 @@ Rectangle {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: root.messages ? root.messages.text : ""
+            Accessible.ignored: true
             color: "white"
             font.pixelSize: 13
         }

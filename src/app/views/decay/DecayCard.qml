@@ -29,10 +29,17 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    // Inside the card's edge: the card clips what lies outside it.
+    TapArea {
         objectName: root.objectName + "TapArea"
         anchors.fill: parent
-        onClicked: root.model.toggleExpanded()
+        ringRadius: root.radius - 1
+        ringOutset: -1
+        Accessible.name: "Decay สิ่งก่อสร้าง " + root.model.statusText
+        Accessible.description: "แสดงหรือซ่อนรายละเอียด Decay"
+        Accessible.checkable: true
+        Accessible.checked: root.model.expanded
+        onActivated: root.model.toggleExpanded()
     }
 
     ColumnLayout {
@@ -46,7 +53,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true }
+            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true; Accessible.ignored: true }
             Label {
                 text: "Decay สิ่งก่อสร้าง"
                 font.pixelSize: 13
@@ -83,6 +90,7 @@ Rectangle {
             Label {
                 objectName: "decayArrow"
                 text: root.model.expanded ? "▲" : "▼"
+                Accessible.ignored: true
                 color: Theme.green700
                 font.pixelSize: 10
             }
@@ -127,6 +135,8 @@ Rectangle {
             }
             RoundButton {
                 objectName: "decayRefreshButton"
+                id: decayRefreshButton
+                FocusRing { shown: decayRefreshButton.visualFocus }
                 visible: !root.model.hasInfo
                 enabled: !root.model.loading
                 flat: true
@@ -136,10 +146,14 @@ Rectangle {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: "โหลดข้อมูลใหม่"
+                Accessible.name: ToolTip.text
+                Accessible.description: ToolTip.text
                 onClicked: root.model.reload()
             }
             RoundButton {
                 objectName: "decayInfoButton"
+                id: decayInfoButton
+                FocusRing { shown: decayInfoButton.visualFocus }
                 visible: root.model.hasInfo
                 flat: true
                 text: "ⓘ"
@@ -148,6 +162,8 @@ Rectangle {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: "ดูข้อมูลชนเผ่า"
+                Accessible.name: ToolTip.text
+                Accessible.description: ToolTip.text
                 // A made object is a plain QtObject to the linter; this one is a sheet.
                 onClicked: detailsSheet.createObject(root, {
                     details: DecayViewModels.decayDetails(root.model)

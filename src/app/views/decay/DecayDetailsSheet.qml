@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Views.Components
@@ -10,18 +11,42 @@ BottomSheet {
 
     property var details
 
+    title: root.details.title
+
     ColumnLayout {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 20
         spacing: 6
 
-        Label {
-            objectName: "decayDetailsTitle"
-            text: root.details.title
-            font.pixelSize: 16
-            font.bold: true
-            color: Theme.green900
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                objectName: "decayDetailsTitle"
+                Layout.fillWidth: true
+                text: root.details.title
+                font.pixelSize: 16
+                font.bold: true
+                color: Theme.green900
+                elide: Text.ElideRight
+            }
+            RoundButton {
+                objectName: "decayDetailsCloseButton"
+                id: decayDetailsCloseButton
+                FocusRing { shown: decayDetailsCloseButton.visualFocus }
+                implicitWidth: 36; implicitHeight: 36
+                flat: true
+                focusPolicy: Qt.StrongFocus
+                text: "✕"
+                font.pixelSize: 14
+                Material.foreground: Theme.slate500
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: "ปิดข้อมูลชนเผ่า"
+                Accessible.name: ToolTip.text
+                Accessible.description: ToolTip.text
+                onClicked: root.close()
+            }
         }
         Label {
             Layout.fillWidth: true
@@ -74,7 +99,7 @@ BottomSheet {
             Layout.topMargin: 4
             text: root.details.note
             font.pixelSize: 11
-            color: Theme.slate400
+            color: Theme.slate500
             wrapMode: Text.Wrap
         }
     }

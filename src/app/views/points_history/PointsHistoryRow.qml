@@ -73,7 +73,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     text: "ยอดสุทธิ"
                     font.pixelSize: 9
-                    color: Theme.slate400
+                    color: Theme.slate500
                 }
                 RowLayout {
                     spacing: 3

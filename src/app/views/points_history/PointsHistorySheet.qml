@@ -14,6 +14,7 @@ BottomSheet {
     readonly property PointsHistoryState model: PointsHistoryViewModels.pointsHistory(root.eosId, root)
 
     heightFraction: 0.78
+    title: "ประวัติการได้รับพ้อย"
 
     ColumnLayout {
         anchors.fill: parent
@@ -28,7 +29,7 @@ BottomSheet {
             Rectangle {
                 implicitWidth: 34; implicitHeight: 34; radius: 17
                 color: Theme.amber100
-                Label { anchors.centerIn: parent; text: "🕘"; color: Theme.amber600; font.pixelSize: 16 }
+                Label { anchors.centerIn: parent; text: "🕘"; color: Theme.amber600; font.pixelSize: 16; Accessible.ignored: true }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -38,7 +39,7 @@ BottomSheet {
                 Label {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
-                    text: "ประวัติการได้รับพ้อย"
+                    text: root.title
                     font.pixelSize: 16
                     font.bold: true
                     color: Theme.slate900
@@ -55,9 +56,17 @@ BottomSheet {
             }
             RoundButton {
                 objectName: "historyCloseButton"
+                id: historyCloseButton
+                FocusRing { shown: historyCloseButton.visualFocus }
+                focusPolicy: Qt.StrongFocus
                 implicitWidth: 36; implicitHeight: 36
                 flat: true
                 text: "✕"
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: "ปิดประวัติการได้รับพ้อย"
+                Accessible.name: ToolTip.text
+                Accessible.description: ToolTip.text
                 font.pixelSize: 14
                 Material.foreground: Theme.slate500
                 onClicked: root.close()
@@ -99,7 +108,7 @@ BottomSheet {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 72; implicitHeight: 72; radius: 36
                     color: Theme.slate100
-                    Label { anchors.centerIn: parent; text: "🕘"; color: Theme.slate400; font.pixelSize: 32 }
+                    Label { anchors.centerIn: parent; text: "🕘"; color: Theme.slate400; font.pixelSize: 32; Accessible.ignored: true }
                     Rectangle {
                         anchors.centerIn: parent
                         width: 3; height: 44; radius: 1.5

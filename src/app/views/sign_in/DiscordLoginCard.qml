@@ -57,6 +57,8 @@ Pane {
         }
         CheckBox {
             objectName: "rememberCheckBox"
+            id: rememberCheckBox
+            FocusRing { shown: rememberCheckBox.visualFocus }
             Layout.alignment: Qt.AlignHCenter
             visible: !root.controller.hasUser
             enabled: root.controller.rememberEnabled
@@ -80,6 +82,7 @@ Pane {
         Button {
             id: mainButton
             objectName: "mainButton"
+            FocusRing { shown: mainButton.visualFocus }
             Layout.fillWidth: true
             implicitHeight: 48
             enabled: root.controller.mainButtonEnabled
@@ -110,12 +113,27 @@ Pane {
                 }
                 Item { Layout.fillWidth: true }
             }
-            onClicked: root.controller.login()
+            onClicked: {
+                // The button turns busy; the focus goes where the next key is wanted.
+                root.controller.login()
+                if (cancelButton.visible)
+                    cancelButton.forceActiveFocus(Qt.TabFocusReason)
+                else
+                    cancelButton.takesFocusWhenShown = true
+            }
         }
         Button {
             objectName: "cancelButton"
+            id: cancelButton
+            FocusRing { shown: cancelButton.visualFocus }
+            property bool takesFocusWhenShown: false
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsCancel
+            onVisibleChanged: {
+                if (visible && takesFocusWhenShown)
+                    forceActiveFocus(Qt.TabFocusReason)
+                takesFocusWhenShown = false
+            }
             flat: true
             font.capitalization: Font.MixedCase
             text: "ยกเลิก"
@@ -123,6 +141,8 @@ Pane {
         }
         Button {
             objectName: "signOutButton"
+            id: signOutButton
+            FocusRing { shown: signOutButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsSignOut
             flat: true
@@ -133,6 +153,8 @@ Pane {
         }
         Button {
             objectName: "profileButton"
+            id: profileButton
+            FocusRing { shown: profileButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter
             flat: true
             font.capitalization: Font.MixedCase
@@ -142,6 +164,9 @@ Pane {
         }
         Label {
             objectName: "statusLine"
+            // Read out as it changes.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             Layout.fillWidth: true
             visible: root.controller.showsStatus
             horizontalAlignment: Text.AlignHCenter
@@ -169,6 +194,8 @@ Pane {
                 spacing: 8
                 TextField {
                     objectName: "signInLinkField"
+                    id: signInLinkField
+                    FocusRing { shown: signInLinkField.activeFocus }
                     Layout.fillWidth: true
                     readOnly: true
                     selectByMouse: true
@@ -179,6 +206,8 @@ Pane {
                 }
                 Button {
                     objectName: "copySignInLinkButton"
+                    id: copySignInLinkButton
+                    FocusRing { shown: copySignInLinkButton.visualFocus }
                     font.capitalization: Font.MixedCase
                     text: root.controller.signInLinkCopied ? "คัดลอกแล้ว" : "คัดลอกลิงก์"
                     onClicked: root.controller.copySignInLink()

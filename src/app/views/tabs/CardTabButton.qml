@@ -1,15 +1,36 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Velmora.Views.Components
 
-// One tab button: filled blue when selected, white with a light border otherwise.
-AbstractButton {
+// One tab button: filled blue when selected, white with a light border otherwise. Tab reaches
+// it; Return, Enter and Space select it.
+TabButton {
     id: root
 
     property bool selected: false
 
     implicitHeight: 36
     font.pixelSize: 12
+    focusPolicy: Qt.StrongFocus
+    // The screen keeps which tab is selected.
+    checkable: false
+    // Its own label draws the text, so the name is given here.
+    Accessible.name: root.text
+
+    Accessible.selectable: true
+    Accessible.selected: root.selected
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            root.clicked()
+        }
+    }
+
+    FocusRing {
+        shown: root.visualFocus
+        radius: 13
+    }
 
     background: Rectangle {
         radius: 10
@@ -21,7 +42,7 @@ AbstractButton {
             opacity: root.selected ? 1 : 0
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Theme.sky600 }
+                GradientStop { position: 0; color: Theme.sky700 }
                 GradientStop { position: 1; color: Theme.blue600 }
             }
             Behavior on opacity {

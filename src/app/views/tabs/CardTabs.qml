@@ -14,8 +14,11 @@ ColumnLayout {
     spacing: 6
 
     RowLayout {
+        objectName: "tabBar"
         Layout.fillWidth: true
         spacing: 6
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: "แท็บของการ์ด"
         Repeater {
             model: 3
             CardTabButton {

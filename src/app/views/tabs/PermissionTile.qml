@@ -64,7 +64,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: root.tile.noteLine.length > 0
                 text: root.tile.noteLine
-                color: Theme.slate400
+                color: Theme.slate500
                 font.pixelSize: 11
                 elide: Text.ElideRight
             }

@@ -46,7 +46,7 @@ Flickable {
             visible: ranks.empty
             horizontalAlignment: Text.AlignHCenter
             text: CardTabTexts.emptyText(0)
-            color: Theme.slate400
+            color: Theme.slate500
             font.pixelSize: 13
         }
     }

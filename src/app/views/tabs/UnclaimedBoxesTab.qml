@@ -30,7 +30,7 @@ ListView {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: CardTabTexts.emptyText(2)
-        color: Theme.slate400
+        color: Theme.slate500
         font.pixelSize: 13
     }
 }

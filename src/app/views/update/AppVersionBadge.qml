@@ -26,6 +26,10 @@ Item {
     TapHandler { onTapped: root.activated() }
 
     AppVersionBadgeState { id: state }
+    FocusRing {
+        shown: root.activeFocus
+        radius: height / 2
+    }
 
     Rectangle {
         id: pill

@@ -58,6 +58,7 @@ Rectangle {
         Button {
             id: updateButton
             objectName: "bannerUpdateButton"
+            FocusRing { shown: updateButton.visualFocus }
             text: "อัปเดต"
             implicitHeight: 32
             background: Rectangle { radius: 6; color: updateButton.down ? Theme.blue700 : Theme.blue600 }

@@ -135,6 +135,7 @@ SciFiGridBackground {
                     Button {
                         id: downloadButton
                         objectName: "downloadButton"
+                        FocusRing { shown: downloadButton.visualFocus }
                         Layout.fillWidth: true
                         implicitHeight: 46
                         text: words.downloadText
@@ -154,6 +155,8 @@ SciFiGridBackground {
                     }
                     Button {
                         objectName: "skipButton"
+                        id: skipButton
+                        FocusRing { shown: skipButton.visualFocus }
                         Layout.fillWidth: true
                         visible: words.skipShown
                         text: "ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)"
@@ -164,6 +167,8 @@ SciFiGridBackground {
                     }
                     Button {
                         objectName: "quitButton"
+                        id: quitButton
+                        FocusRing { shown: quitButton.visualFocus }
                         Layout.fillWidth: true
                         text: "ปิดแอปพลิเคชัน"
                         flat: true
