@@ -19,7 +19,10 @@ private slots:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("windows") << "windows"
-                                 << QStringList{"Qt", "QtKeychain", "QCoro", "nlohmann/json",
+                                 << QStringList{"Qt",
+                                                "QtKeychain",
+                                                "QCoro",
+                                                "nlohmann/json",
                                                 "Noto Sans Symbols, Symbols 2 and Math",
                                                 "MinGW-w64 runtime"};
         QTest::newRow("linux") << "linux"
