@@ -44,18 +44,9 @@ class FullCardKeyboardTest : public QObject {
         return view;
     }
 
-    static QList<QQuickItem*> all(QQuickItem* from, const QString& name) {
-        QList<QQuickItem*> found;
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name)
-                found << child;
-            found << all(child, name);
-        }
-        return found;
-    }
     // Searches the drawn items and the popups in the overlay.
     static QQuickItem* find(OffscreenView& view, const QString& name) {
-        const QList<QQuickItem*> found = all(view.window().contentItem(), name);
+        const QList<QQuickItem*> found = itemsNamed(view.window().contentItem(), name);
         return found.isEmpty() ? nullptr : found.first();
     }
     static QString focusedName(OffscreenView& view) {

@@ -86,19 +86,8 @@ class FullCardViewTest : public QObject {
         return view;
     }
 
-    // Searches the drawn items, the delegates of lists and the popups in the
-    // overlay included.
-    static QList<QQuickItem*> all(QQuickItem* from, const QString& name) {
-        QList<QQuickItem*> found;
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name)
-                found << child;
-            found << all(child, name);
-        }
-        return found;
-    }
     static QQuickItem* find(OffscreenView& view, const QString& name) {
-        const QList<QQuickItem*> found = all(view.window().contentItem(), name);
+        const QList<QQuickItem*> found = itemsNamed(view.window().contentItem(), name);
         return found.isEmpty() ? nullptr : found.first();
     }
     static bool shown(OffscreenView& view, const QString& name) {
@@ -175,9 +164,10 @@ private slots:
         QQuickItem* tile = find(*view, "permissionTile1");
         QQuickItem* header = find(*view, "profileHeader");
         QVERIFY(tile);
-        QCOMPARE(text(all(tile, "statusLine").value(0)), QString::fromUtf8("เหลือ 1 วัน 0 ชม."));
+        QCOMPARE(text(itemsNamed(tile, "statusLine").value(0)),
+                 QString::fromUtf8("เหลือ 1 วัน 0 ชม."));
         QVERIFY(find(*view, "permissionTile2"));
-        QCOMPARE(text(all(find(*view, "permissionTile2"), "statusLine").value(0)),
+        QCOMPARE(text(itemsNamed(find(*view, "permissionTile2"), "statusLine").value(0)),
                  QString::fromUtf8("หมดอายุแล้ว"));
         settleAndSave(*view, "full_card_counting");
 
@@ -434,7 +424,7 @@ private slots:
         QVERIFY(!shown(*view, "historySpinner"));
         QVERIFY(!shown(*view, "historyEmptyState"));
         QCOMPARE(find(*view, "pointsHistorySheetBody")->height(), 600 * 0.78);
-        const auto points = all(view->window().contentItem(), "historyPoints");
+        const auto points = itemsNamed(view->window().contentItem(), "historyPoints");
         QStringList pointsTexts;
         for (QQuickItem* label : points)
             pointsTexts << text(label);

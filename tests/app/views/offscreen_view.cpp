@@ -65,3 +65,13 @@ bool OffscreenView::fitsInWindow(const QString& objectName) const {
     const QRectF inScene = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
     return QRectF(0, 0, m_view->width(), m_view->height()).contains(inScene);
 }
+
+QList<QQuickItem*> itemsNamed(QQuickItem* from, const QString& objectName) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : from->childItems()) {
+        if (child->objectName() == objectName)
+            found << child;
+        found << itemsNamed(child, objectName);
+    }
+    return found;
+}

@@ -7,6 +7,10 @@
 #include <QVariantMap>
 #include <memory>
 
+// The items below `from` named `objectName`, depth first: the drawn items, the delegates of lists
+// and, from the window's content item, the popups in the overlay too.
+QList<QQuickItem*> itemsNamed(QQuickItem* from, const QString& objectName);
+
 // One of the app's views in a 500 × 600 window on the offscreen platform, to drive and inspect.
 class OffscreenView {
 public:

@@ -22,19 +22,8 @@ QVariantList chartValues(const QByteArray& entries) {
     return values;
 }
 
-// The drawn items below `from`, popups' included, with that name.
-QList<QQuickItem*> all(QQuickItem* from, const QString& name) {
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : from->childItems()) {
-        if (child->objectName() == name)
-            found << child;
-        found << all(child, name);
-    }
-    return found;
-}
-
 QQuickItem* find(OffscreenView& view, const QString& name) {
-    return all(view.window().contentItem(), name).value(0);
+    return itemsNamed(view.window().contentItem(), name).value(0);
 }
 
 bool click(OffscreenView& view, const QString& name) {
