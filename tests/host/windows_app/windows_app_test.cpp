@@ -144,7 +144,7 @@ class WindowsAppTest : public QObject {
 
     // The stop button's ⏻, which none of Wine's fonts has, has the shape of the shipped font's.
     void expectTheShippedPowerSymbol(const QImage& screen) {
-        const QColor red(0xEF, 0x44, 0x44); // Theme.red500
+        const QColor red(0xDC, 0x26, 0x26); // Theme.red600
         // The button: the rows mostly of its red, as far as the red goes in them.
         QRect button;
         for (int y = 0; y < screen.height(); ++y) {
