@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString shippedFamily = QStringLiteral("Velmora Symbols");
-const QColor stopRed(0xEF, 0x44, 0x44); // Theme.red500
+const QColor stopRed(0xDC, 0x26, 0x26); // Theme.red600
 
 // The symbols the build found in the views' sources and put into the font.
 QList<char32_t> shippedSymbols() {
