@@ -109,6 +109,11 @@ class WindowsAppTest : public QObject {
                          ReferenceService::somchaiDiscordId, ReferenceService::somchaiEosId,
                          QStringLiteral("somchai")}),
                  0);
+        // These tests are of the close sequence: a signed-in close would only hide the window
+        // behind the tray icon.
+        QCOMPARE(seeder({QStringLiteral("preference"), QStringLiteral("window/hideOnClose"),
+                         QStringLiteral("false")}),
+                 0);
     }
 
     bool somchaiIsConnected() {

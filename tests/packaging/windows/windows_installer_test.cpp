@@ -256,6 +256,8 @@ private slots:
             seeder({"seed", m_service->issueToken(ReferenceService::somchaiDiscordId),
                     ReferenceService::somchaiDiscordId, ReferenceService::somchaiEosId, "somchai"}),
             0);
+        // The close below ends the app, as it does with the tray's hiding turned off.
+        QCOMPARE(seeder({"preference", "window/hideOnClose", "false"}), 0);
 
         // `start` opens the shortcut as the shell does, and leaves the app running.
         QCOMPARE(wine({"start", "/unix", shortcut()}), 0);
