@@ -9,7 +9,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-ReferenceService::ReferenceService() {
+ReferenceService::ReferenceService(Settings settings)
+    : m_settings(std::move(settings)) {
     start(QStringLiteral("0"));
 }
 
@@ -28,6 +29,8 @@ bool ReferenceService::start(const QString& port) {
     // service's pings come in real time: a long allowance keeps such jumps from looking like a
     // dead link.
     environment.insert(QStringLiteral("PING_TIMEOUT_MS"), QStringLiteral("3600000"));
+    for (const auto& [name, value] : m_settings)
+        environment.insert(name, value);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(node, {QStringLiteral(VELMORA_SOURCE_DIR "/service/src/server.js")});

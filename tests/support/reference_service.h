@@ -2,6 +2,7 @@
 
 #include "platform/http_response.h"
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,7 +19,11 @@ public:
     static inline const QString wichaiDiscordId = QStringLiteral("100000000000000003");
     static inline const QString wichaiEosId = QStringLiteral("0002a1b2c3d4e5f60718293a4b5c6d03");
 
-    ReferenceService();
+    // The service's own settings (its environment, e.g. SESSION_TIMEOUT_SECONDS) go on top of
+    // the test's.
+    using Settings = QList<std::pair<QString, QString>>;
+
+    explicit ReferenceService(Settings settings = {});
     ~ReferenceService();
 
     // False (with the reason in errorText) when node or the service could not be started.
@@ -46,6 +51,7 @@ public:
 private:
     bool start(const QString& port);
 
+    Settings m_settings;
     QTemporaryDir m_data;
     QProcess m_process;
     bool m_running = false;

@@ -1,5 +1,5 @@
+#include "deployed_windows_app.h"
 #include "support/drawn_window.h"
-#include "support/file_tree.h"
 #include "support/glyph_ink.h"
 #include "support/reference_service.h"
 
@@ -11,16 +11,15 @@
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
-using Variables = QList<std::pair<QString, QString>>;
+using Variables = DeployedWindowsApp::Variables;
 Q_DECLARE_METATYPE(Variables)
 
 namespace {
 constexpr int startWait = 90000;
-constexpr int exitWait = 30000;
+constexpr int exitWait = DeployedWindowsApp::exitWait;
 // What a close may take at most: its guard ends the process 250 ms after the close began.
 constexpr int closeWait = 1000;
 const QString appVersion = QStringLiteral("3.1.1.0");
@@ -35,85 +34,21 @@ Json sessionsOf(const Json& state, const QString& eosId) {
 }
 } // namespace
 
-// The deployed Windows folder (VELMORA_WINDOWS_DIST) run under Wine against a reference service,
-// as it ships: signed out it shows the sign-in card; signed in through the Windows credential
-// store it shows the card, its symbols from the shipped font, and keeps the card session alive;
-// a close ends it, whichever backend draws; a backend that cannot draw gives way to the software
-// renderer, for good.
-// scripts/with-wine provides Wine and the display.
+// The deployed Windows folder run under Wine against a reference service, as it ships: signed out
+// it shows the sign-in card; signed in through the Windows credential store it shows the card, its
+// symbols from the shipped font, and keeps the card session alive; a close ends it, whichever
+// backend draws; a backend that cannot draw gives way to the software renderer, for good. The
+// member here turned hiding on close off: these are about the start and the close sequence
+// (windows_tray_test has the hiding).
 class WindowsAppTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ReferenceService> m_service;
-    QTemporaryDir m_work;
+    DeployedWindowsApp m_deployed;
     QString m_app;
 
-    QString folder() const { return m_work.filePath(QStringLiteral("velmora-windows-x64")); }
-
-    // %APPDATA%\velmora\.env of the prefix's user.
-    static QString memberDotEnv() {
-        QDir users(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/users"));
-        for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (user != u"Public")
-                return users.filePath(user + QStringLiteral("/AppData/Roaming/velmora/.env"));
-        return {};
-    }
-
-    // `variables` are for the Windows program, on top of the test's own.
-    std::unique_ptr<QProcess> startWine(const QStringList& arguments,
-                                        QProcess::ProcessChannelMode channels,
-                                        const Variables& variables = {}) {
-        auto process = std::make_unique<QProcess>();
-        // The app's log lines go to the test's output rather than to a debugger. Wine hands QT_
-        // variables to Windows programs only when they come WINE-prefixed.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        for (const auto& [name, value] : variables)
-            environment.insert(name, value);
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(channels);
-        process->setWorkingDirectory(m_work.path());
-        process->start(QStringLiteral("wine"), arguments);
-        return process;
-    }
-
-    // Runs a Windows program to its end; the exit code, or -1 when it did not end in time.
-    int runWine(const QStringList& arguments, QByteArray* output = nullptr) {
-        const auto process = startWine(arguments, QProcess::MergedChannels);
-        if (!process->waitForFinished(exitWait)) {
-            process->kill();
-            process->waitForFinished();
-            return -1;
-        }
-        if (output)
-            *output = process->readAll();
-        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    }
-
-    // Runs the seeder with the arguments; its exit code, or -1.
     int seeder(const QStringList& arguments, QByteArray* output = nullptr) {
-        return runWine(QStringList{folder() + QStringLiteral("/session_seeder.exe")} + arguments,
-                       output);
-    }
-
-    QString preference(const QString& key) {
-        QByteArray output;
-        if (seeder({QStringLiteral("preference"), key}, &output) != 0)
-            return QStringLiteral("(unreadable)");
-        return QString::fromUtf8(output).trimmed();
-    }
-
-    void seedSomchai() {
-        QCOMPARE(seeder({QStringLiteral("seed"),
-                         m_service->issueToken(ReferenceService::somchaiDiscordId),
-                         ReferenceService::somchaiDiscordId, ReferenceService::somchaiEosId,
-                         QStringLiteral("somchai")}),
-                 0);
-        // These tests are of the close sequence: a signed-in close would only hide the window
-        // behind the tray icon.
-        QCOMPARE(seeder({QStringLiteral("preference"), QStringLiteral("window/hideOnClose"),
-                         QStringLiteral("false")}),
-                 0);
+        return m_deployed.seeder(arguments, output);
     }
 
     bool somchaiIsConnected() {
@@ -139,14 +74,6 @@ class WindowsAppTest : public QObject {
         return screen;
     }
 
-    // The seeder's line about the app's window, or an empty one without a window.
-    QString window() {
-        QByteArray output;
-        if (seeder({QStringLiteral("window")}, &output) != 0)
-            return {};
-        return QString::fromUtf8(output).trimmed();
-    }
-
     // The stop button's ⏻, which none of Wine's fonts has, has the shape of the shipped font's.
     void expectTheShippedPowerSymbol(const QImage& screen) {
         const QColor red(0xDC, 0x26, 0x26); // Theme.red600
@@ -168,9 +95,9 @@ class WindowsAppTest : public QObject {
         QVERIFY2(!button.isEmpty(), "no stop button on the screen");
         // Inside its rounded corners.
         const GlyphInk shown = GlyphInk::firstIn(screen, button.adjusted(10, 0, -10, 0), red);
-        const GlyphInk shipped =
-            GlyphInk::drawn(folder() + QStringLiteral("/data/app_assets/" VELMORA_SYMBOL_FONT),
-                            U'⏻', 15, Qt::white, red);
+        const GlyphInk shipped = GlyphInk::drawn(
+            m_deployed.folder() + QStringLiteral("/data/app_assets/" VELMORA_SYMBOL_FONT), U'⏻',
+            15, Qt::white, red);
         QVERIFY(!shipped.isEmpty());
         // Wine's rasteriser puts a pixel here and there otherwise than FreeType's; a box, or
         // another font's glyph, is far from either.
@@ -179,7 +106,7 @@ class WindowsAppTest : public QObject {
 
     void expectSecondInstanceToExit(const QProcess& app) {
         QByteArray output;
-        QCOMPARE(runWine({m_app}, &output), 0);
+        QCOMPARE(m_deployed.run({m_app}, &output), 0);
         QVERIFY2(output.contains("App is already running. Focusing existing instance."),
                  output.constData());
         QCOMPARE(app.state(), QProcess::Running);
@@ -190,29 +117,20 @@ private slots:
     void cleanup() { QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")}); }
 
     void initTestCase() {
-        const QString dist = qEnvironmentVariable("VELMORA_WINDOWS_DIST");
-        const QString seeder = qEnvironmentVariable("VELMORA_SESSION_SEEDER");
-        QVERIFY2(
-            QFileInfo(dist + QStringLiteral("/velmora.exe")).isFile(),
-            "VELMORA_WINDOWS_DIST names no folder with velmora.exe: run scripts/build-windows");
-        QVERIFY2(QFileInfo(seeder).isFile(), "VELMORA_SESSION_SEEDER names no session_seeder.exe");
-        QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "run this test inside scripts/with-wine");
-
         m_service = std::make_unique<ReferenceService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorText()));
-        QVERIFY(copyFileTree(dist, folder()));
-        QVERIFY(QFile::copy(seeder, folder() + QStringLiteral("/session_seeder.exe")));
-        QFile env(folder() + QStringLiteral("/data/app_assets/.env"));
-        QVERIFY(env.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        env.write(m_service->dotEnv());
-        env.close();
-        m_app = folder() + QStringLiteral("/velmora.exe");
-        QVERIFY2(!memberDotEnv().isEmpty(), "the Wine prefix has no user profile");
-        QFile::remove(memberDotEnv());
+        const QString unready = m_deployed.prepare(*m_service);
+        QVERIFY2(unready.isEmpty(), qPrintable(unready));
+        m_app = m_deployed.app();
+        QFile::remove(DeployedWindowsApp::memberDotEnv());
+        QCOMPARE(seeder({QStringLiteral("sign-out")}), 0);
+        // The close button ends the app whether or not the card session counts.
+        QVERIFY(m_deployed.setPreference(QStringLiteral("window/hideOnClose"),
+                                         QStringLiteral("false")));
     }
 
     void signedOutTheSignInCardShows() {
-        const auto app = startWine({m_app}, QProcess::ForwardedChannels);
+        const auto app = m_deployed.start({m_app}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
 
         // The version check carries the app's version, as the card screen starts.
@@ -230,8 +148,9 @@ private slots:
         // The first start wrote the member's own .env: a comment and the shipped settings as
         // comments, so that the shipped file stayed in force (the version check above reached
         // the service it names).
-        QFile memberEnv(memberDotEnv());
-        QVERIFY2(memberEnv.open(QIODevice::ReadOnly), qPrintable(memberDotEnv()));
+        QFile memberEnv(DeployedWindowsApp::memberDotEnv());
+        QVERIFY2(memberEnv.open(QIODevice::ReadOnly),
+                 qPrintable(DeployedWindowsApp::memberDotEnv()));
         const QByteArray text = memberEnv.readAll();
         QVERIFY2(text.startsWith("# Velmora: your own settings."), text.constData());
         for (const QByteArray& shipped : m_service->dotEnv().trimmed().split('\n'))
@@ -243,9 +162,9 @@ private slots:
 
     void signedInTheCardShowsAndTheSessionStaysAlive() {
         const QString eosId = ReferenceService::somchaiEosId;
-        seedSomchai();
+        QVERIFY(m_deployed.seedSomchai(*m_service));
 
-        const auto app = startWine({m_app}, QProcess::ForwardedChannels);
+        const auto app = m_deployed.start({m_app}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(!sessionsOf(m_service->state(), eosId).empty(), startWait);
         const Json session = sessionsOf(m_service->state(), eosId).at(0);
@@ -294,7 +213,9 @@ private slots:
 
     // With the backends whose render thread kept the process alive after the close, named on
     // the command line, which nothing overrides: signed in, the close ends the process within a
-    // second with code 0, and the next start, as shipped, shows the window.
+    // second with code 0, and the next start, as shipped, shows the window. The close button
+    // (with hiding turned off) rather than the tray's quit: the close that hung came through the
+    // window's own close, and the menu's round trip would eat into the second.
     void closingWhileSignedInEndsTheProcess_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Variables>("variables");
@@ -306,16 +227,16 @@ private slots:
     void closingWhileSignedInEndsTheProcess() {
         QFETCH(QStringList, arguments);
         QFETCH(Variables, variables);
-        seedSomchai();
+        QVERIFY(m_deployed.seedSomchai(*m_service));
         // No link of an earlier run is left to be taken for this one's.
         QTRY_VERIFY_WITH_TIMEOUT(!somchaiIsConnected(), 20000);
-        const auto app =
-            startWine(QStringList{m_app} + arguments, QProcess::ForwardedChannels, variables);
+        const auto app = m_deployed.start(QStringList{m_app} + arguments,
+                                          QProcess::ForwardedChannels, variables);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(somchaiIsConnected(), startWait);
         closeAndExpectExitCodeZero(*app);
 
-        const auto next = startWine({m_app}, QProcess::MergedChannels);
+        const auto next = m_deployed.start({m_app}, QProcess::MergedChannels);
         QVERIFY2(next->waitForStarted(), qPrintable(next->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-next-start.png"))), startWait);
@@ -329,11 +250,11 @@ private slots:
     // 500 × 600 and centred, with its size limits and its close guard.
     void aStartWithTheSessionShowsNoWindowUntilALaterStart() {
         const QString eosId = ReferenceService::somchaiEosId;
-        seedSomchai();
+        QVERIFY(m_deployed.seedSomchai(*m_service));
         QTRY_VERIFY_WITH_TIMEOUT(!somchaiIsConnected(), 20000);
         const qint64 startedAt = QDateTime::currentMSecsSinceEpoch();
         const auto app =
-            startWine({m_app, QStringLiteral("--background")}, QProcess::ForwardedChannels);
+            m_deployed.start({m_app, QStringLiteral("--background")}, QProcess::ForwardedChannels);
         QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
         const auto seenSinceStart = [&] {
             for (const Json& session : sessionsOf(m_service->state(), eosId))
@@ -344,12 +265,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seenSinceStart() && somchaiIsConnected(), startWait);
         QTest::qWait(2000);
         QCOMPARE(app->state(), QProcess::Running);
-        QVERIFY2(window().startsWith(QStringLiteral("shown=no ")), qPrintable(window()));
+        QVERIFY2(m_deployed.window().startsWith(QStringLiteral("shown=no ")),
+                 qPrintable(m_deployed.window()));
         QVERIFY(!showsADrawnWindow(screenshot(QStringLiteral("windows-background-start.png"))));
 
         expectSecondInstanceToExit(*app);
-        QTRY_VERIFY_WITH_TIMEOUT(window().startsWith(QStringLiteral("shown=yes ")), exitWait);
-        const QStringList fields = window().split(u' ');
+        QTRY_VERIFY_WITH_TIMEOUT(m_deployed.window().startsWith(QStringLiteral("shown=yes ")),
+                                 exitWait);
+        const QStringList fields = m_deployed.window().split(u' ');
         QCOMPARE(fields.mid(1, 2), (QStringList{"client=500x600", "centred=yes"}));
         const QString outer = fields.value(3).mid(6);
         QCOMPARE(fields.value(4), QStringLiteral("min=") + outer);
@@ -369,14 +292,15 @@ private slots:
         QCOMPARE(seeder({QStringLiteral("preference"), QStringLiteral("graphics/backend"),
                          QStringLiteral("d3d11")}),
                  0);
-        const auto failing = startWine({m_app}, QProcess::MergedChannels);
+        const auto failing = m_deployed.start({m_app}, QProcess::MergedChannels);
         QVERIFY2(failing->waitForStarted(), qPrintable(failing->errorString()));
         // It starts the app again in software and ends.
         QVERIFY2(failing->waitForFinished(startWait), "the app did not give up on Direct3D 11");
         QCOMPARE(failing->exitCode(), 0);
         const QByteArray said = failing->readAll();
         QCOMPARE(said.count("Qt Quick cannot draw with Direct3D 11"), 1);
-        QCOMPARE(preference(QStringLiteral("graphics/backend")), QStringLiteral("software"));
+        QCOMPARE(m_deployed.preference(QStringLiteral("graphics/backend")),
+                 QStringLiteral("software"));
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-fallback.png"))), startWait);
         QCOMPARE(seeder({QStringLiteral("close")}), 0);
@@ -385,7 +309,7 @@ private slots:
         // The next start draws in software at once, and stays the process that was started. The
         // shipped build tells which renderer it chose only to a member who asks for debug lines.
         const auto next =
-            startWine({m_app, QStringLiteral("--debug-log")}, QProcess::MergedChannels);
+            m_deployed.start({m_app, QStringLiteral("--debug-log")}, QProcess::MergedChannels);
         QVERIFY2(next->waitForStarted(), qPrintable(next->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(
             showsADrawnWindow(screenshot(QStringLiteral("windows-after-fallback.png"))), startWait);

@@ -256,7 +256,8 @@ private slots:
             seeder({"seed", m_service->issueToken(ReferenceService::somchaiDiscordId),
                     ReferenceService::somchaiDiscordId, ReferenceService::somchaiEosId, "somchai"}),
             0);
-        // The close below ends the app, as it does with the tray's hiding turned off.
+        // The close button ends the app rather than hiding it behind its tray icon: the start is
+        // what this is about (windows_tray_test has the hiding).
         QCOMPARE(seeder({"preference", "window/hideOnClose", "false"}), 0);
 
         // `start` opens the shortcut as the shell does, and leaves the app running.

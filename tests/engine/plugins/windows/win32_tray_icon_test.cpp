@@ -4,8 +4,8 @@
 #include "engine/plugins/tray/win32_tray_window.h"
 #include "engine/service_map.h"
 #include "platform/tray_icon.h"
-#include "popup_menu_player.h"
-#include "wine_shell_tray.h"
+#include "support/windows/popup_menu_player.h"
+#include "support/windows/wine_shell_tray.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,11 +1,13 @@
 #include "popup_menu_player.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 PopupMenuPlayer* PopupMenuPlayer::s_current = nullptr;
 
-PopupMenuPlayer::PopupMenuPlayer(QList<WPARAM> keys)
-    : m_keys(std::move(keys)) {
+PopupMenuPlayer::PopupMenuPlayer(QList<WPARAM> keys, DWORD menuThread)
+    : m_keys(std::move(keys))
+    , m_menuThread(menuThread) {
     s_current = this;
     m_timer = SetTimer(nullptr, 0, 20, tick);
 }
@@ -15,11 +17,21 @@ PopupMenuPlayer::~PopupMenuPlayer() {
     s_current = nullptr;
 }
 
+bool PopupMenuPlayer::waitUntilPlayed(int ms) {
+    for (QDeadlineTimer deadline(ms); !m_played && !deadline.hasExpired();) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline.remainingTime()), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    return m_played;
+}
+
 void CALLBACK PopupMenuPlayer::tick(HWND, UINT, UINT_PTR, DWORD) {
     // The system's class of popup menu windows.
     const HWND menuWindow = FindWindowW(L"#32768", nullptr);
     if (s_current && !s_current->m_played && menuWindow && IsWindowVisible(menuWindow) &&
-        GetWindowThreadProcessId(menuWindow, nullptr) == GetCurrentThreadId())
+        GetWindowThreadProcessId(menuWindow, nullptr) == s_current->m_menuThread)
         s_current->play(menuWindow);
 }
 
