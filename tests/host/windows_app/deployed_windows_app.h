@@ -49,6 +49,5 @@ public:
     QString folder() const;
 
 private:
-
     QTemporaryDir m_work;
 };
