@@ -17,6 +17,22 @@ Json cardReply(Json record) {
     return {{"code", 200}, {"message", "ok"}, {"data", std::move(record)}};
 }
 
+Json claimDueRecord(const VirtualClock& clock) {
+    const std::string started =
+        QDateTime::fromMSecsSinceEpoch(clock.nowMilliseconds() - 1789 * 1000, Qt::UTC)
+            .toString(Qt::ISODateWithMs)
+            .toStdString();
+    return {{"TimedPermissions", Json::array({{{"name", "VIP"},
+                                               {"expiresAtTimestamp", 4'000'000'000},
+                                               {"expiresAt", "-"},
+                                               {"isExpired", false},
+                                               {"isPermanent", false}}})},
+            {"ArkShopPoints", {{"Points", 12500}}},
+            {"IsOnline", false},
+            {"SessionStartTime", started},
+            {"LastClaimTime", started}};
+}
+
 CardSessionFixture::CardSessionFixture()
     : clock(QDateTime::currentMSecsSinceEpoch() * 1000) {
 }

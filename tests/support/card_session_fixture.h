@@ -21,6 +21,9 @@
 ScriptedHttpServer::Reply jsonReply(const Json& body, int status = 200);
 // A /checkeosid envelope with code 200 and a player record.
 Json cardReply(Json record);
+// A record of a member with an active rank and 12,500 points whose session started and last
+// claimed 29:49 ago on `clock`: one more second brings the claim due.
+Json claimDueRecord(const VirtualClock& clock);
 
 // What the tests that drive the card screen's controller stand on: one virtual clock for the
 // whole run (the process-wide realtime link takes its timers from it; it starts at the real time

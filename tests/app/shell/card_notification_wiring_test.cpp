@@ -49,15 +49,7 @@ private slots:
 
     void init() {
         m_card.setUp();
-        m_card.record = {{"TimedPermissions", Json::array({{{"name", "VIP"},
-                                                            {"expiresAtTimestamp", 4'000'000'000},
-                                                            {"expiresAt", "-"},
-                                                            {"isExpired", false},
-                                                            {"isPermanent", false}}})},
-                         {"ArkShopPoints", {{"Points", 12500}}},
-                         {"IsOnline", false},
-                         {"SessionStartTime", isoAgo(1789).toStdString()},
-                         {"LastClaimTime", isoAgo(1789).toStdString()}};
+        m_card.record = claimDueRecord(m_card.clock);
     }
 
     void cleanup() {

@@ -51,12 +51,6 @@ class TrayControllerTest : public QObject {
 
     CardSessionFixture m_card;
 
-    QString isoAgo(qint64 seconds) const {
-        return QDateTime::fromMSecsSinceEpoch(m_card.clock.nowMilliseconds() - seconds * 1000,
-                                              Qt::UTC)
-            .toString(Qt::ISODateWithMs);
-    }
-
     std::unique_ptr<MyCardScreen> openOnlineCard() {
         auto screen = m_card.openCard(QString::fromUtf8("สมชาย"));
         m_card.waitForCard(*screen);
@@ -77,15 +71,7 @@ private slots:
 
     void init() {
         m_card.setUp();
-        m_card.record = {{"TimedPermissions", Json::array({{{"name", "VIP"},
-                                                            {"expiresAtTimestamp", 4'000'000'000},
-                                                            {"expiresAt", "-"},
-                                                            {"isExpired", false},
-                                                            {"isPermanent", false}}})},
-                         {"ArkShopPoints", {{"Points", 12500}}},
-                         {"IsOnline", false},
-                         {"SessionStartTime", isoAgo(1789).toStdString()},
-                         {"LastClaimTime", isoAgo(1789).toStdString()}};
+        m_card.record = claimDueRecord(m_card.clock);
     }
 
     void cleanup() {
