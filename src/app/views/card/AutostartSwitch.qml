@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Velmora.Views.Card
 import Velmora.Views.Components
 
@@ -10,6 +11,21 @@ Switch {
     id: root
     objectName: "autostartSwitch"
     FocusRing { shown: root.visualFocus }
+    indicator: SwitchIndicator {
+        x: root.leftPadding
+        y: root.topPadding + (root.availableHeight - height) / 2
+        control: root
+        ControlTint {
+            control: root
+            tintColor: root.checked ? root.Material.highlightedRippleColor
+                                    : root.Material.rippleColor
+            x: parent.handle.x + (parent.handle.width - width) / 2
+            y: parent.handle.y + (parent.handle.height - height) / 2
+            width: 28 * Math.SQRT2
+            height: width
+            radius: width / 2
+        }
+    }
 
     property CardScreen screen: null
 

@@ -81,6 +81,15 @@ Rectangle {
             id: copyButton
             objectName: "copyEosIdButton"
             FocusRing { shown: copyButton.visualFocus }
+            background: ControlTint {
+                control: copyButton
+                // Material's size: a circle round the middle half of the button's height.
+                x: (copyButton.width - width) / 2
+                y: (copyButton.height - height) / 2
+                width: copyButton.height / Math.SQRT2
+                height: width
+                radius: width / 2
+            }
             implicitWidth: 36; implicitHeight: 36
             text: "⧉"
             font.pixelSize: 17

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Velmora.Views.Components
 import Velmora.Views.SignIn
@@ -59,6 +60,23 @@ Pane {
             objectName: "rememberCheckBox"
             id: rememberCheckBox
             FocusRing { shown: rememberCheckBox.visualFocus }
+            indicator: CheckIndicator {
+                x: rememberCheckBox.leftPadding
+                y: rememberCheckBox.topPadding + (rememberCheckBox.availableHeight - height) / 2
+                control: rememberCheckBox
+                ControlTint {
+                    control: rememberCheckBox
+                    tintColor: rememberCheckBox.checked
+                               ? rememberCheckBox.Material.highlightedRippleColor
+                               : rememberCheckBox.Material.rippleColor
+                    x: (parent.width - width) / 2
+                    y: (parent.height - height) / 2
+                    z: -1
+                    width: 28 * Math.SQRT2
+                    height: width
+                    radius: width / 2
+                }
+            }
             Layout.alignment: Qt.AlignHCenter
             visible: !root.controller.hasUser
             enabled: root.controller.rememberEnabled
@@ -126,6 +144,12 @@ Pane {
             objectName: "cancelButton"
             id: cancelButton
             FocusRing { shown: cancelButton.visualFocus }
+            background: ControlTint {
+                control: cancelButton
+                implicitWidth: 64
+                implicitHeight: cancelButton.Material.buttonHeight
+                radius: 2
+            }
             property bool takesFocusWhenShown: false
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsCancel
@@ -143,6 +167,12 @@ Pane {
             objectName: "signOutButton"
             id: signOutButton
             FocusRing { shown: signOutButton.visualFocus }
+            background: ControlTint {
+                control: signOutButton
+                implicitWidth: 64
+                implicitHeight: signOutButton.Material.buttonHeight
+                radius: 2
+            }
             Layout.alignment: Qt.AlignHCenter
             visible: root.controller.showsSignOut
             flat: true
@@ -155,6 +185,12 @@ Pane {
             objectName: "profileButton"
             id: profileButton
             FocusRing { shown: profileButton.visualFocus }
+            background: ControlTint {
+                control: profileButton
+                implicitWidth: 64
+                implicitHeight: profileButton.Material.buttonHeight
+                radius: 2
+            }
             Layout.alignment: Qt.AlignHCenter
             flat: true
             font.capitalization: Font.MixedCase
@@ -208,6 +244,21 @@ Pane {
                     objectName: "copySignInLinkButton"
                     id: copySignInLinkButton
                     FocusRing { shown: copySignInLinkButton.visualFocus }
+                    background: Rectangle {
+                        implicitWidth: 64
+                        implicitHeight: copySignInLinkButton.Material.buttonHeight
+                        radius: 2
+                        color: copySignInLinkButton.Material.buttonColor
+                        layer.enabled: true
+                        layer.effect: ElevationEffect {
+                            elevation: copySignInLinkButton.Material.elevation
+                        }
+                        ControlTint {
+                            control: copySignInLinkButton
+                            anchors.fill: parent
+                            radius: 2
+                        }
+                    }
                     font.capitalization: Font.MixedCase
                     text: root.controller.signInLinkCopied ? "คัดลอกแล้ว" : "คัดลอกลิงก์"
                     onClicked: root.controller.copySignInLink()

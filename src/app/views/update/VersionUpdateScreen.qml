@@ -157,6 +157,12 @@ SciFiGridBackground {
                         objectName: "skipButton"
                         id: skipButton
                         FocusRing { shown: skipButton.visualFocus }
+                        background: ControlTint {
+                            control: skipButton
+                            implicitWidth: 64
+                            implicitHeight: skipButton.Material.buttonHeight
+                            radius: 2
+                        }
                         Layout.fillWidth: true
                         visible: words.skipShown
                         text: "ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)"
@@ -169,6 +175,12 @@ SciFiGridBackground {
                         objectName: "quitButton"
                         id: quitButton
                         FocusRing { shown: quitButton.visualFocus }
+                        background: ControlTint {
+                            control: quitButton
+                            implicitWidth: 64
+                            implicitHeight: quitButton.Material.buttonHeight
+                            radius: 2
+                        }
                         Layout.fillWidth: true
                         text: "ปิดแอปพลิเคชัน"
                         flat: true
