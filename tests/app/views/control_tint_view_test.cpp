@@ -42,6 +42,7 @@ class ControlTintViewTest : public QObject {
         watchFrames();
         QTest::mousePress(&view.window(), Qt::LeftButton, Qt::NoModifier, centre);
         watchFrames();
+        view.screenshot(QStringLiteral("control_tint_pressed_") + name);
         QTest::mouseRelease(&view.window(), Qt::LeftButton, Qt::NoModifier, centre);
         watchFrames();
         QVERIFY2(tinted, "the control shows no tint");
