@@ -16,6 +16,18 @@ std::chrono::milliseconds configuredDefaultTimeout{15000};
 
 const QString closedDescription = QStringLiteral("Connection closed: the HTTP client was closed");
 
+// Qt ends a reply whose connection closed before its Content-Length was reached as a whole one
+// when it sees the close before the last read (one cut reply in one or two thousand on loopback).
+// A body Qt decompressed is no longer the length the header names, so only plain ones count.
+bool endedShortOfItsLength(const QNetworkReply& reply, qsizetype received) {
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return false;
+    bool stated = false;
+    const qint64 promised = reply.rawHeader("Content-Length").trimmed().toLongLong(&stated);
+    return stated && received < promised;
+}
+
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -130,6 +142,12 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     HttpResponse response;
     response.status = status.toInt();
     response.body = reply->readAll();
+    if (endedShortOfItsLength(*reply, response.body.size()))
+        throw TransportError(
+            QStringLiteral("ClientException: Connection closed before full body was received (%1 "
+                           "of %2 bytes)")
+                .arg(QString::number(response.body.size()),
+                     QString::fromLatin1(reply->rawHeader("Content-Length").trimmed())));
     response.contentType = reply->rawHeader("Content-Type");
     response.date = reply->rawHeader("Date");
     emit replied(response);

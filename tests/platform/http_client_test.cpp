@@ -107,6 +107,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TransportError, runTask(client.get(server.url("/cut"))));
     }
 
+    // Qt takes one in one or two thousand of these cut replies for whole ones (when it sees the
+    // close before its last read); enough of them make the old behaviour show in nearly every run.
+    void aBodyCutShortIsNeverAnAnswer() {
+        ScriptedHttpServer server;
+        ScriptedHttpServer::Reply cut = ScriptedHttpServer::json(200, R"({"status":"pending"})");
+        cut.cutBody = true;
+        server.reply("/cut", cut);
+        HttpClient client;
+        int answered = 0;
+        for (int attempt = 0; attempt < 10000; ++attempt) {
+            try {
+                runTask(client.post(server.url("/cut"), {}, "{}"));
+                ++answered;
+            } catch (const TransportError&) {
+            }
+        }
+        QCOMPARE(answered, 0);
+    }
+
     void bodiesPastTheLimitAreMalformed_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("accepted");
