@@ -28,3 +28,5 @@ endif()
 if(NOT output MATCHES "FIRST_FRAME\nFRAME_PRESENTED\nEXIT=0\n")
     message(FATAL_ERROR "The test host did not present a frame after the first one")
 endif()
+# A passing run leaves no copy of the app behind; a failing one keeps it to look at.
+file(REMOVE_RECURSE ${WORK_DIR})

@@ -76,3 +76,5 @@ endforeach()
 execute_process(COMMAND dpkg-deb --extract ${deb} ${WORK_DIR}/root COMMAND_ERROR_IS_FATAL ANY)
 check_installed_tree(${WORK_DIR}/root/usr)
 run_installed_app(${WORK_DIR}/root/usr)
+# A passing run leaves no copy of the app behind; a failing one keeps it to look at.
+file(REMOVE_RECURSE ${WORK_DIR})

@@ -8,3 +8,5 @@ if(NOT result EQUAL 0)
 endif()
 check_installed_tree(${WORK_DIR}/prefix)
 run_installed_app(${WORK_DIR}/prefix)
+# A passing run leaves no copy of the app behind; a failing one keeps it to look at.
+file(REMOVE_RECURSE ${WORK_DIR})
