@@ -2,9 +2,9 @@
 // reads it, and every display rule the card applies to it.
 #include "fuzz_input.h"
 #include "helpers/card_format.h"
-#include "helpers/service_date_time.h"
 #include "models/player_data.h"
 #include "platform/failure.h"
+#include "session/service_date_time.h"
 #include "views/card/play_time_card_display.h"
 #include "views/card/profile_header_display.h"
 #include "views/card/session_timer.h"

@@ -3,12 +3,12 @@
 #include "card_reply.h"
 #include "card_session.h"
 #include "claim_schedule.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
 #include "services/session_store_notices.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session_store_watch.h"
 
 namespace {
@@ -52,7 +52,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
         const Json* data = member(*reply, "data");
         const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
         if (AuthSession::isSignInRefusal(*reply)) {
-            emit signInRefused(CardReply::optionalText(*reply, "message").value_or(signInAgain));
+            emit signInRefused(JsonReading::optionalText(*reply, "message").value_or(signInAgain));
         } else if (needsReconnect && *needsReconnect == true) {
             emit startAsked();
         } else if (CardReply::code(*reply) == 200 && data) {

@@ -1,8 +1,8 @@
 #include "card_reply.h"
 
-#include "helpers/service_date_time.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
+#include "session/json_reading.h"
+#include "session/service_date_time.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,13 +10,6 @@
 namespace CardReply {
 
 using JsonReading::member;
-
-std::optional<QString> optionalText(const Json& object, const char* name) {
-    const Json* value = member(object, name);
-    if (!value)
-        return std::nullopt;
-    return JsonReading::textForm(*value);
-}
 
 std::optional<QString> textMember(const Json& object, const char* name) {
     const Json* value = member(object, name);

@@ -3,7 +3,6 @@
 #include "background/background_session_handover.h"
 #include "card_reply.h"
 #include "claim_schedule.h"
-#include "models/json_reading.h"
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -11,6 +10,7 @@
 #include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session/service_clock.h"
 #include "update_policy.h"
 
@@ -162,7 +162,8 @@ ContextTask CardSession::load() {
     if (!failure && isStillOn(eosId)) {
         try {
             if (AuthSession::isSignInRefusal(reply)) {
-                emit signInRefused(CardReply::optionalText(reply, "message").value_or(signInAgain));
+                emit signInRefused(
+                    JsonReading::optionalText(reply, "message").value_or(signInAgain));
             } else if (const std::optional<int> code = CardReply::code(reply); code == 200) {
                 const Json* data = member(reply, "data");
                 if (!data || !data->is_object())
@@ -188,7 +189,7 @@ ContextTask CardSession::load() {
 void CardSession::applyCheckSuccess(const Json& reply, PlayerData record) {
     // Everything that can fail is worked out before the state changes.
     m_schedule.takeStart(record, m_serviceClock.nowMilliseconds());
-    m_message = CardReply::optionalText(reply, "message").value_or(loadedText);
+    m_message = JsonReading::optionalText(reply, "message").value_or(loadedText);
     m_playerData = std::move(record);
     m_update.noteCardLoaded();
     m_course.noteReply();
@@ -202,7 +203,7 @@ void CardSession::applyCheckFailure(const Json& reply, std::optional<int> code) 
     else
         m_update.noteCheckRefused(code);
     m_playerData.reset();
-    m_message = CardReply::optionalText(reply, "message").value_or(checkFailedText);
+    m_message = JsonReading::optionalText(reply, "message").value_or(checkFailedText);
     emit changed();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "session/json_reading.h"
 #include "session/service_clock.h"
 #include "transient_messages.h"
 
@@ -40,15 +41,15 @@ GamePresence::GamePresence(CardSession& session, ClaimSchedule& schedule,
 bool GamePresence::concernsMember(const Json& event) const {
     if (m_session.isBusy() || !m_session.eosId())
         return false;
-    const auto other = CardReply::optionalText(event, "eosId");
+    const auto other = JsonReading::optionalText(event, "eosId");
     return !other || other == m_session.eosId();
 }
 
 void GamePresence::onGameLogin(const Json& event) {
     if (!concernsMember(event))
         return;
-    const QString text = CardReply::optionalText(event, "message").value_or(loginText);
-    const std::optional<QString> map = CardReply::optionalText(event, "mapName");
+    const QString text = JsonReading::optionalText(event, "message").value_or(loginText);
+    const std::optional<QString> map = JsonReading::optionalText(event, "mapName");
 
     const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline();
     m_schedule.enterGame(m_session.serviceClock().nowMilliseconds());

@@ -1,7 +1,7 @@
 #include "player_data.h"
 
-#include "json_reading.h"
 #include "platform/failure.h"
+#include "session/json_reading.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -40,7 +40,8 @@ bool flag(const Json& json, const char* key) {
     return JsonReading::flag(json, key, "PlayerData");
 }
 
-std::optional<QString> optionalText(const Json& json, const char* key) {
+// A member that must be a text when present.
+std::optional<QString> text(const Json& json, const char* key) {
     const Json* value = JsonReading::member(json, key);
     if (!value)
         return std::nullopt;
@@ -119,16 +120,15 @@ PlayerData::PlayerData(Json players, Json arkShopPoints, bool isOnline,
 PlayerData PlayerData::fromJson(const Json& json) {
     if (!json.is_object())
         throw DecodeError(QStringLiteral("PlayerData: the record must be an object"));
-    std::optional<QString> mapName = optionalText(json, "MapName");
+    std::optional<QString> mapName = text(json, "MapName");
     if (!mapName)
-        mapName = optionalText(json, "mapName");
+        mapName = text(json, "mapName");
     return PlayerData(
         object(json, "Players"), object(json, "ArkShopPoints"), flag(json, "IsOnline"),
-        std::move(mapName), permissions(json, "TimedPermissions"),
-        optionalText(json, "LastClaimTime"), optionalText(json, "SessionStartTime"),
-        lenientInteger(json, "CardTotalPlayTime").value_or(0),
+        std::move(mapName), permissions(json, "TimedPermissions"), text(json, "LastClaimTime"),
+        text(json, "SessionStartTime"), lenientInteger(json, "CardTotalPlayTime").value_or(0),
         lenientInteger(json, "GameTotalPlayTime").value_or(0),
-        lenientInteger(json, "PointsPerClaim"), optionalText(json, "PointsBreakdown"));
+        lenientInteger(json, "PointsPerClaim"), text(json, "PointsBreakdown"));
 }
 
 PlayerData::RankPoints PlayerData::rankPoints() const {

@@ -1,6 +1,5 @@
 #include "discord_auth_service.h"
 
-#include "models/json_reading.h"
 #include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/event_loop.h"
@@ -10,6 +9,7 @@
 #include "platform/url_launcher.h"
 #include "platform/web_address.h"
 #include "service_request.h"
+#include "session/json_reading.h"
 #include "session/service_endpoints.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "platform/socketio/socket_io_client.h"
 #include "platform/web_address.h"
 #include "session/auth_session.h"
+#include "session/card_endpoints.h"
 #include "session/device_info.h"
 #include "session/service_endpoints.h"
 #include "socket_event_payload.h"
@@ -198,8 +199,8 @@ void SocketManager::registerHandlers(SocketIoClient& socket) {
     using Handler = void (SocketManager::*)(const Json&);
     const std::pair<QString, Handler> pairs[] = {
         {QStringLiteral("userpoints"), &SocketManager::handleUserPoints},
-        {QStringLiteral("kickplayer_online_status"), &SocketManager::handleKickPlayer},
-        {QStringLiteral("player_game_offline"), &SocketManager::handleGameLogout},
+        {CardEndpoints::gameLoginEvent, &SocketManager::handleKickPlayer},
+        {CardEndpoints::gameLogoutEvent, &SocketManager::handleGameLogout},
     };
     const auto bind = [this](Handler handler) {
         return [this, handler](const Json& payload) { (this->*handler)(payload); };

@@ -1,5 +1,6 @@
 #include "card/claim_schedule.h"
 #include "platform/failure.h"
+#include "session/claim_rule.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,11 +48,11 @@ private slots:
         QFETCH(bool, due);
         const qint64 sessionStart = noon - sessionAge * second;
         const qint64 lastClaim = noon - cooldown * second;
-        QCOMPARE(ClaimSchedule::isDue(noon, sessionStart, lastClaim), due);
+        QCOMPARE(ClaimRule::isDue(noon, sessionStart, lastClaim), due);
         // One millisecond short of the moment it falls due, it is not.
-        const qint64 dueAt = ClaimSchedule::dueAt(sessionStart, lastClaim);
-        QVERIFY(ClaimSchedule::isDue(dueAt, sessionStart, lastClaim));
-        QVERIFY(!ClaimSchedule::isDue(dueAt - 1, sessionStart, lastClaim));
+        const qint64 dueAt = ClaimRule::dueAt(sessionStart, lastClaim);
+        QVERIFY(ClaimRule::isDue(dueAt, sessionStart, lastClaim));
+        QVERIFY(!ClaimRule::isDue(dueAt - 1, sessionStart, lastClaim));
         QCOMPARE(due, dueAt <= noon);
     }
 

@@ -1,7 +1,6 @@
 #include "discord_login_card_controller.h"
 
 #include "background/background_session_handover.h"
-#include "models/json_reading.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -13,6 +12,7 @@
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
 #include "session/device_info.h"
+#include "session/json_reading.h"
 #include "session/service_endpoints.h"
 
 #include <QClipboard>
