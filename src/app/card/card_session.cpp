@@ -60,11 +60,11 @@ void CardSession::wireHeartbeat() {
 }
 
 void CardSession::readDevice() {
-    startDetached(readDeviceInfo(), QStringLiteral("Error reading the device identity"),
+    startDetached(initializeHwId(), QStringLiteral("Error reading the device identity"),
                   lcSession());
 }
 
-ContextTask CardSession::readDeviceInfo() {
+ContextTask CardSession::initializeHwId() {
     const DeviceInfo device = co_await m_deviceInfo();
     m_deviceId = device.deviceId;
     m_appVersion = device.version;
@@ -72,12 +72,12 @@ ContextTask CardSession::readDeviceInfo() {
 }
 
 void CardSession::start() {
-    startDetached(load(), QStringLiteral("Error loading EOS ID"), lcSession());
+    startDetached(loadEosId(), QStringLiteral("Error loading EOS ID"), lcSession());
 }
 
 void CardSession::beat() {
     if (m_eosId)
-        startDetached(heartbeat(), QStringLiteral("Error in the heartbeat"), lcSession());
+        startDetached(periodicCheckStatus(), QStringLiteral("Error in the heartbeat"), lcSession());
     // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
     else if (m_storeWatch.isUnreachable())
         start();
@@ -95,7 +95,7 @@ void CardSession::finishCheck() {
     }
 }
 
-ContextTask CardSession::load() {
+ContextTask CardSession::loadEosId() {
     if (m_busy)
         co_return;
     if (m_checkInFlight) {
@@ -251,7 +251,7 @@ void CardSession::onLinkStatus(bool connected) {
     emit linkRestored();
 }
 
-ContextTask CardSession::heartbeat() {
+ContextTask CardSession::periodicCheckStatus() {
     if (m_update.isForceUpdate() || !hasEosId() || m_busy || m_checkInFlight ||
         !m_socketManager.isConnected())
         co_return;

@@ -45,7 +45,7 @@ bool GamePresence::concernsMember(const Json& event) const {
     return !other || other == m_session.eosId();
 }
 
-void GamePresence::onGameLogin(const Json& event) {
+void GamePresence::handleInGameLoginDetected(const Json& event) {
     if (!concernsMember(event))
         return;
     const QString text = JsonReading::optionalText(event, "message").value_or(loginText);
@@ -76,7 +76,7 @@ void GamePresence::closeNotice() {
     m_openNotice.reset();
 }
 
-void GamePresence::onGameLogout(const Json& event, std::optional<PlayerData> record) {
+void GamePresence::handleGameLogoutDetected(const Json& event, std::optional<PlayerData> record) {
     startDetached(takeUpSession(event, std::move(record)),
                   QStringLiteral("Error taking up the card session"), lcSession());
 }
@@ -100,7 +100,7 @@ ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> re
             m_session.setRecord(std::move(*record));
         }
     } else {
-        co_await m_session.load();
+        co_await m_session.loadEosId();
     }
     m_messages.removeCurrent();
     m_messages.show({backText, backColour, backDuration, true, true});
