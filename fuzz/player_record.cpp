@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PlayerData record = PlayerData::fromJson(parseJson(FuzzInput::bytes(data, size)));
 
         const qint64 nowMicroseconds = now.toMSecsSinceEpoch() * 1000;
-        for (const TimedPermission& rank : record.timedPermissions())
+        for (const TimedPermission& rank : record.timedPermissions)
             (void)PermissionTileDisplay::of(rank, nowMicroseconds);
 
         const PointsPerClaimBannerDisplay banner(record);
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto points = record.shopPoints())
             (void)CardFormat::groupThousands(*points);
 
-        if (const auto lastClaim = timeOf(record.lastClaimTime()))
+        if (const auto lastClaim = timeOf(record.lastClaimTime))
             (void)lastClaim->toMSecsSinceEpoch();
-        const SessionTimer timer(record, timeOf(record.sessionStartTime()));
+        const SessionTimer timer(record, timeOf(record.sessionStartTime));
         (void)timer.text(now);
         const PlayTimeCardDisplay playTime(record, timer, now);
         (void)playTime.gameText();

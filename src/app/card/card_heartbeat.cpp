@@ -68,15 +68,15 @@ ContextTask CardHeartbeat::send(QString eosId) {
 void CardHeartbeat::applyRecord(PlayerData record) {
     emit sessionReplied();
     const std::optional<PlayerData>& shown = m_session.playerData();
-    const bool wasInGame = shown && shown->isOnline();
-    if (!record.isOnline() && wasInGame) {
+    const bool wasInGame = shown && shown->isOnline;
+    if (!record.isOnline && wasInGame) {
         emit gameLeft({{"message", gameLeftText}}, record);
-    } else if (!record.isOnline()) {
+    } else if (!record.isOnline) {
         emit outOfGame(record);
     } else if (m_schedule.sessionStart() || !shown || !wasInGame) {
         Json event = {{"message", gameEnteredText}};
-        if (record.mapName())
-            event["mapName"] = record.mapName()->toStdString();
+        if (record.mapName)
+            event["mapName"] = record.mapName->toStdString();
         emit gameEntered(event);
     }
 }

@@ -46,7 +46,7 @@ std::optional<qint64> parsedTime(const std::optional<QString>& text) {
 }
 
 bool hasActiveRank(const PlayerData& record) {
-    const auto& ranks = record.timedPermissions();
+    const auto& ranks = record.timedPermissions;
     return std::any_of(ranks.cbegin(), ranks.cend(), [](const auto& r) { return !r.isExpired(); });
 }
 

@@ -286,13 +286,8 @@ void CardSession::forget(const QString& message) {
 }
 
 void CardSession::markInGame(const std::optional<QString>& map) {
-    if (m_playerData) {
-        const PlayerData& p = *m_playerData;
-        m_playerData =
-            PlayerData(p.players(), p.arkShopPoints(), true, map ? map : p.mapName(),
-                       p.timedPermissions(), p.lastClaimTime(), std::nullopt, p.cardTotalPlayTime(),
-                       p.gameTotalPlayTime(), p.pointsPerClaim(), p.pointsBreakdown());
-    }
+    if (m_playerData)
+        m_playerData = m_playerData->withInGame(map);
     emit changed();
 }
 

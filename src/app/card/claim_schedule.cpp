@@ -31,14 +31,14 @@ void ClaimSchedule::restartCooldown(qint64 at) {
 
 std::optional<qint64> ClaimSchedule::countedStart(const PlayerData& record, qint64 at) const {
     // Read even when it does not count: a record whose start does not read is no record.
-    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime());
-    if (!CardReply::hasActiveRank(record) || record.isOnline())
+    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime);
+    if (!CardReply::hasActiveRank(record) || record.isOnline)
         return std::nullopt;
     return reported ? reported : (m_sessionStart ? m_sessionStart : at);
 }
 
 void ClaimSchedule::takeStart(const PlayerData& record, qint64 at) {
-    const std::optional<qint64> lastClaim = CardReply::parsedTime(record.lastClaimTime());
+    const std::optional<qint64> lastClaim = CardReply::parsedTime(record.lastClaimTime);
     const std::optional<qint64> sessionStart = countedStart(record, at);
     set(sessionStart, lastClaim.value_or(at - noClaimCooldownMilliseconds));
 }
@@ -48,7 +48,7 @@ void ClaimSchedule::takeHeartbeat(const PlayerData& record, qint64 at) {
 }
 
 void ClaimSchedule::takeReturnFromGame(const PlayerData& record, qint64 at) {
-    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime());
+    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime);
     set(CardReply::hasActiveRank(record) ? std::optional(reported.value_or(at)) : std::nullopt,
         m_lastClaimAt);
 }

@@ -51,7 +51,7 @@ void GamePresence::handleInGameLoginDetected(const Json& event) {
     const QString text = JsonReading::optionalText(event, "message").value_or(loginText);
     const std::optional<QString> map = JsonReading::optionalText(event, "mapName");
 
-    const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline();
+    const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline;
     m_schedule.enterGame(m_session.serviceClock().nowMilliseconds());
     m_session.markInGame(map);
     // Said once for each stay in the game, however often the game is reported.

@@ -127,7 +127,7 @@ bool TrayController::isOnline() const {
 
 void TrayController::update() {
     const bool online = isOnline();
-    const bool inGame = online && m_screen.playerData() && m_screen.playerData()->isOnline();
+    const bool inGame = online && m_screen.playerData() && m_screen.playerData()->isOnline;
     const QString toolTip = toolTipText(online, inGame, m_points);
     if (toolTip != m_toolTip) {
         m_toolTip = toolTip;

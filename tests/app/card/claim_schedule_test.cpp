@@ -19,10 +19,11 @@ PlayerData record(bool activeRank, bool inGame, std::optional<qint64> sessionSta
                   std::optional<qint64> lastClaim) {
     const QList<TimedPermission> ranks{
         TimedPermission("VIP", 4'000'000'000, "-", !activeRank, false)};
-    return PlayerData(Json::object(), Json::object(), inGame, std::nullopt, ranks,
-                      lastClaim ? std::optional(isoAt(*lastClaim)) : std::nullopt,
-                      sessionStart ? std::optional(isoAt(*sessionStart)) : std::nullopt, 0, 0,
-                      std::nullopt, std::nullopt);
+    return PlayerData{.isOnline = inGame,
+                      .timedPermissions = ranks,
+                      .lastClaimTime = lastClaim ? std::optional(isoAt(*lastClaim)) : std::nullopt,
+                      .sessionStartTime =
+                          sessionStart ? std::optional(isoAt(*sessionStart)) : std::nullopt};
 }
 
 } // namespace
@@ -114,9 +115,7 @@ private slots:
     void aStartTimeThatDoesNotReadChangesNothing() {
         ClaimSchedule schedule;
         schedule.restartCooldown(noon);
-        const PlayerData unreadable(Json::object(), Json::object(), true, std::nullopt, {},
-                                    std::nullopt, QStringLiteral("soon"), 0, 0, std::nullopt,
-                                    std::nullopt);
+        const PlayerData unreadable{.isOnline = true, .sessionStartTime = QStringLiteral("soon")};
         QVERIFY_THROWS_EXCEPTION(DecodeError, schedule.takeStart(unreadable, noon));
         QCOMPARE(schedule.lastClaimAt(), std::optional(noon));
     }

@@ -128,7 +128,7 @@ private slots:
             SocketManager::instance().inGameLoginStream().publish(
                 {{"eosId", m_card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
             VirtualClock::drainEvents();
-            QVERIFY(screen->playerData()->isOnline());
+            QVERIFY(screen->playerData()->isOnline);
             // Nothing counts in the game, and the round starts again once the player leaves.
             QCOMPARE(countdown(view), left("29:50"));
             advanceSeconds(game);
@@ -141,7 +141,7 @@ private slots:
             m_card.record["SessionStartTime"] = isoAgo(0).toStdString();
             SocketManager::instance().gameLogoutStream().publish(
                 {{"eosId", m_card.eosId.toStdString()}});
-            QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
             QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
         }
         QCOMPARE(countdown(view), left(qPrintable(NextClaimDisplay::formatLeft(dueIn))));

@@ -26,7 +26,7 @@ void NextClaimDisplay::appendText(ShortText& text, qint64 at) const {
     }
     std::optional<qint64> dueAt = m_schedule.nextClaimDue();
     // In the game, counting starts again once the player leaves it.
-    if (!dueAt && m_record.isOnline() && CardReply::hasActiveRank(m_record) &&
+    if (!dueAt && m_record.isOnline && CardReply::hasActiveRank(m_record) &&
         m_schedule.lastClaimAt())
         dueAt = ClaimRule::dueAt(at, *m_schedule.lastClaimAt());
     if (!dueAt)

@@ -53,7 +53,7 @@ void SessionClock::onTick() {
 // Every text is written into a buffer of its own and compared with the one shown: a tick that
 // changes nothing allocates nothing.
 void SessionClock::refresh() {
-    static const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
+    static const PlayerData empty;
     const PlayerData& record = m_screen && m_screen->playerData() ? *m_screen->playerData() : empty;
     const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
                              m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
