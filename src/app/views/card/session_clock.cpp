@@ -82,4 +82,14 @@ void SessionClock::refresh() {
             .appendText(nextClaim, at);
     }
     update(m_nextClaimText, nextClaim, &SessionClock::nextClaimTextChanged);
+
+    if (record.lastClaimTime != m_lastClaimTime) {
+        m_lastClaimTime = record.lastClaimTime;
+        const QString at = CardFormat::formatDateTime(m_lastClaimTime.value_or(QString()));
+        const QString text = at.isEmpty() ? QString() : QStringLiteral("รับพ้อยล่าสุด ") + at;
+        if (text != m_lastClaimText) {
+            m_lastClaimText = text;
+            emit lastClaimTextChanged();
+        }
+    }
 }
