@@ -112,8 +112,9 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
         co_await m_worker->stop();
     } catch (...) {
         // The service is going away all the same; the worker already reported its end.
-        Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
-                                         describeFailure(std::current_exception()));
+        qCWarning(lcBackground).noquote()
+            << QStringLiteral("Stopping: the card session did not end: ") +
+                   describeFailure(std::current_exception());
     }
 }
 
@@ -217,8 +218,8 @@ QCoro::Task<void> AndroidOnlineTaskHandler::endRefusedSession() {
     try {
         co_await AuthSession::clear();
     } catch (const StoreError& failure) {
-        Log::warning(lcBackground(),
-                     QStringLiteral("The refused session stays stored: ") + failure.description());
+        qCWarning(lcBackground).noquote()
+            << QStringLiteral("The refused session stays stored: ") + failure.description();
     }
     m_runner.stopService();
 }

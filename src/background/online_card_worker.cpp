@@ -302,8 +302,8 @@ QCoro::Task<void> OnlineCardWorker::runStop(bool release) {
             co_await running.wait();
         } catch (...) {
             // The stop only waits for the check's end: a stopped session reports no failure.
-            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed check: ") +
-                                           describeFailure(std::current_exception()));
+            qCDebug(lcBackground).noquote() << QStringLiteral("Stopping after a failed check: ") +
+                                                   describeFailure(std::current_exception());
         }
     }
     if (m_claimInFlight.isValid()) {
@@ -311,8 +311,8 @@ QCoro::Task<void> OnlineCardWorker::runStop(bool release) {
             const SharedTask<void> running = m_claimInFlight;
             co_await running.wait();
         } catch (...) {
-            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed claim: ") +
-                                           describeFailure(std::current_exception()));
+            qCDebug(lcBackground).noquote() << QStringLiteral("Stopping after a failed claim: ") +
+                                                   describeFailure(std::current_exception());
         }
     }
     if (!release) {

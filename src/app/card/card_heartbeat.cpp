@@ -60,8 +60,8 @@ ContextTask CardHeartbeat::send(QString eosId) {
         }
     } catch (const std::exception& unreadable) {
         // An unreadable heartbeat reply changes nothing; the next beat asks again.
-        Log::debug(lcSession(), QStringLiteral("Heartbeat: the reply does not read: ") +
-                                    describeFailure(unreadable));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("Heartbeat: the reply does not read: ") + describeFailure(unreadable);
     }
 }
 

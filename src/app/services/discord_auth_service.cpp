@@ -177,9 +177,9 @@ QCoro::Task<Json> DiscordAuthService::openAndPoll(std::shared_ptr<State> state, 
                 throw DiscordLoginCancelled();
             if (!isTransientNetworkError(std::current_exception()))
                 throw;
-            Log::debug(lcSignIn(),
-                       QStringLiteral("Sign-in: the status poll failed, polling again: ") +
-                           describeFailure(std::current_exception()));
+            qCDebug(lcSignIn).noquote()
+                << QStringLiteral("Sign-in: the status poll failed, polling again: ") +
+                       describeFailure(std::current_exception());
         }
         if (!reply) {
             co_await waitForWake(state, state->m_pollInterval);

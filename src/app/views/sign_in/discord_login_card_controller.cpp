@@ -348,9 +348,9 @@ QCoro::Task<void> DiscordLoginCardController::showFailure(QPointer<DiscordLoginC
                                                           std::exception_ptr failure) {
     QString text = displayTextOf(failure);
     if (isFailureOf<StoreError>(failure))
-        Log::debug(lcSignIn(),
-                   QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
-                       describeFailure(failure));
+        qCDebug(lcSignIn).noquote()
+            << QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
+                   describeFailure(failure);
     if (text.contains(signInAgain)) {
         co_await clearSession();
         // A superseded attempt leaves the card as it is.
