@@ -20,13 +20,7 @@ namespace {
 const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
 
 std::optional<QDateTime> timeOf(const std::optional<QString>& text) {
-    if (!text)
-        return std::nullopt;
-    try {
-        return ServiceDateTime::parse(*text);
-    } catch (const DecodeError&) {
-        return std::nullopt;
-    }
+    return text ? ServiceDateTime::tryParse(*text) : std::nullopt;
 }
 
 } // namespace

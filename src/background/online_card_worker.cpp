@@ -33,13 +33,7 @@ bool isTrue(const Json* value) {
 // A service date-time member; none when it is absent, no text or no date-time.
 std::optional<QDateTime> dateTime(const Json& object, const char* key) {
     const std::optional<QString> written = JsonReading::stringMember(object, key);
-    if (!written)
-        return std::nullopt;
-    try {
-        return ServiceDateTime::parse(*written);
-    } catch (const DecodeError&) {
-        return std::nullopt;
-    }
+    return written ? ServiceDateTime::tryParse(*written) : std::nullopt;
 }
 
 bool hasActiveRank(const Json* permissions) {
