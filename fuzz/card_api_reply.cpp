@@ -1,10 +1,10 @@
 // A reply of the card-session calls (/checkeosid, /onlinecheck, /updateeosid), read as the
 // calls read it, and a check's player record as the card screen takes it from the envelope.
 #include "fuzz_input.h"
-#include "models/json_reading.h"
 #include "models/player_data.h"
 #include "platform/failure.h"
 #include "services/card_api.h"
+#include "session/json_reading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HttpResponse response = FuzzInput::reply(data, size);

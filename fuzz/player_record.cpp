@@ -2,9 +2,9 @@
 // reads it, and every display rule the card applies to it.
 #include "fuzz_input.h"
 #include "helpers/card_format.h"
-#include "helpers/service_date_time.h"
 #include "models/player_data.h"
 #include "platform/failure.h"
+#include "session/service_date_time.h"
 #include "views/card/play_time_card_display.h"
 #include "views/card/profile_header_display.h"
 #include "views/card/session_timer.h"
@@ -20,13 +20,7 @@ namespace {
 const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
 
 std::optional<QDateTime> timeOf(const std::optional<QString>& text) {
-    if (!text)
-        return std::nullopt;
-    try {
-        return ServiceDateTime::parse(*text);
-    } catch (const DecodeError&) {
-        return std::nullopt;
-    }
+    return text ? ServiceDateTime::tryParse(*text) : std::nullopt;
 }
 
 } // namespace
@@ -36,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PlayerData record = PlayerData::fromJson(parseJson(FuzzInput::bytes(data, size)));
 
         const qint64 nowMicroseconds = now.toMSecsSinceEpoch() * 1000;
-        for (const TimedPermission& rank : record.timedPermissions())
+        for (const TimedPermission& rank : record.timedPermissions)
             (void)PermissionTileDisplay::of(rank, nowMicroseconds);
 
         const PointsPerClaimBannerDisplay banner(record);
@@ -51,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto points = record.shopPoints())
             (void)CardFormat::groupThousands(*points);
 
-        if (const auto lastClaim = timeOf(record.lastClaimTime()))
+        if (const auto lastClaim = timeOf(record.lastClaimTime))
             (void)lastClaim->toMSecsSinceEpoch();
-        const SessionTimer timer(record, timeOf(record.sessionStartTime()));
+        const SessionTimer timer(record, timeOf(record.sessionStartTime));
         (void)timer.text(now);
         const PlayTimeCardDisplay playTime(record, timer, now);
         (void)playTime.gameText();

@@ -1,6 +1,6 @@
 // A date-time text of the service (a last claim, a session start, a list item's time), parsed
 // and shown as the card shows it.
-#include "helpers/service_date_time.h"
+#include "session/service_date_time.h"
 #include "fuzz_input.h"
 #include "helpers/card_format.h"
 #include "platform/failure.h"

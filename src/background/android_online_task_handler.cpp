@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session/stored_keys.h"
 
 #include <QLocale>
@@ -20,12 +21,7 @@ constexpr auto readyTimeout = 30s;
 const QString unavailableMessage = QStringLiteral("Background session unavailable");
 const QString stoppedOrChangedMessage = QStringLiteral("Online session stopped or changed");
 
-const Json* member(const Json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
+using JsonReading::member;
 
 // The runner's answer is of no use to the task; a failure still reaches the log.
 QCoro::Task<void> updateNotification(TaskRunner* runner, QString text) {
@@ -116,8 +112,9 @@ QCoro::Task<void> AndroidOnlineTaskHandler::onDestroy() {
         co_await m_worker->stop();
     } catch (...) {
         // The service is going away all the same; the worker already reported its end.
-        Log::warning(lcBackground(), QStringLiteral("Stopping: the card session did not end: ") +
-                                         describeFailure(std::current_exception()));
+        qCWarning(lcBackground).noquote()
+            << QStringLiteral("Stopping: the card session did not end: ") +
+                   describeFailure(std::current_exception());
     }
 }
 
@@ -221,8 +218,8 @@ QCoro::Task<void> AndroidOnlineTaskHandler::endRefusedSession() {
     try {
         co_await AuthSession::clear();
     } catch (const StoreError& failure) {
-        Log::warning(lcBackground(),
-                     QStringLiteral("The refused session stays stored: ") + failure.description());
+        qCWarning(lcBackground).noquote()
+            << QStringLiteral("The refused session stays stored: ") + failure.description();
     }
     m_runner.stopService();
 }

@@ -5,6 +5,9 @@
 #include "platform/failure.h"
 #include "platform/socketio/socket_io_client.h"
 #include "session/auth_session.h"
+#include "session/card_endpoints.h"
+#include "session/card_replies.h"
+#include "session/json_reading.h"
 
 using namespace std::chrono_literals;
 
@@ -20,17 +23,6 @@ void disposeSocket(SocketIoClient* socket) {
         return;
     socket->dispose();
     socket->deleteLater();
-}
-
-QString encoded(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, "!*'()"));
-}
-
-const Json* memberOf(const Json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
 }
 
 } // namespace
@@ -52,25 +44,15 @@ AndroidOnlineTransport::AndroidOnlineTransport(std::shared_ptr<Json> config,
 AndroidOnlineTransport::~AndroidOnlineTransport() = default;
 
 QString AndroidOnlineTransport::configText(const char* key) const {
-    const Json* value = memberOf(*m_config, key);
+    const Json* value = JsonReading::member(*m_config, key);
     if (!value || !value->is_string())
         throw StateError(
             QStringLiteral("The session configuration has no text \"%1\"").arg(QLatin1String(key)));
     return QString::fromStdString(value->get<std::string>());
 }
 
-QUrl AndroidOnlineTransport::url(const QString& name, const Query& query) const {
-    QUrl url(configText("apiUrl") + QLatin1Char('/') + name);
-    QStringList parts;
-    for (const auto& [key, value] : query)
-        parts.append(encoded(key) + QLatin1Char('=') + encoded(value));
-    url.setQuery(parts.isEmpty() ? QString() : parts.join(QLatin1Char('&')));
-    return url;
-}
-
-AndroidOnlineTransport::Query AndroidOnlineTransport::query() const {
-    return {{QStringLiteral("eosid"), configText("eosId")},
-            {QStringLiteral("hwid"), configText("hwid")}};
+QUrl AndroidOnlineTransport::url(const QString& path, const CardEndpoints::Query& query) const {
+    return QUrl(configText("apiUrl") + QLatin1Char('/') + CardEndpoints::pathAndQuery(path, query));
 }
 
 HttpHeaders AndroidOnlineTransport::headers() const {
@@ -86,7 +68,7 @@ QCoro::Task<Json> AndroidOnlineTransport::decode(QCoro::Task<HttpResponse> pendi
 }
 
 std::optional<QString> AndroidOnlineTransport::sessionToken() const {
-    const Json* token = memberOf(*m_config, "token");
+    const Json* token = JsonReading::member(*m_config, "token");
     if (!token || !token->is_string())
         return std::nullopt;
     return QString::fromStdString(token->get<std::string>());
@@ -130,14 +112,19 @@ void AndroidOnlineTransport::createSocket() {
     QObject::connect(socket, &SocketIoClient::connectError, socket,
                      [this](const QString& error) { onConnectError(error); });
     // The service announces presence under the device's own event names; the general names
-    // are listened to as well.
-    const QString suffix = QLatin1Char('_') + configText("hwid");
-    for (const QString& name : {QStringLiteral("kickplayer_online_status"),
-                                QStringLiteral("kickplayer_online_status") + suffix})
-        socket->on(name, [this](const Json& data) { onPresence(data, m_onGameLogin); });
-    for (const QString& name :
-         {QStringLiteral("player_game_offline"), QStringLiteral("player_game_offline") + suffix})
-        socket->on(name, [this](const Json& data) { onPresence(data, m_onGameLogout); });
+    // are listened to as well, and a service that sends both sends each event twice.
+    const QString hwid = configText("hwid");
+    for (const QString& event : {CardEndpoints::gameLoginEvent, CardEndpoints::gameLogoutEvent}) {
+        const PresenceCallback& callback =
+            event == CardEndpoints::gameLoginEvent ? m_onGameLogin : m_onGameLogout;
+        socket->on(event, [this, event, &callback](const Json& data) {
+            onPresence(event, PresenceTwins::Name::General, data, callback);
+        });
+        socket->on(CardEndpoints::deviceEvent(event, hwid),
+                   [this, event, &callback](const Json& data) {
+                       onPresence(event, PresenceTwins::Name::Device, data, callback);
+                   });
+    }
 }
 
 void AndroidOnlineTransport::onSocketConnected() {
@@ -164,17 +151,20 @@ void AndroidOnlineTransport::onConnectError(const QString& error) {
         std::make_exception_ptr(StateError(cannotConnectMessage + QStringLiteral(": ") + error)));
 }
 
-void AndroidOnlineTransport::onPresence(const Json& data, const PresenceCallback& callback) const {
+void AndroidOnlineTransport::onPresence(const QString& event, PresenceTwins::Name name,
+                                        const Json& data, const PresenceCallback& callback) {
     if (m_closed || !data.is_object())
         return;
-    const Json event = data;
-    const Json* eosId = memberOf(event, "eosId");
+    const Json payload = data;
+    const Json* eosId = JsonReading::member(payload, "eosId");
     // An event about another member of this device.
     if (eosId && !eosId->is_null() &&
-        (!memberOf(*m_config, "eosId") || *eosId != (*m_config)["eosId"]))
+        (!JsonReading::member(*m_config, "eosId") || *eosId != (*m_config)["eosId"]))
+        return;
+    if (!m_presenceTwins.isNew(event, name, payload))
         return;
     if (callback)
-        callback(event);
+        callback(payload);
 }
 
 void AndroidOnlineTransport::disconnect() {
@@ -187,26 +177,20 @@ void AndroidOnlineTransport::disconnect() {
 
 QCoro::Task<Json> AndroidOnlineTransport::check(bool heartbeat) {
     const auto self = shared_from_this();
-    Query query = this->query();
-    query.append({QStringLiteral("version"), configText("version")});
-    query.append({QStringLiteral("mode"),
-                  heartbeat ? QStringLiteral("heartbeat") : QStringLiteral("start")});
-    const Json* playerName = memberOf(*m_config, "playerName");
-    if (playerName && !playerName->is_null()) {
-        if (!playerName->is_string())
-            throw StateError(
-                QStringLiteral("The session configuration's \"playerName\" is no text"));
-        query.append(
-            {QStringLiteral("name"), QString::fromStdString(playerName->get<std::string>())});
-    }
-    Json envelope =
-        co_await decode(m_client->get(url(QStringLiteral("checkeosid"), query), headers()));
+    const Json* playerName = JsonReading::member(*m_config, "playerName");
+    if (playerName && !playerName->is_string())
+        throw StateError(QStringLiteral("The session configuration's \"playerName\" is no text"));
+    // The configuration's empty name is sent as it is.
+    const CardEndpoints::Query query = CardEndpoints::checkQuery(
+        configText("eosId"), configText("hwid"), configText("version"), heartbeat,
+        JsonReading::stringMember(*m_config, "playerName"), CardEndpoints::EmptyPlayerName::Sent);
+    Json envelope = co_await decode(m_client->get(url(CardEndpoints::checkPath, query), headers()));
 
-    const Json* data = memberOf(envelope, "data");
-    const Json* token = data ? memberOf(*data, "token") : nullptr;
+    const Json* data = JsonReading::member(envelope, "data");
+    const Json* token = data ? JsonReading::member(*data, "token") : nullptr;
     // An empty text is no token: taking it would leave the session with none.
-    if (memberOf(envelope, "code") && envelope["code"] == 200 && token && token->is_string() &&
-        !token->get<std::string>().empty()) {
+    if (JsonReading::member(envelope, "code") && envelope["code"] == 200 && token &&
+        token->is_string() && !token->get<std::string>().empty()) {
         const Json renewed = *token;
         (*m_config)["token"] = renewed;
         if (m_socket)
@@ -222,8 +206,10 @@ QCoro::Task<Json> AndroidOnlineTransport::claim(QString token) {
     for (auto& [name, value] : headers)
         if (name == "Authorization")
             value = "Bearer " + token.toUtf8();
-    Json envelope =
-        co_await decode(m_client->get(url(QStringLiteral("onlinecheck"), query()), headers));
+    Json envelope = co_await decode(
+        m_client->get(url(CardEndpoints::claimPath,
+                          CardEndpoints::claimQuery(configText("eosId"), configText("hwid"))),
+                      headers));
     co_return envelope;
 }
 
@@ -231,23 +217,15 @@ QCoro::Task<void> AndroidOnlineTransport::close() {
     const auto self = shared_from_this();
     std::exception_ptr failure;
     try {
-        const Query base = query();
-        const Json body{{"eosid", base[0].second.toStdString()},
-                        {"hwid", base[1].second.toStdString()},
-                        {"version", configText("version").toStdString()}};
+        const Json body = CardEndpoints::releaseBody(configText("eosId"), configText("hwid"),
+                                                     configText("version"));
         HttpHeaders headers = this->headers();
         headers.append(
             qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=UTF-8")));
-        const Json envelope =
-            co_await decode(m_client->post(url(QStringLiteral("updateeosid"), {}), headers,
-                                           QByteArray::fromStdString(body.dump())));
-        const Json* code = memberOf(envelope, "code");
-        if (!code || *code != 200) {
-            const Json* message = memberOf(envelope, "message");
-            throw StateError(message && message->is_string()
-                                 ? QString::fromStdString(message->get<std::string>())
-                                 : QString::fromStdString(message ? message->dump() : "null"));
-        }
+        const Json envelope = co_await decode(m_client->post(
+            url(CardEndpoints::releasePath, {}), headers, QByteArray::fromStdString(body.dump())));
+        if (const std::optional<QString> refusal = CardReplies::releaseRefusal(envelope))
+            throw StateError(*refusal);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,11 +2,11 @@
 
 #include "platform/http_client.h"
 #include "platform/http_response.h"
+#include "presence_twins.h"
+#include "session/card_endpoints.h"
 #include "session/service_clock.h"
 
 #include <QCoroTask>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -50,10 +50,7 @@ public:
     const ServiceClock& serviceClock() const { return m_serviceClock; }
 
 private:
-    using Query = QList<QPair<QString, QString>>;
-
-    QUrl url(const QString& name, const Query& query) const;
-    Query query() const;
+    QUrl url(const QString& path, const CardEndpoints::Query& query) const;
     HttpHeaders headers() const;
     QString configText(const char* key) const;
     static QCoro::Task<Json> decode(QCoro::Task<HttpResponse> pending);
@@ -61,7 +58,8 @@ private:
     void createSocket();
     void onSocketConnected();
     void onConnectError(const QString& error);
-    void onPresence(const Json& data, const PresenceCallback& callback) const;
+    void onPresence(const QString& event, PresenceTwins::Name name, const Json& data,
+                    const PresenceCallback& callback);
 
     std::shared_ptr<Json> m_config;
     ConnectedCallback m_onConnected;
@@ -71,5 +69,6 @@ private:
     std::unique_ptr<HttpClient> m_client;
     std::unique_ptr<SocketIoClient, void (*)(SocketIoClient*)> m_socket;
     std::shared_ptr<Completion> m_connecting;
+    PresenceTwins m_presenceTwins;
     bool m_closed = false;
 };

@@ -27,10 +27,10 @@ QCoro::Task<void> BackgroundSessionHandover::takeOverBackgroundSession(QString e
                      describeFailure(failure));
     // Its channel alone does not tell: a runner that does not answer there still runs.
     if (!co_await RunnerPresence::waitUntilEnded(reached ? endTime : 0ms)) {
-        Log::warning(lcBackground(),
-                     QStringLiteral("⚠️ Warning: the background session runs (process %1) and "
-                                    "could not be stopped: the card stays off here")
-                         .arg(RunnerPresence::runningPid()));
+        qCWarning(lcBackground).noquote()
+            << QStringLiteral("⚠️ Warning: the background session runs (process %1) and "
+                              "could not be stopped: the card stays off here")
+                   .arg(RunnerPresence::runningPid());
         throw BackgroundSessionUnstoppable(unstoppableText);
     }
     if (reached)

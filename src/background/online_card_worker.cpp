@@ -4,18 +4,16 @@
 #include "online_authentication_required.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "session/claim_rule.h"
+#include "session/json_reading.h"
+#include "session/service_date_time.h"
 
 namespace {
 
 const QString stoppedMessage = QStringLiteral("Online session stopped");
 const QString claimFailedMessage = QStringLiteral("สะสมแต้มออนไลน์ล้มเหลว");
 
-const Json* member(const Json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
+using JsonReading::member;
 
 // The envelope's "data" when it is a map.
 const Json* dataMap(const Json& envelope) {
@@ -32,40 +30,22 @@ bool isTrue(const Json* value) {
     return value && value->is_boolean() && value->get<bool>();
 }
 
-std::optional<QString> text(const Json* value) {
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return QString::fromStdString(value->get<std::string>());
-}
-
-// An ISO-8601 date and time, with or without zone designator (without one it is local time).
-std::optional<QDateTime> dateTime(const Json* value) {
-    std::optional<QString> written = text(value);
-    if (!written)
-        return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(*written, Qt::ISODateWithMs);
-    if (!parsed.isValid() && written->size() > 10 && written->at(10) == QLatin1Char(' ')) {
-        written->replace(10, 1, QLatin1Char('T'));
-        parsed = QDateTime::fromString(*written, Qt::ISODateWithMs);
-    }
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
+// A service date-time member; none when it is absent, no text or no date-time.
+std::optional<QDateTime> dateTime(const Json& object, const char* key) {
+    const std::optional<QString> written = JsonReading::stringMember(object, key);
+    return written ? ServiceDateTime::tryParse(*written) : std::nullopt;
 }
 
 bool hasActiveRank(const Json* permissions) {
     if (!permissions || !permissions->is_array())
         return false;
     for (const Json& permission : *permissions) {
+        // Exactly false: a rank without the flag does not count here.
         const Json* expired = member(permission, "isExpired");
         if (expired && expired->is_boolean() && !expired->get<bool>())
             return true;
     }
     return false;
-}
-
-qint64 secondsBetween(const QDateTime& from, const QDateTime& to) {
-    return from.msecsTo(to) / 1000;
 }
 
 } // namespace
@@ -86,7 +66,7 @@ std::optional<QDateTime> OnlineCardWorker::sessionStart() const {
     if (m_inGame || m_stopped || !m_response)
         return std::nullopt;
     const Json* data = dataMap(*m_response);
-    return data ? dateTime(member(*data, "SessionStartTime")) : std::nullopt;
+    return data ? dateTime(*data, "SessionStartTime") : std::nullopt;
 }
 
 QCoro::Task<Json> OnlineCardWorker::check(bool heartbeat) {
@@ -202,21 +182,20 @@ QCoro::Task<void> OnlineCardWorker::claimIfDue() {
     const std::optional<QDateTime> start = sessionStart();
     // The status carries a token only when the service renewed it; otherwise the session's own
     // token (the configuration's, renewals included) is the claim's bearer.
-    std::optional<QString> token = text(member(data, "token"));
+    std::optional<QString> token = JsonReading::stringMember(data, "token");
     if (!token || token->isEmpty())
         token = m_transport->sessionToken();
     if (!start || !token || token->isEmpty() || !hasActiveRank(member(data, "TimedPermissions")))
         co_return;
 
     const QDateTime now = m_transport->serviceClock().now();
-    std::optional<QDateTime> last = dateTime(member(data, "LastClaimTime"));
+    std::optional<QDateTime> last = dateTime(data, "LastClaimTime");
     if (m_lastClaimTime && (!last || *last < *m_lastClaimTime))
         last = m_lastClaimTime;
-    if (secondsBetween(*start, now) < claimPeriodSeconds)
+    if (!ClaimRule::isDue(now.toMSecsSinceEpoch(), start->toMSecsSinceEpoch(),
+                          last ? std::optional(last->toMSecsSinceEpoch()) : std::nullopt))
         co_return;
-    if (last && secondsBetween(*last, now) < claimPeriodSeconds)
-        co_return;
-    if (m_lastClaimAttempt && secondsBetween(*m_lastClaimAttempt, now) < claimAttemptSpacingSeconds)
+    if (m_lastClaimAttempt && m_lastClaimAttempt->msecsTo(now) < claimAttemptSpacingMilliseconds)
         co_return;
     if (m_claimInFlight.isValid() && !m_claimInFlight.isDone())
         co_return;
@@ -240,7 +219,7 @@ QCoro::Task<void> OnlineCardWorker::runClaim(QString token, QDateTime time) {
         m_emit(Json{{"event", "claimed"}, {"response", envelope}});
         co_return;
     }
-    const std::optional<QString> message = text(member(envelope, "message"));
+    const std::optional<QString> message = JsonReading::stringMember(envelope, "message");
     m_emit(
         Json{{"event", "error"}, {"message", message.value_or(claimFailedMessage).toStdString()}});
 }
@@ -317,8 +296,8 @@ QCoro::Task<void> OnlineCardWorker::runStop(bool release) {
             co_await running.wait();
         } catch (...) {
             // The stop only waits for the check's end: a stopped session reports no failure.
-            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed check: ") +
-                                           describeFailure(std::current_exception()));
+            qCDebug(lcBackground).noquote() << QStringLiteral("Stopping after a failed check: ") +
+                                                   describeFailure(std::current_exception());
         }
     }
     if (m_claimInFlight.isValid()) {
@@ -326,8 +305,8 @@ QCoro::Task<void> OnlineCardWorker::runStop(bool release) {
             const SharedTask<void> running = m_claimInFlight;
             co_await running.wait();
         } catch (...) {
-            Log::debug(lcBackground(), QStringLiteral("Stopping after a failed claim: ") +
-                                           describeFailure(std::current_exception()));
+            qCDebug(lcBackground).noquote() << QStringLiteral("Stopping after a failed claim: ") +
+                                                   describeFailure(std::current_exception());
         }
     }
     if (!release) {

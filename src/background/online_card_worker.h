@@ -21,10 +21,9 @@ class OnlineCardWorker : public std::enable_shared_from_this<OnlineCardWorker> {
 public:
     using EventSink = std::function<void(const Json& event)>;
 
-    // Both the session age and the time since the last claim must reach this.
-    static constexpr qint64 claimPeriodSeconds = 1790;
-    // A failed claim is not tried again sooner.
-    static constexpr qint64 claimAttemptSpacingSeconds = 60;
+    // A claim falls due as `ClaimRule` says; any two attempts are at least this far apart, so a
+    // failed claim is not tried again sooner.
+    static constexpr qint64 claimAttemptSpacingMilliseconds = 60'000;
 
     // Its time is the service's clock as the transport's replies tell it: the service judges
     // the claim period by its own.

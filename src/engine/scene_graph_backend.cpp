@@ -213,7 +213,7 @@ SceneGraphBackend::Decision SceneGraphBackend::applyForThisProcess(const QString
     const Decision decision =
         choose(arguments, setting, QProcessEnvironment::systemEnvironment(), thisMachine());
     for (const QString& problem : decision.problems)
-        Log::warning(lcEngine(), QStringLiteral("⚠️ Warning: ") + problem);
+        qCWarning(lcEngine).noquote() << QStringLiteral("⚠️ Warning: ") + problem;
     switch (decision.choice) {
     case Choice::Software:
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -227,7 +227,7 @@ SceneGraphBackend::Decision SceneGraphBackend::applyForThisProcess(const QString
     case Choice::QtDefault:
         break;
     }
-    Log::debug(lcEngine(), QStringLiteral("Qt Quick draws with %1 (%2)")
-                               .arg(nameOf(decision.choice), describe(decision)));
+    qCDebug(lcEngine).noquote() << QStringLiteral("Qt Quick draws with %1 (%2)")
+                                       .arg(nameOf(decision.choice), describe(decision));
     return decision;
 }

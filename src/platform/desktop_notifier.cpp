@@ -91,8 +91,9 @@ void DesktopNotifier::sent(QDBusPendingCallWatcher* watcher) {
     if (reply.isValid())
         m_id = reply.value();
     else if (reply.isError())
-        Log::debug(lcNotifications(), QStringLiteral("⚠️ Warning showing the notification: ") +
-                                          reply.error().message());
+        qCDebug(lcNotifications).noquote()
+            << QStringLiteral("⚠️ Warning showing the notification: ") +
+                   reply.error().message();
     watcher->deleteLater();
     m_sending = nullptr;
     if (!m_waiting)

@@ -23,8 +23,8 @@ QCoro::Task<void> runLogged(QCoro::Task<void> task, QString label,
     try {
         co_await std::move(task);
     } catch (...) {
-        Log::debug(*category,
-                   label + QStringLiteral(": ") + describeFailure(std::current_exception()));
+        qCDebug(*category).noquote()
+            << label + QStringLiteral(": ") + describeFailure(std::current_exception());
     }
 }
 

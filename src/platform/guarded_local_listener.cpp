@@ -155,9 +155,10 @@ void GuardedLocalListener::acceptPending() {
             if (connection->setSocketDescriptor(descriptor)) {
                 take(connection);
             } else {
-                Log::warning(m_category, QStringLiteral("⚠️ Warning: a connection to %1 could "
-                                                        "not be read: %2")
-                                             .arg(m_name, connection->errorString()));
+                qCWarning(m_category).noquote()
+                    << QStringLiteral("⚠️ Warning: a connection to %1 could "
+                                      "not be read: %2")
+                           .arg(m_name, connection->errorString());
                 ::close(descriptor);
                 delete connection;
             }
@@ -171,17 +172,19 @@ void GuardedLocalListener::acceptPending() {
             continue;
         }
         if (error != EAGAIN && error != EWOULDBLOCK)
-            Log::warning(m_category, QStringLiteral("⚠️ Warning: accepting on %1 failed: %2")
-                                         .arg(m_name, qt_error_string(error)));
+            qCWarning(m_category).noquote()
+                << QStringLiteral("⚠️ Warning: accepting on %1 failed: %2")
+                       .arg(m_name, qt_error_string(error));
         return;
     }
 }
 
 void GuardedLocalListener::turnAwayOne() {
     if (!m_turningAway)
-        Log::warning(m_category, QStringLiteral("⚠️ Warning: %1 is out of file descriptors; "
-                                                "connections are closed at once until some end")
-                                     .arg(m_name));
+        qCWarning(m_category).noquote()
+            << QStringLiteral("⚠️ Warning: %1 is out of file descriptors; "
+                              "connections are closed at once until some end")
+                   .arg(m_name);
     m_turningAway = true;
     if (m_spare >= 0)
         ::close(m_spare);
@@ -218,11 +221,11 @@ void GuardedLocalListener::resume() {
 void GuardedLocalListener::take(QLocalSocket* connection) {
     if (m_connections.size() >= m_limits.maxConnections) {
         if (!m_turningAway)
-            Log::warning(m_category,
-                         QStringLiteral("⚠️ Warning: %1 holds %2 connections; further ones are "
-                                        "closed at once until some end")
-                             .arg(m_name)
-                             .arg(m_limits.maxConnections));
+            qCWarning(m_category).noquote()
+                << QStringLiteral("⚠️ Warning: %1 holds %2 connections; further ones are "
+                                  "closed at once until some end")
+                       .arg(m_name)
+                       .arg(m_limits.maxConnections);
         m_turningAway = true;
         connection->abort();
         delete connection;
@@ -239,10 +242,11 @@ void GuardedLocalListener::take(QLocalSocket* connection) {
     deadline->setParent(connection);
     deadline->setSingleShot(true);
     connect(deadline, &Timer::timeout, this, [this, connection] {
-        Log::debug(m_category, QStringLiteral("A connection to %1 sent no complete line within "
-                                              "%2 s; it was closed")
-                                   .arg(m_name)
-                                   .arg(m_limits.firstLineTime.count() / 1000.0));
+        qCDebug(m_category).noquote()
+            << QStringLiteral("A connection to %1 sent no complete line within "
+                              "%2 s; it was closed")
+                   .arg(m_name)
+                   .arg(m_limits.firstLineTime.count() / 1000.0);
         connection->abort();
     });
     // Connected before the taker reads, so that the line is seen before it is read.

@@ -127,7 +127,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         const QString refused =
             QStringLiteral("ClientException: redirect to another origin refused: ") + target.host();
-        Log::warning(lcHttp(), refused);
+        qCWarning(lcHttp).noquote() << refused;
         throw TransportError(refused);
     }
     if (reply->error() == QNetworkReply::OperationCanceledError)

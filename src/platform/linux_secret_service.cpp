@@ -56,8 +56,9 @@ QCoro::Task<void> LinuxSecretService::requireOpenDefaultCollection() {
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
     readAlias << QStringLiteral("default");
     const QDBusMessage alias = co_await call(bus, readAlias);
-    const QString collection = alias.arguments().first().value<QDBusObjectPath>().path();
-    // The service answers "/" for an alias that names no collection.
+    const QString collection = alias.arguments().value(0).value<QDBusObjectPath>().path();
+    // The service answers "/" for an alias that names no collection; a reply without an argument
+    // reads as no collection too.
     if (collection.isEmpty() || collection == QLatin1String("/"))
         fail(QStringLiteral("the Secret Service has no default collection"));
 
@@ -66,7 +67,7 @@ QCoro::Task<void> LinuxSecretService::requireOpenDefaultCollection() {
         QStringLiteral("Get"));
     getLocked << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
     const QDBusMessage locked = co_await call(bus, getLocked);
-    if (locked.arguments().first().value<QDBusVariant>().variant().toBool())
+    if (locked.arguments().value(0).value<QDBusVariant>().variant().toBool())
         fail(QStringLiteral("the default collection ") + collection + QStringLiteral(" is locked"));
 }
 

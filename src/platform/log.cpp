@@ -1,5 +1,7 @@
 #include "log.h"
 
+#include <QMutex>
+#include <QSet>
 #include <cstdio>
 
 // Set by the build for the programs; a development tree writes the debug lines.
@@ -22,23 +24,61 @@ Q_LOGGING_CATEGORY(lcNotifications, "velmora.notifications")
 
 namespace {
 LogCapture* activeCapture = nullptr;
-}
+} // namespace
 
-void Log::debug(const QLoggingCategory& category, const QString& line) {
-    if (activeCapture)
-        activeCapture->m_debug.append(line);
-    qCDebug(category).noquote() << line;
-}
+// While a capture exists: a category filter that turns every velmora category's debug lines on,
+// remembering which ones the rules had off, and a message handler that hands the velmora lines
+// to the capture and passes on only what the rules let through.
+struct LogCaptureHook {
+    static inline QLoggingCategory::CategoryFilter previousFilter = nullptr;
+    static inline QtMessageHandler previousHandler = nullptr;
+    static inline QMutex mutex;
+    // The velmora categories whose debug lines the rules turn off.
+    static inline QSet<QByteArray> silenced;
 
-void Log::warning(const QLoggingCategory& category, const QString& line) {
-    if (activeCapture)
-        activeCapture->m_warnings.append(line);
-    qCWarning(category).noquote() << line;
-}
+    static bool isOwn(const char* category) {
+        return category && qstrncmp(category, "velmora", 7) == 0;
+    }
 
-void Log::debug(const QString& line) {
-    debug(lcVelmora(), line);
-}
+    static void filter(QLoggingCategory* category) {
+        if (previousFilter)
+            previousFilter(category);
+        if (!isOwn(category->categoryName()))
+            return;
+        const QMutexLocker lock(&mutex);
+        if (category->isDebugEnabled())
+            silenced.remove(category->categoryName());
+        else
+            silenced.insert(category->categoryName());
+        category->setEnabled(QtDebugMsg, true);
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (isOwn(context.category)) {
+            const QMutexLocker lock(&mutex);
+            if (activeCapture)
+                (type == QtDebugMsg || type == QtInfoMsg ? activeCapture->m_debug
+                                                         : activeCapture->m_warnings)
+                    .append(text);
+            if (type == QtDebugMsg && silenced.contains(context.category))
+                return;
+        }
+        if (previousHandler)
+            previousHandler(type, context, text);
+    }
+
+    static void install() {
+        previousHandler = qInstallMessageHandler(handle);
+        previousFilter = QLoggingCategory::installFilter(filter);
+    }
+
+    static void remove() {
+        QLoggingCategory::installFilter(previousFilter);
+        qInstallMessageHandler(previousHandler);
+        const QMutexLocker lock(&mutex);
+        silenced.clear();
+    }
+};
 
 void Log::applyDefaultRules(const QStringList& arguments) {
 #if !VELMORA_DEBUG_LOG_BY_DEFAULT
@@ -60,11 +100,19 @@ void Log::console(const QString& line) {
 
 LogCapture::LogCapture()
     : m_previous(activeCapture) {
+    if (!m_previous)
+        LogCaptureHook::install();
+    const QMutexLocker lock(&LogCaptureHook::mutex);
     activeCapture = this;
 }
 
 LogCapture::~LogCapture() {
-    activeCapture = m_previous;
+    {
+        const QMutexLocker lock(&LogCaptureHook::mutex);
+        activeCapture = m_previous;
+    }
+    if (!m_previous)
+        LogCaptureHook::remove();
 }
 
 QStringList LogCapture::linesStartingWith(const QString& prefix) const {

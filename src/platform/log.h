@@ -19,13 +19,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartup)       // velmora.startup: the module entry
 Q_DECLARE_LOGGING_CATEGORY(lcShell)         // velmora.shell: the root view and its close sequence
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications) // velmora.notifications: desktop notifications
 
-// One line per event, to the debug log of a category or to the console (standard output).
+// One line per event: qCDebug(lcArea).noquote() << line for the debug log of an area (a line of
+// a category that is off is not even built), qCWarning for a failure the app goes on after, as
+// it should, but which nobody would see otherwise, and Log::console for standard output.
 namespace Log {
-void debug(const QLoggingCategory& category, const QString& line);
-// A failure the app goes on after, as it should, but which nobody would see otherwise.
-void warning(const QLoggingCategory& category, const QString& line);
-// To the general category.
-void debug(const QString& line);
 void console(const QString& line);
 
 // The switch of a program's start: a shipped build writes no debug lines unless its command line
@@ -34,7 +31,9 @@ void console(const QString& line);
 void applyDefaultRules(const QStringList& arguments);
 } // namespace Log
 
-// Collects every line written while it exists, so tests can assert on them.
+// Collects every line of the velmora categories written while it exists, so tests can assert on
+// them: their debug lines are built while a capture exists even where the rules turn them off,
+// and reach the output only where the rules let them.
 class LogCapture {
 public:
     LogCapture();
@@ -49,8 +48,7 @@ public:
     QStringList linesStartingWith(const QString& prefix) const;
 
 private:
-    friend void Log::debug(const QLoggingCategory&, const QString&);
-    friend void Log::warning(const QLoggingCategory&, const QString&);
+    friend struct LogCaptureHook;
     friend void Log::console(const QString&);
 
     QStringList m_debug;

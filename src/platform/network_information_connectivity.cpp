@@ -6,14 +6,14 @@
 
 NetworkInformationConnectivity::NetworkInformationConnectivity() {
     if (!QNetworkInformation::loadDefaultBackend()) {
-        Log::debug(lcEngine(),
-                   QStringLiteral("⚠️ Warning: no network information backend on this machine; "
-                                  "connectivity changes will not be reported"));
+        qCDebug(lcEngine).noquote()
+            << QStringLiteral("⚠️ Warning: no network information backend on this machine; "
+                              "connectivity changes will not be reported");
         return;
     }
     m_information = QNetworkInformation::instance();
-    Log::debug(lcEngine(),
-               QStringLiteral("Network information backend: ") + m_information->backendName());
+    qCDebug(lcEngine).noquote() << QStringLiteral("Network information backend: ") +
+                                       m_information->backendName();
     m_reported = currentKinds();
     connect(m_information, &QNetworkInformation::reachabilityChanged, this,
             &NetworkInformationConnectivity::reportIfChanged);

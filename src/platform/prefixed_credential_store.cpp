@@ -20,10 +20,11 @@ QCoro::Task<std::optional<QString>> PrefixedCredentialStore::read(const QString&
         co_await m_store.remove(key);
     } catch (const StoreError& failure) {
         // The prefixed copy is read first from now on; the bare one is only left behind.
-        Log::warning(lcKeychain(), QStringLiteral("The secret moved to %1 stays under %2 too: %3")
-                                       .arg(name, key, failure.description()));
+        qCWarning(lcKeychain).noquote()
+            << QStringLiteral("The secret moved to %1 stays under %2 too: %3")
+                   .arg(name, key, failure.description());
     }
-    Log::debug(lcKeychain(), QStringLiteral("Moved the secret %1 to %2").arg(key, name));
+    qCDebug(lcKeychain).noquote() << QStringLiteral("Moved the secret %1 to %2").arg(key, name);
     co_return earlier;
 }
 

@@ -48,8 +48,9 @@ QString RaiseListener::channelName() const {
 void RaiseListener::accept(QLocalSocket* connection) {
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
     if (!isSameUser(*connection)) {
-        Log::debug(QStringLiteral("⚠️ Warning: a process of another user reached the raise "
-                                  "channel; it was turned away"));
+        qCDebug(lcVelmora).noquote()
+            << QStringLiteral("⚠️ Warning: a process of another user reached the raise "
+                              "channel; it was turned away");
         connection->abort();
         connection->deleteLater();
         return;

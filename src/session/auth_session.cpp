@@ -59,9 +59,9 @@ QCoro::Task<bool> keepToken(QString token) {
     try {
         co_await CredentialStore::instance().write(StoredKeys::sessionToken, token);
     } catch (const StoreError& failure) {
-        Log::debug(lcSession(),
-                   QStringLiteral("⚠️ The session token is kept for this run only: ") +
-                       failure.description());
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("⚠️ The session token is kept for this run only: ") +
+                   failure.description();
         UnsavedSessionToken::hold(token);
         co_return false;
     }
@@ -185,10 +185,10 @@ QCoro::Task<void> AuthSession::updateToken(QString token) {
 
 QCoro::Task<void> AuthSession::clear() {
     if (const std::optional<StoreError> failure = co_await removeSession())
-        Log::debug(lcSession(),
-                   QStringLiteral("⚠️ The session token stays in the keychain until the next "
-                                  "start: ") +
-                       failure->description());
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("⚠️ The session token stays in the keychain until the next "
+                              "start: ") +
+                   failure->description();
 }
 
 bool AuthSession::isTokenUnsaved() {

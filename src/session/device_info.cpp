@@ -79,8 +79,8 @@ QCoro::Task<DeviceInfo> getDeviceInfo(DeviceInfoSources sources) {
         const auto package = sources.package();
         version = package.version + QLatin1Char('.') + package.buildNumber;
     } catch (const std::exception& failure) {
-        Log::debug(lcSession(), QStringLiteral("⚠️ Warning reading PackageInfo: ") +
-                                    describeFailure(failure));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("⚠️ Warning reading PackageInfo: ") + describeFailure(failure);
         version = fallbackVersion;
     }
 
@@ -90,8 +90,8 @@ QCoro::Task<DeviceInfo> getDeviceInfo(DeviceInfoSources sources) {
         const auto windows = sources.windows();
         raw = QStringLiteral("WIN-") + windows.computerName + QLatin1Char('-') + windows.productId;
     } catch (const std::exception& failure) {
-        Log::debug(lcSession(), QStringLiteral("⚠️ Warning reading DeviceInfo: ") +
-                                    describeFailure(failure));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("⚠️ Warning reading DeviceInfo: ") + describeFailure(failure);
         useInstallationId = true;
     }
     // A failure to store a new installation id is not caught: there is no identifier without it.

@@ -61,14 +61,15 @@ void ServiceClock::noteReply(const HttpResponse& response) {
     if (const std::optional<qint64> seconds = parseHttpDate(response.date))
         noteServiceTime(*seconds);
     else
-        Log::debug(lcSession(), QStringLiteral("Ignoring a reply's Date that does not read: ") +
-                                    QString::fromLatin1(response.date.left(64)));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("Ignoring a reply's Date that does not read: ") +
+                   QString::fromLatin1(response.date.left(64));
 }
 
 void ServiceClock::noteServiceTime(qint64 seconds) {
     if (seconds < earliestSeconds || seconds >= latestSeconds) {
-        Log::debug(lcSession(),
-                   QStringLiteral("Ignoring a service time no service can have: %1").arg(seconds));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("Ignoring a service time no service can have: %1").arg(seconds);
         return;
     }
     const qint64 offset = seconds * 1000 - Clock::instance().monotonicMilliseconds();

@@ -163,6 +163,49 @@ private slots:
         QCOMPARE(world.presence.size(), delivered ? 2 : 1);
     }
 
+    // A service that announces each login and logout under both names gives one event and, for
+    // a logout, one check; the same name twice is two events.
+    void presenceUnderBothNamesArrivesOnce_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("delivered");
+        QTest::addColumn<int>("checks");
+        const QString login = QStringLiteral("kickplayer_online_status");
+        const QString logout = QStringLiteral("player_game_offline");
+        const QString device = QLatin1Char('_') + BackgroundWorld::hwid;
+        QTest::newRow("a logout under both names")
+            << QStringList{logout, logout + device} << 1 << 1;
+        QTest::newRow("the device's name first") << QStringList{logout + device, logout} << 1 << 1;
+        QTest::newRow("a login under both names") << QStringList{login, login + device} << 1 << 0;
+        QTest::newRow("two logouts under the device's name")
+            << QStringList{logout + device, logout + device} << 2 << 2;
+        QTest::newRow("two logouts under both names")
+            << QStringList{logout, logout + device, logout, logout + device} << 2 << 2;
+        QTest::newRow("a login and a logout under both names")
+            << QStringList{login, login + device, logout, logout + device} << 2 << 1;
+    }
+    void presenceUnderBothNamesArrivesOnce() {
+        QFETCH(QStringList, events);
+        QFETCH(int, delivered);
+        QFETCH(int, checks);
+        BackgroundWorld world;
+        REQUIRE_WORLD(world);
+        world.answerChecks(200, world.playerData(100));
+        world.makeWorker();
+        runTask(world.transport->connect());
+
+        const Json payload{{"eosId", BackgroundWorld::eosId}, {"mapName", "TheIsland_WP"}};
+        for (const QString& event : events)
+            QVERIFY(world.socketServer.emitEvent(event, Json::array({payload})));
+        QVERIFY(world.socketServer.emitEvent(QStringLiteral("kickplayer_online_status"),
+                                             Json::array({Json{{"marker", true}}})));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !world.presence.isEmpty() && world.presence.last().contains("marker"), 5000);
+        QCOMPARE(world.presence.size(), delivered + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(world.checks().size(), checks, 5000);
+        QTest::qWait(100);
+        QCOMPARE(world.checks().size(), checks);
+    }
+
     void anUnauthorizedConnectionFailsAtOnce() {
         BackgroundWorld world;
         REQUIRE_WORLD(world);

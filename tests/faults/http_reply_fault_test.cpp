@@ -156,7 +156,7 @@ private slots:
             m_table, row,
             [&] {
                 return watch.cardIsUp() && m_endpoint->passedThroughLinks() > 0 &&
-                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600;
+                       screen->playerData()->arkShopPoints.value("Points", 0) == 12600;
             },
             "The card session did not resume within 120 s of the API's recovery");
     }

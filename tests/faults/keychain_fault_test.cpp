@@ -59,7 +59,7 @@ class KeychainFaultTest : public QObject {
             table, row,
             [&] {
                 return watch.cardIsUp() &&
-                       screen.playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                       screen.playerData()->arkShopPoints.value("Points", 0) == 12600 &&
                        watch.serviceSeesTheLink(*m_card.service);
             },
             "The card session did not resume within 120 s of the unlock");

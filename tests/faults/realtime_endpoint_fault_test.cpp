@@ -66,7 +66,7 @@ private slots:
             m_table, row,
             [&] {
                 return watch.cardIsUp() && m_endpoint->passedThroughLinks() > 0 &&
-                       screen->playerData()->arkShopPoints().value("Points", 0) == 12600 &&
+                       screen->playerData()->arkShopPoints.value("Points", 0) == 12600 &&
                        watch.serviceSeesTheLink(*m_card.service);
             },
             "The card session did not resume within 120 s of the endpoint's recovery");

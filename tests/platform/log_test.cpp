@@ -72,10 +72,10 @@ private slots:
         MessageCollector collector;
         for (const auto& [category, name] : areas) {
             const QString line = QStringLiteral("a line of ") + QLatin1String(name);
-            Log::debug(category(), line);
+            qCDebug(category).noquote() << line;
             QCOMPARE(collector.categoriesOf(line), QStringList{QLatin1String(name)});
         }
-        Log::debug(QStringLiteral("a general line"));
+        qCDebug(lcVelmora).noquote() << QStringLiteral("a general line");
         QCOMPARE(collector.categoriesOf(QStringLiteral("a general line")),
                  QStringList{QStringLiteral("velmora")});
     }
@@ -84,8 +84,8 @@ private slots:
         MessageCollector collector;
         LogCapture capture;
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.socket.debug=false"));
-        Log::debug(lcSocket(), QStringLiteral("socket line"));
-        Log::debug(lcSession(), QStringLiteral("session line"));
+        qCDebug(lcSocket).noquote() << QStringLiteral("socket line");
+        qCDebug(lcSession).noquote() << QStringLiteral("session line");
         QVERIFY(collector.categoriesOf(QStringLiteral("socket line")).isEmpty());
         QCOMPARE(collector.categoriesOf(QStringLiteral("session line")),
                  QStringList{QStringLiteral("velmora.session")});
@@ -93,10 +93,26 @@ private slots:
                  QStringList({QStringLiteral("socket line"), QStringLiteral("session line")}));
     }
 
+    // Without a capture, a line of an area that is off is not even built.
+    void aSilencedLineIsNotBuilt() {
+        MessageCollector collector;
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.socket.debug=false"));
+        int built = 0;
+        const auto line = [&built](const char* text) {
+            ++built;
+            return QString::fromLatin1(text);
+        };
+        qCDebug(lcSocket).noquote() << line("socket line");
+        qCDebug(lcSession).noquote() << line("session line");
+        QCOMPARE(built, 1);
+        QCOMPARE(collector.categoriesOf(QStringLiteral("session line")),
+                 QStringList{QStringLiteral("velmora.session")});
+    }
+
     void aWarningGoesToItsCategoryAtWarningLevel() {
         MessageCollector collector;
         LogCapture capture;
-        Log::warning(lcShell(), QStringLiteral("the window could not be hidden"));
+        qCWarning(lcShell).noquote() << QStringLiteral("the window could not be hidden");
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().category, QStringLiteral("velmora.shell"));
         QCOMPARE(messages.first().type, QtWarningMsg);
@@ -111,7 +127,7 @@ private slots:
         MessageCollector collector;
         QLoggingCategory::setFilterRules(QStringLiteral("velmora*.debug=false"));
         for (const auto& [category, name] : areas)
-            Log::debug(category(), QStringLiteral("quiet"));
+            qCDebug(category).noquote() << QStringLiteral("quiet");
         QVERIFY(collector.categoriesOf(QStringLiteral("quiet")).isEmpty());
     }
 

@@ -3,12 +3,12 @@
 #include "card_reply.h"
 #include "card_session.h"
 #include "claim_schedule.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "services/eos_service.h"
 #include "services/session_store_notices.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session_store_watch.h"
 
 namespace {
@@ -52,7 +52,7 @@ ContextTask CardHeartbeat::send(QString eosId) {
         const Json* data = member(*reply, "data");
         const Json* needsReconnect = data ? member(*data, "needsReconnect") : nullptr;
         if (AuthSession::isSignInRefusal(*reply)) {
-            emit signInRefused(CardReply::optionalText(*reply, "message").value_or(signInAgain));
+            emit signInRefused(JsonReading::optionalText(*reply, "message").value_or(signInAgain));
         } else if (needsReconnect && *needsReconnect == true) {
             emit startAsked();
         } else if (CardReply::code(*reply) == 200 && data) {
@@ -60,23 +60,23 @@ ContextTask CardHeartbeat::send(QString eosId) {
         }
     } catch (const std::exception& unreadable) {
         // An unreadable heartbeat reply changes nothing; the next beat asks again.
-        Log::debug(lcSession(), QStringLiteral("Heartbeat: the reply does not read: ") +
-                                    describeFailure(unreadable));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("Heartbeat: the reply does not read: ") + describeFailure(unreadable);
     }
 }
 
 void CardHeartbeat::applyRecord(PlayerData record) {
     emit sessionReplied();
     const std::optional<PlayerData>& shown = m_session.playerData();
-    const bool wasInGame = shown && shown->isOnline();
-    if (!record.isOnline() && wasInGame) {
+    const bool wasInGame = shown && shown->isOnline;
+    if (!record.isOnline && wasInGame) {
         emit gameLeft({{"message", gameLeftText}}, record);
-    } else if (!record.isOnline()) {
+    } else if (!record.isOnline) {
         emit outOfGame(record);
     } else if (m_schedule.sessionStart() || !shown || !wasInGame) {
         Json event = {{"message", gameEnteredText}};
-        if (record.mapName())
-            event["mapName"] = record.mapName()->toStdString();
+        if (record.mapName)
+            event["mapName"] = record.mapName->toStdString();
         emit gameEntered(event);
     }
 }

@@ -58,7 +58,7 @@ ContextTask CardLeave::leave(bool signOut) {
     try {
         if (auto check = m_session.checkInFlight())
             co_await check->wait(leaveWait);
-        if (auto claim = m_claim.inFlight())
+        if (auto claim = m_claim.claimInFlight())
             co_await claim->wait(leaveWait);
         const DeviceInfo device = co_await m_session.deviceInfoSource()();
         if (device.deviceId.isEmpty() || device.version.isEmpty())

@@ -1,8 +1,8 @@
 #include "card_reply.h"
 
-#include "helpers/service_date_time.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
+#include "session/json_reading.h"
+#include "session/service_date_time.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,13 +10,6 @@
 namespace CardReply {
 
 using JsonReading::member;
-
-std::optional<QString> optionalText(const Json& object, const char* name) {
-    const Json* value = member(object, name);
-    if (!value)
-        return std::nullopt;
-    return JsonReading::textForm(*value);
-}
 
 std::optional<QString> textMember(const Json& object, const char* name) {
     const Json* value = member(object, name);
@@ -53,7 +46,7 @@ std::optional<qint64> parsedTime(const std::optional<QString>& text) {
 }
 
 bool hasActiveRank(const PlayerData& record) {
-    const auto& ranks = record.timedPermissions();
+    const auto& ranks = record.timedPermissions;
     return std::any_of(ranks.cbegin(), ranks.cend(), [](const auto& r) { return !r.isExpired(); });
 }
 

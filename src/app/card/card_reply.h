@@ -8,8 +8,6 @@
 
 // How the card reads the service's check replies and the realtime link's events.
 namespace CardReply {
-// The text form of a member; none when it is absent or null.
-std::optional<QString> optionalText(const Json& object, const char* name);
 // A member that must be a text when present; another type throws DecodeError.
 std::optional<QString> textMember(const Json& object, const char* name);
 // The reply's `code`, which must be an integer in the range of int when present; anything else

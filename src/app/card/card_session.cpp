@@ -3,7 +3,6 @@
 #include "background/background_session_handover.h"
 #include "card_reply.h"
 #include "claim_schedule.h"
-#include "models/json_reading.h"
 #include "platform/completion.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -11,6 +10,7 @@
 #include "services/session_store_notices.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session/service_clock.h"
 #include "update_policy.h"
 
@@ -60,11 +60,11 @@ void CardSession::wireHeartbeat() {
 }
 
 void CardSession::readDevice() {
-    startDetached(readDeviceInfo(), QStringLiteral("Error reading the device identity"),
+    startDetached(initializeHwId(), QStringLiteral("Error reading the device identity"),
                   lcSession());
 }
 
-ContextTask CardSession::readDeviceInfo() {
+ContextTask CardSession::initializeHwId() {
     const DeviceInfo device = co_await m_deviceInfo();
     m_deviceId = device.deviceId;
     m_appVersion = device.version;
@@ -72,12 +72,12 @@ ContextTask CardSession::readDeviceInfo() {
 }
 
 void CardSession::start() {
-    startDetached(load(), QStringLiteral("Error loading EOS ID"), lcSession());
+    startDetached(loadEosId(), QStringLiteral("Error loading EOS ID"), lcSession());
 }
 
 void CardSession::beat() {
     if (m_eosId)
-        startDetached(heartbeat(), QStringLiteral("Error in the heartbeat"), lcSession());
+        startDetached(periodicCheckStatus(), QStringLiteral("Error in the heartbeat"), lcSession());
     // Without an EOS ID there is no heartbeat: the stored session is read again on its beat.
     else if (m_storeWatch.isUnreachable())
         start();
@@ -95,7 +95,7 @@ void CardSession::finishCheck() {
     }
 }
 
-ContextTask CardSession::load() {
+ContextTask CardSession::loadEosId() {
     if (m_busy)
         co_return;
     if (m_checkInFlight) {
@@ -162,7 +162,8 @@ ContextTask CardSession::load() {
     if (!failure && isStillOn(eosId)) {
         try {
             if (AuthSession::isSignInRefusal(reply)) {
-                emit signInRefused(CardReply::optionalText(reply, "message").value_or(signInAgain));
+                emit signInRefused(
+                    JsonReading::optionalText(reply, "message").value_or(signInAgain));
             } else if (const std::optional<int> code = CardReply::code(reply); code == 200) {
                 const Json* data = member(reply, "data");
                 if (!data || !data->is_object())
@@ -188,7 +189,7 @@ ContextTask CardSession::load() {
 void CardSession::applyCheckSuccess(const Json& reply, PlayerData record) {
     // Everything that can fail is worked out before the state changes.
     m_schedule.takeStart(record, m_serviceClock.nowMilliseconds());
-    m_message = CardReply::optionalText(reply, "message").value_or(loadedText);
+    m_message = JsonReading::optionalText(reply, "message").value_or(loadedText);
     m_playerData = std::move(record);
     m_update.noteCardLoaded();
     m_course.noteReply();
@@ -202,7 +203,7 @@ void CardSession::applyCheckFailure(const Json& reply, std::optional<int> code) 
     else
         m_update.noteCheckRefused(code);
     m_playerData.reset();
-    m_message = CardReply::optionalText(reply, "message").value_or(checkFailedText);
+    m_message = JsonReading::optionalText(reply, "message").value_or(checkFailedText);
     emit changed();
 }
 
@@ -250,7 +251,7 @@ void CardSession::onLinkStatus(bool connected) {
     emit linkRestored();
 }
 
-ContextTask CardSession::heartbeat() {
+ContextTask CardSession::periodicCheckStatus() {
     if (m_update.isForceUpdate() || !hasEosId() || m_busy || m_checkInFlight ||
         !m_socketManager.isConnected())
         co_return;
@@ -285,13 +286,8 @@ void CardSession::forget(const QString& message) {
 }
 
 void CardSession::markInGame(const std::optional<QString>& map) {
-    if (m_playerData) {
-        const PlayerData& p = *m_playerData;
-        m_playerData =
-            PlayerData(p.players(), p.arkShopPoints(), true, map ? map : p.mapName(),
-                       p.timedPermissions(), p.lastClaimTime(), std::nullopt, p.cardTotalPlayTime(),
-                       p.gameTotalPlayTime(), p.pointsPerClaim(), p.pointsBreakdown());
-    }
+    if (m_playerData)
+        m_playerData = m_playerData->withInGame(map);
     emit changed();
 }
 

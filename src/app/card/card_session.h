@@ -50,7 +50,7 @@ public:
     bool isBusy() const { return m_busy; }
     // Still on the session of `eosId`, and not leaving it.
     bool isStillOn(const QString& eosId) const { return !m_busy && m_eosId == eosId; }
-    bool hasReloadPending() const { return m_reloadPending; }
+    bool reloadPending() const { return m_reloadPending; }
     // A start or heartbeat in flight; leaving waits for it.
     const std::shared_ptr<Completion>& checkInFlight() const { return m_checkInFlight; }
     bool isLinkConnected() const { return m_course.isLinkConnected(); }
@@ -67,7 +67,7 @@ public:
     void readDevice();
     // Reads the stored session and starts the card; while a check is in flight, once after it.
     void start();
-    ContextTask load();
+    ContextTask loadEosId();
     // The heartbeat's beat: a heartbeat, or without an EOS ID a new read of a stored session
     // the keychain could not give.
     void beat();
@@ -100,8 +100,8 @@ signals:
     void linkRestored();
 
 private:
-    ContextTask readDeviceInfo();
-    ContextTask heartbeat();
+    ContextTask initializeHwId();
+    ContextTask periodicCheckStatus();
     ContextTask readName(QString eosId);
     void wireHeartbeat();
     void applyOutOfGameRecord(const PlayerData& record);

@@ -17,7 +17,7 @@ void CardTabLists::select(int tab) {
     m_selectedTab = tab;
     emit selectionChanged();
     if (tab == OnlineUsers)
-        loadOnlineSessions();
+        loadActiveSessions();
     else if (tab == UnclaimedBoxes)
         loadUnclaimedBoxes();
 }
@@ -31,17 +31,17 @@ void CardTabLists::reloadSelected() {
     if (!m_session.eosId())
         return;
     if (m_selectedTab == OnlineUsers)
-        loadOnlineSessions();
+        loadActiveSessions();
     if (m_selectedTab == UnclaimedBoxes)
         loadUnclaimedBoxes();
 }
 
 void CardTabLists::onLinkRestored() {
     if (m_selectedTab == OnlineUsers)
-        loadOnlineSessions();
+        loadActiveSessions();
 }
 
-void CardTabLists::loadOnlineSessions() {
+void CardTabLists::loadActiveSessions() {
     startDetached(refreshOnlineSessions(), QStringLiteral("Error loading active sessions"),
                   lcSession());
 }

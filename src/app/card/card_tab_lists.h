@@ -39,7 +39,7 @@ signals:
     void unclaimedBoxesChanged();
 
 private:
-    void loadOnlineSessions();
+    void loadActiveSessions();
     void loadUnclaimedBoxes();
     ContextTask refreshOnlineSessions();
     ContextTask refreshUnclaimedBoxes();

@@ -1,8 +1,7 @@
 #include "claim_schedule.h"
 
 #include "card_reply.h"
-
-#include <algorithm>
+#include "session/claim_rule.h"
 
 namespace {
 
@@ -11,22 +10,15 @@ constexpr qint64 noClaimCooldownMilliseconds = 1'800'000;
 
 } // namespace
 
-qint64 ClaimSchedule::dueAt(qint64 sessionStart, qint64 lastClaim) {
-    return std::max(sessionStart, lastClaim) + dueAfterMilliseconds;
-}
-
-bool ClaimSchedule::isDue(qint64 now, qint64 sessionStart, qint64 lastClaim) {
-    return now >= dueAt(sessionStart, lastClaim);
-}
-
 std::optional<qint64> ClaimSchedule::nextClaimDue() const {
     if (!m_sessionStart || !m_lastClaimAt)
         return std::nullopt;
-    return dueAt(*m_sessionStart, *m_lastClaimAt);
+    return ClaimRule::dueAt(*m_sessionStart, *m_lastClaimAt);
 }
 
 bool ClaimSchedule::isDueAt(qint64 now) const {
-    return m_sessionStart && m_lastClaimAt && isDue(now, *m_sessionStart, *m_lastClaimAt);
+    return m_sessionStart && m_lastClaimAt &&
+           ClaimRule::isDue(now, *m_sessionStart, *m_lastClaimAt);
 }
 
 void ClaimSchedule::clear() {
@@ -39,14 +31,14 @@ void ClaimSchedule::restartCooldown(qint64 at) {
 
 std::optional<qint64> ClaimSchedule::countedStart(const PlayerData& record, qint64 at) const {
     // Read even when it does not count: a record whose start does not read is no record.
-    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime());
-    if (!CardReply::hasActiveRank(record) || record.isOnline())
+    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime);
+    if (!CardReply::hasActiveRank(record) || record.isOnline)
         return std::nullopt;
     return reported ? reported : (m_sessionStart ? m_sessionStart : at);
 }
 
 void ClaimSchedule::takeStart(const PlayerData& record, qint64 at) {
-    const std::optional<qint64> lastClaim = CardReply::parsedTime(record.lastClaimTime());
+    const std::optional<qint64> lastClaim = CardReply::parsedTime(record.lastClaimTime);
     const std::optional<qint64> sessionStart = countedStart(record, at);
     set(sessionStart, lastClaim.value_or(at - noClaimCooldownMilliseconds));
 }
@@ -56,7 +48,7 @@ void ClaimSchedule::takeHeartbeat(const PlayerData& record, qint64 at) {
 }
 
 void ClaimSchedule::takeReturnFromGame(const PlayerData& record, qint64 at) {
-    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime());
+    const std::optional<qint64> reported = CardReply::parsedTime(record.sessionStartTime);
     set(CardReply::hasActiveRank(record) ? std::optional(reported.value_or(at)) : std::nullopt,
         m_lastClaimAt);
 }
@@ -70,7 +62,7 @@ void ClaimSchedule::noteClaimed(qint64 at) {
 }
 
 void ClaimSchedule::noteRefused(qint64 at) {
-    set(m_sessionStart, at - dueAfterMilliseconds + retryAfterRefusalMilliseconds);
+    set(m_sessionStart, at - ClaimRule::dueAfterMilliseconds + retryAfterRefusalMilliseconds);
 }
 
 void ClaimSchedule::set(std::optional<qint64> sessionStart, std::optional<qint64> lastClaimAt) {

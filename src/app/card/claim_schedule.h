@@ -6,21 +6,15 @@
 #include <QObject>
 #include <optional>
 
-// When the points claim falls due. Two clocks count: the card session (from its start, while
-// the member has an active rank and is not in the game) and the cooldown since the last claim;
-// a claim is due once both have counted 29:50. A claim the service refused is due again 50 s
+// When the points claim falls due (`ClaimRule`). Two clocks count: the card session (from its
+// start, while the member has an active rank and is not in the game) and the cooldown since the
+// last claim. A claim the service refused is due again 50 s
 // after its moment. Times are milliseconds since the epoch.
 class ClaimSchedule : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 dueAfterMilliseconds = 1'790'000;
+    // The window app tries a refused claim again sooner than the background worker's spacing.
     static constexpr qint64 retryAfterRefusalMilliseconds = 50'000;
-
-    // The moment a claim falls due for a session started at `sessionStart` whose last claim was
-    // at `lastClaim`.
-    static qint64 dueAt(qint64 sessionStart, qint64 lastClaim);
-    // Whether a claim is due at `now`.
-    static bool isDue(qint64 now, qint64 sessionStart, qint64 lastClaim);
 
     using QObject::QObject;
 

@@ -7,6 +7,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "session/json_reading.h"
 #include "session/service_clock.h"
 #include "transient_messages.h"
 
@@ -40,17 +41,17 @@ GamePresence::GamePresence(CardSession& session, ClaimSchedule& schedule,
 bool GamePresence::concernsMember(const Json& event) const {
     if (m_session.isBusy() || !m_session.eosId())
         return false;
-    const auto other = CardReply::optionalText(event, "eosId");
+    const auto other = JsonReading::optionalText(event, "eosId");
     return !other || other == m_session.eosId();
 }
 
-void GamePresence::onGameLogin(const Json& event) {
+void GamePresence::handleInGameLoginDetected(const Json& event) {
     if (!concernsMember(event))
         return;
-    const QString text = CardReply::optionalText(event, "message").value_or(loginText);
-    const std::optional<QString> map = CardReply::optionalText(event, "mapName");
+    const QString text = JsonReading::optionalText(event, "message").value_or(loginText);
+    const std::optional<QString> map = JsonReading::optionalText(event, "mapName");
 
-    const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline();
+    const bool wasInGame = m_session.playerData() && m_session.playerData()->isOnline;
     m_schedule.enterGame(m_session.serviceClock().nowMilliseconds());
     m_session.markInGame(map);
     // Said once for each stay in the game, however often the game is reported.
@@ -75,7 +76,7 @@ void GamePresence::closeNotice() {
     m_openNotice.reset();
 }
 
-void GamePresence::onGameLogout(const Json& event, std::optional<PlayerData> record) {
+void GamePresence::handleGameLogoutDetected(const Json& event, std::optional<PlayerData> record) {
     startDetached(takeUpSession(event, std::move(record)),
                   QStringLiteral("Error taking up the card session"), lcSession());
 }
@@ -99,7 +100,7 @@ ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> re
             m_session.setRecord(std::move(*record));
         }
     } else {
-        co_await m_session.load();
+        co_await m_session.loadEosId();
     }
     m_messages.removeCurrent();
     m_messages.show({backText, backColour, backDuration, true, true});

@@ -22,10 +22,11 @@ public:
                  QObject* parent = nullptr);
 
     // The realtime link's login event, or a heartbeat that found the player in the game.
-    void onGameLogin(const Json& event);
+    void handleInGameLoginDetected(const Json& event);
     // The realtime link's logout event, or a heartbeat that found the player out of the game
     // with `record`; without a record the card starts again.
-    void onGameLogout(const Json& event, std::optional<PlayerData> record = std::nullopt);
+    void handleGameLogoutDetected(const Json& event,
+                                  std::optional<PlayerData> record = std::nullopt);
     bool isNoticeOpen() const { return m_openNotice.has_value(); }
     // The open notice's text, for a view made after it was asked for.
     const std::optional<QString>& openNotice() const { return m_openNotice; }

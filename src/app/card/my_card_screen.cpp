@@ -68,7 +68,8 @@ void MyCardScreen::wireParts() {
         refreshStatus();
     });
     connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::sessionChanged);
-    connect(&m_claim, &PointsClaim::inFlightChanged, this, &MyCardScreen::claimInFlightChanged);
+    connect(&m_claim, &PointsClaim::claimInFlightChanged, this,
+            &MyCardScreen::claimInFlightChanged);
     connect(&m_claim, &PointsClaim::credited, this, &MyCardScreen::pointsCredited);
     connect(&m_presence, &GamePresence::countingPaused, this, &MyCardScreen::countingPaused);
     connect(&m_presence, &GamePresence::countingResumed, this, &MyCardScreen::countingResumed);
@@ -88,10 +89,11 @@ void MyCardScreen::wireParts() {
     connect(&m_session, &CardSession::sessionStoreAnsweredAgain, this,
             &MyCardScreen::sessionStoreAnsweredAgain);
     connect(&m_session, &CardSession::signInRefused, &m_leave, &CardLeave::returnToLogin);
-    connect(&m_session, &CardSession::gameEntered, &m_presence, &GamePresence::onGameLogin);
+    connect(&m_session, &CardSession::gameEntered, &m_presence,
+            &GamePresence::handleInGameLoginDetected);
     connect(&m_session, &CardSession::gameLeft, &m_presence,
             [this](const Json& event, const PlayerData& record) {
-                m_presence.onGameLogout(event, record);
+                m_presence.handleGameLogoutDetected(event, record);
             });
     connect(&m_session, &CardSession::linkRestored, &m_tabs, &CardTabLists::onLinkRestored);
 }
@@ -99,9 +101,9 @@ void MyCardScreen::wireParts() {
 void MyCardScreen::subscribe() {
     // The screen is each listener's context: its tear-down ends them.
     m_socketManager.inGameLoginStream().listen(
-        this, [this](const Json& e) { m_presence.onGameLogin(e); });
+        this, [this](const Json& e) { m_presence.handleInGameLoginDetected(e); });
     m_socketManager.gameLogoutStream().listen(
-        this, [this](const Json& e) { m_presence.onGameLogout(e); });
+        this, [this](const Json& e) { m_presence.handleGameLogoutDetected(e); });
     m_socketManager.versionUpdateStream().listen(this,
                                                  [this](const Json& e) { onVersionEvent(e); });
     startDetached(m_socketManager.checkAppVersionUpdate(),
@@ -147,7 +149,7 @@ void MyCardScreen::onTick() {
     const bool tenth = n % 10 == 0;
     if (tenth)
         m_session.beat();
-    m_claim.claimIfDue();
+    m_claim.check30MinAutoOnlineUpdate();
     if (tenth)
         m_tabs.reloadSelected();
 }

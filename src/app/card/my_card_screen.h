@@ -75,9 +75,9 @@ public:
     int code() const { return m_update.code(); }
     const std::optional<PlayerData>& playerData() const { return m_session.playerData(); }
     bool isBusy() const { return m_session.isBusy(); }
-    bool hasReloadPending() const { return m_session.hasReloadPending(); }
+    bool hasReloadPending() const { return m_session.reloadPending(); }
     bool isCheckInFlight() const { return bool(m_session.checkInFlight()); }
-    bool isClaimInFlight() const { return bool(m_claim.inFlight()); }
+    bool isClaimInFlight() const { return bool(m_claim.claimInFlight()); }
     std::optional<QDateTime> sessionStart() const;
     std::optional<QDateTime> lastClaimAt() const;
     const ClaimSchedule& claimSchedule() const { return m_schedule; }

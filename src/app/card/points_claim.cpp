@@ -40,13 +40,13 @@ PointsClaim::PointsClaim(CardSession& session, ClaimSchedule& schedule, UpdatePo
     , m_messages(messages) {
 }
 
-void PointsClaim::claimIfDue() {
+void PointsClaim::check30MinAutoOnlineUpdate() {
     startDetached(claim(), QStringLiteral("Error claiming points"), lcSession());
 }
 
 ContextTask PointsClaim::claim() {
     // While the stored session cannot be read only the heartbeat asks the keychain again.
-    if (m_update.isForceUpdate() || m_session.isBusy() || m_inFlight ||
+    if (m_update.isForceUpdate() || m_session.isBusy() || m_claimInFlight ||
         !m_socketManager.isConnected() || !m_session.eosId() || !m_session.deviceId() ||
         m_session.isSessionStoreUnreachable())
         co_return;
@@ -58,8 +58,8 @@ ContextTask PointsClaim::claim() {
     Log::console(dueLine);
     const QString eosId = *m_session.eosId();
     auto claim = Completion::create();
-    m_inFlight = claim;
-    emit inFlightChanged();
+    m_claimInFlight = claim;
+    emit claimInFlightChanged();
     // Whoever waits for the claim is let go even when the card ends while it runs.
     const auto release = qScopeGuard([claim] { claim->complete(); });
 
@@ -71,9 +71,9 @@ ContextTask PointsClaim::claim() {
         failure = std::current_exception();
     }
     claim->complete();
-    if (m_inFlight == claim) {
-        m_inFlight.reset();
-        emit inFlightChanged();
+    if (m_claimInFlight == claim) {
+        m_claimInFlight.reset();
+        emit claimInFlightChanged();
     }
     if (isFailureOf<StoreError>(failure) && m_session.isStillOn(eosId))
         m_session.noteSessionStoreUnreachable(SessionStoreNotices::of(failure));

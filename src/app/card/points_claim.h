@@ -24,13 +24,13 @@ public:
                 QObject* parent = nullptr);
 
     // The ticker's second.
-    void claimIfDue();
+    void check30MinAutoOnlineUpdate();
     // The claim in flight, if any; leaving waits for it.
-    const std::shared_ptr<Completion>& inFlight() const { return m_inFlight; }
+    const std::shared_ptr<Completion>& claimInFlight() const { return m_claimInFlight; }
 
 signals:
     // A claim went out, or the one in flight ended.
-    void inFlightChanged();
+    void claimInFlightChanged();
     // A claim added `gained` points, making `total`, as the service's reply says.
     void credited(qint64 gained, qint64 total);
 
@@ -43,5 +43,5 @@ private:
     SocketManager& m_socketManager;
     HttpClient& m_http;
     TransientMessages& m_messages;
-    std::shared_ptr<Completion> m_inFlight;
+    std::shared_ptr<Completion> m_claimInFlight;
 };

@@ -52,7 +52,8 @@ ContextTask UpdateLinks::launchDownload(QString link) {
     }
     if (!failure)
         co_return;
-    Log::debug(lcSession(), QStringLiteral("Error launching URL: ") + describeFailure(failure));
+    qCDebug(lcSession).noquote() << QStringLiteral("Error launching URL: ") +
+                                        describeFailure(failure);
     m_messages.show(
         {notOpenedPrefix + describeFailure(failure), TransientMessages::failure, noticeDuration});
 }
@@ -63,7 +64,7 @@ ContextTask UpdateLinks::launchBannerLink(QString link) {
     try {
         co_await UrlLauncher::instance().launch(QUrl(link));
     } catch (const std::exception& failure) {
-        Log::debug(lcSession(),
-                   QStringLiteral("Error opening update url: ") + describeFailure(failure));
+        qCDebug(lcSession).noquote()
+            << QStringLiteral("Error opening update url: ") + describeFailure(failure);
     }
 }

@@ -1,7 +1,7 @@
 #include "update_policy.h"
 
 #include "card_reply.h"
-#include "models/json_reading.h"
+#include "session/json_reading.h"
 
 namespace {
 
@@ -91,15 +91,15 @@ std::optional<QString> UpdatePolicy::applyVersionEvent(const Json& event) {
     const bool isForced = forced && *forced == true;
     const bool isNew = fresh && *fresh == true;
 
-    const std::optional<QString> lastVersion = CardReply::optionalText(event, "lastVersion");
+    const std::optional<QString> lastVersion = JsonReading::optionalText(event, "lastVersion");
     if (m_lastVersion != lastVersion)
         m_dismissed = false;
     m_forced = isForced;
     m_newVersion = isNew;
-    m_minVersion = CardReply::optionalText(event, "minVersion");
+    m_minVersion = JsonReading::optionalText(event, "minVersion");
     m_lastVersion = lastVersion;
-    m_downloadUrl = CardReply::optionalText(event, "downloadUrl");
-    const std::optional<QString> msix = CardReply::optionalText(event, "downloadUrlMsix");
+    m_downloadUrl = JsonReading::optionalText(event, "downloadUrl");
+    const std::optional<QString> msix = JsonReading::optionalText(event, "downloadUrlMsix");
     m_downloadUrlMsix = msix ? msix : m_downloadUrl;
 
     std::optional<QString> text;

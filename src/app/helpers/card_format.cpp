@@ -1,7 +1,7 @@
 #include "card_format.h"
 
 #include "platform/failure.h"
-#include "service_date_time.h"
+#include "session/service_date_time.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "online_session.h"
 
-#include "json_reading.h"
+#include "session/json_reading.h"
 
 namespace {
 

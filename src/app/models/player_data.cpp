@@ -1,7 +1,7 @@
 #include "player_data.h"
 
-#include "json_reading.h"
 #include "platform/failure.h"
+#include "session/json_reading.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -40,7 +40,8 @@ bool flag(const Json& json, const char* key) {
     return JsonReading::flag(json, key, "PlayerData");
 }
 
-std::optional<QString> optionalText(const Json& json, const char* key) {
+// A member that must be a text when present.
+std::optional<QString> text(const Json& json, const char* key) {
     const Json* value = JsonReading::member(json, key);
     if (!value)
         return std::nullopt;
@@ -97,38 +98,34 @@ struct PlayerData::RankPoints {
     QStringList entries;
 };
 
-PlayerData::PlayerData(Json players, Json arkShopPoints, bool isOnline,
-                       std::optional<QString> mapName, QList<TimedPermission> timedPermissions,
-                       std::optional<QString> lastClaimTime,
-                       std::optional<QString> sessionStartTime, qint64 cardTotalPlayTime,
-                       qint64 gameTotalPlayTime, std::optional<qint64> pointsPerClaim,
-                       std::optional<QString> pointsBreakdown)
-    : m_players(std::move(players))
-    , m_arkShopPoints(std::move(arkShopPoints))
-    , m_isOnline(isOnline)
-    , m_mapName(std::move(mapName))
-    , m_timedPermissions(std::move(timedPermissions))
-    , m_lastClaimTime(std::move(lastClaimTime))
-    , m_sessionStartTime(std::move(sessionStartTime))
-    , m_cardTotalPlayTime(cardTotalPlayTime)
-    , m_gameTotalPlayTime(gameTotalPlayTime)
-    , m_pointsPerClaim(pointsPerClaim)
-    , m_pointsBreakdown(std::move(pointsBreakdown)) {
-}
-
 PlayerData PlayerData::fromJson(const Json& json) {
     if (!json.is_object())
         throw DecodeError(QStringLiteral("PlayerData: the record must be an object"));
-    std::optional<QString> mapName = optionalText(json, "MapName");
+    std::optional<QString> mapName = text(json, "MapName");
     if (!mapName)
-        mapName = optionalText(json, "mapName");
-    return PlayerData(
-        object(json, "Players"), object(json, "ArkShopPoints"), flag(json, "IsOnline"),
-        std::move(mapName), permissions(json, "TimedPermissions"),
-        optionalText(json, "LastClaimTime"), optionalText(json, "SessionStartTime"),
-        lenientInteger(json, "CardTotalPlayTime").value_or(0),
-        lenientInteger(json, "GameTotalPlayTime").value_or(0),
-        lenientInteger(json, "PointsPerClaim"), optionalText(json, "PointsBreakdown"));
+        mapName = text(json, "mapName");
+    PlayerData record;
+    record.players = object(json, "Players");
+    record.arkShopPoints = object(json, "ArkShopPoints");
+    record.isOnline = flag(json, "IsOnline");
+    record.mapName = std::move(mapName);
+    record.timedPermissions = permissions(json, "TimedPermissions");
+    record.lastClaimTime = text(json, "LastClaimTime");
+    record.sessionStartTime = text(json, "SessionStartTime");
+    record.cardTotalPlayTime = lenientInteger(json, "CardTotalPlayTime").value_or(0);
+    record.gameTotalPlayTime = lenientInteger(json, "GameTotalPlayTime").value_or(0);
+    record.pointsPerClaim = lenientInteger(json, "PointsPerClaim");
+    record.pointsBreakdown = text(json, "PointsBreakdown");
+    return record;
+}
+
+PlayerData PlayerData::withInGame(const std::optional<QString>& map) const {
+    PlayerData inGame = *this;
+    inGame.isOnline = true;
+    if (map)
+        inGame.mapName = map;
+    inGame.sessionStartTime.reset();
+    return inGame;
 }
 
 PlayerData::RankPoints PlayerData::rankPoints() const {
@@ -136,7 +133,7 @@ PlayerData::RankPoints PlayerData::rankPoints() const {
     QStringList counted;
     bool permanentDireze = false;
     bool permanentPlayerAsa = false;
-    for (const TimedPermission& rank : m_timedPermissions) {
+    for (const TimedPermission& rank : timedPermissions) {
         if (rank.isExpired())
             continue;
         permanentDireze |= rank.isPermanent() && rank.name() == QLatin1String("DIREZE");
@@ -156,19 +153,19 @@ PlayerData::RankPoints PlayerData::rankPoints() const {
 }
 
 qint64 PlayerData::effectivePointsPerClaim() const {
-    if (m_pointsPerClaim)
-        return *m_pointsPerClaim;
+    if (pointsPerClaim)
+        return *pointsPerClaim;
     return rankPoints().sum;
 }
 
 QString PlayerData::effectivePointsBreakdown() const {
-    if (m_pointsBreakdown && !m_pointsBreakdown->isEmpty())
-        return *m_pointsBreakdown;
+    if (pointsBreakdown && !pointsBreakdown->isEmpty())
+        return *pointsBreakdown;
     return rankPoints().entries.join(QStringLiteral(", "));
 }
 
 std::optional<qint64> PlayerData::shopPoints() const {
-    const Json* points = JsonReading::member(m_arkShopPoints, "Points");
+    const Json* points = JsonReading::member(arkShopPoints, "Points");
     if (!points || !points->is_number_integer())
         return std::nullopt;
     return JsonReading::truncatedNumber(*points);

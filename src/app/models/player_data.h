@@ -7,38 +7,35 @@
 #include <QString>
 #include <optional>
 
-// The member's card as a successful check reports it. Immutable: a changed card is a new record
-// built from the old one's fields.
-class PlayerData {
-public:
-    PlayerData(Json players, Json arkShopPoints, bool isOnline, std::optional<QString> mapName,
-               QList<TimedPermission> timedPermissions, std::optional<QString> lastClaimTime,
-               std::optional<QString> sessionStartTime, qint64 cardTotalPlayTime,
-               qint64 gameTotalPlayTime, std::optional<qint64> pointsPerClaim,
-               std::optional<QString> pointsBreakdown);
+// The member's card as a successful check reports it: a plain value, every field named and
+// defaulted as an absent member reads, so that a test or a changed card sets only what it needs.
+struct PlayerData {
+    // Kept as the service sent them; both are objects.
+    Json players = Json::object();
+    Json arkShopPoints = Json::object();
+    // Whether the player is inside the game.
+    bool isOnline = false;
+    std::optional<QString> mapName = std::nullopt;
+    QList<TimedPermission> timedPermissions = {};
+    // Date-time texts; the card screen parses them.
+    std::optional<QString> lastClaimTime = std::nullopt;
+    std::optional<QString> sessionStartTime = std::nullopt;
+    // Seconds.
+    qint64 cardTotalPlayTime = 0;
+    qint64 gameTotalPlayTime = 0;
+    std::optional<qint64> pointsPerClaim = std::nullopt;
+    std::optional<QString> pointsBreakdown = std::nullopt;
 
-    // Reads the `data` of a check reply. Absent and null members take their defaults; a member
-    // of another type throws DecodeError.
+    // The one reader: the `data` of a check reply. Absent and null members take their defaults;
+    // a member of another type throws DecodeError.
     static PlayerData fromJson(const Json& json);
 
-    // Kept as the service sent them; both are objects.
-    const Json& players() const { return m_players; }
-    const Json& arkShopPoints() const { return m_arkShopPoints; }
+    // The same card with the player in the game, on `map` when it is known (else the map kept):
+    // no session counts there.
+    PlayerData withInGame(const std::optional<QString>& map) const;
+
     // The shop balance: the points when the record holds them as an integer.
     std::optional<qint64> shopPoints() const;
-    // Whether the player is inside the game.
-    bool isOnline() const { return m_isOnline; }
-    const std::optional<QString>& mapName() const { return m_mapName; }
-    const QList<TimedPermission>& timedPermissions() const { return m_timedPermissions; }
-    // Date-time texts; the card screen parses them.
-    const std::optional<QString>& lastClaimTime() const { return m_lastClaimTime; }
-    const std::optional<QString>& sessionStartTime() const { return m_sessionStartTime; }
-    // Seconds.
-    qint64 cardTotalPlayTime() const { return m_cardTotalPlayTime; }
-    qint64 gameTotalPlayTime() const { return m_gameTotalPlayTime; }
-    const std::optional<qint64>& pointsPerClaim() const { return m_pointsPerClaim; }
-    const std::optional<QString>& pointsBreakdown() const { return m_pointsBreakdown; }
-
     // The service's points per claim, else the sum over the active ranks.
     qint64 effectivePointsPerClaim() const;
     // The service's breakdown when it gave a non-empty one, else the entries of the active ranks.
@@ -47,16 +44,4 @@ public:
 private:
     struct RankPoints;
     RankPoints rankPoints() const;
-
-    Json m_players;
-    Json m_arkShopPoints;
-    bool m_isOnline;
-    std::optional<QString> m_mapName;
-    QList<TimedPermission> m_timedPermissions;
-    std::optional<QString> m_lastClaimTime;
-    std::optional<QString> m_sessionStartTime;
-    qint64 m_cardTotalPlayTime;
-    qint64 m_gameTotalPlayTime;
-    std::optional<qint64> m_pointsPerClaim;
-    std::optional<QString> m_pointsBreakdown;
 };

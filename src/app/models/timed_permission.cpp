@@ -1,7 +1,7 @@
 #include "timed_permission.h"
 
-#include "json_reading.h"
 #include "platform/failure.h"
+#include "session/json_reading.h"
 
 namespace {
 

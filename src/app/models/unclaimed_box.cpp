@@ -1,6 +1,6 @@
 #include "unclaimed_box.h"
 
-#include "json_reading.h"
+#include "session/json_reading.h"
 
 namespace {
 

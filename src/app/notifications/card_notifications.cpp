@@ -58,9 +58,9 @@ QCoro::Task<void> CardNotifications::showUnlessSilenced(QString text) {
         co_await preferences->reload();
         enabled = (co_await preferences->readFlag(enabledKey)).value_or(true);
     } catch (const StoreError& failure) {
-        Log::debug(lcNotifications(),
-                   QStringLiteral("⚠️ Warning reading the notification setting: ") +
-                       failure.message());
+        qCDebug(lcNotifications).noquote()
+            << QStringLiteral("⚠️ Warning reading the notification setting: ") +
+                   failure.message();
     }
     if (!self || !enabled || isWindowInFront())
         co_return;

@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "platform/http_response.h"
+#include "session/card_replies.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -24,12 +25,6 @@ QCoro::Task<Json> fetchPlayerInfo(QPointer<HttpClient> client, QString eosId, QS
 QCoro::Task<Json> fetchPlayerInfo(QString eosId, QString hwid, QString version, bool heartbeat,
                                   std::optional<QString> playerName);
 
-// What a successful claim added and the balance it made, as the service's reply tells them.
-struct ClaimCredit {
-    qint64 gained = 0;
-    qint64 total = 0;
-};
-
 // A claim's outcome: the refusal's Thai text to show, or for a success what it credited when
 // the reply says.
 struct ClaimOutcome {
@@ -49,19 +44,3 @@ QCoro::Task<std::optional<QString>> autoOnlineCheck(QString eosId, QString hwid)
 QCoro::Task<Json> updateEosIdAndSession(QPointer<HttpClient> client, QString eosId, QString hwid,
                                         QString version);
 QCoro::Task<Json> updateEosIdAndSession(QString eosId, QString hwid, QString version);
-
-// How the three calls read their replies; apart from the calls so that each reading can be
-// exercised on its own.
-namespace CardReplies {
-// /checkeosid: the reply object; a body that is not one throws GeneralError naming the status.
-Json checkEnvelope(const HttpResponse& response);
-// /onlinecheck: none for HTTP 200, else the reply's `message` (a generic text without one). A
-// body that is not JSON, or a `message` that is not a text, throws DecodeError.
-std::optional<QString> claimRefusal(const HttpResponse& response);
-// /onlinecheck, a success: the `pointsAdded` and `totalPoints` of its `data` when both are
-// numbers, else none.
-std::optional<ClaimCredit> claimCredit(const HttpResponse& response);
-// /updateeosid: the reply object, read in the charset the reply declares; another status than
-// 200 throws GeneralError with the reply's `message`.
-Json releaseReply(const HttpResponse& response);
-} // namespace CardReplies

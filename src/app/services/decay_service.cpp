@@ -1,9 +1,9 @@
 #include "decay_service.h"
 
-#include "models/json_reading.h"
 #include "platform/failure.h"
 #include "platform/http_client.h"
 #include "session/auth_session.h"
+#include "session/json_reading.h"
 #include "session/service_endpoints.h"
 
 #include <memory>

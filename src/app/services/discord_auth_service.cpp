@@ -1,6 +1,5 @@
 #include "discord_auth_service.h"
 
-#include "models/json_reading.h"
 #include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/event_loop.h"
@@ -10,6 +9,7 @@
 #include "platform/url_launcher.h"
 #include "platform/web_address.h"
 #include "service_request.h"
+#include "session/json_reading.h"
 #include "session/service_endpoints.h"
 
 #include <algorithm>
@@ -177,9 +177,9 @@ QCoro::Task<Json> DiscordAuthService::openAndPoll(std::shared_ptr<State> state, 
                 throw DiscordLoginCancelled();
             if (!isTransientNetworkError(std::current_exception()))
                 throw;
-            Log::debug(lcSignIn(),
-                       QStringLiteral("Sign-in: the status poll failed, polling again: ") +
-                           describeFailure(std::current_exception()));
+            qCDebug(lcSignIn).noquote()
+                << QStringLiteral("Sign-in: the status poll failed, polling again: ") +
+                       describeFailure(std::current_exception());
         }
         if (!reply) {
             co_await waitForWake(state, state->m_pollInterval);

@@ -1,12 +1,12 @@
 #include "eos_service.h"
 
 #include "card_api.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
 #include "platform/http_client.h"
 #include "platform/preference_store.h"
 #include "session/auth_session.h"
 #include "session/device_info.h"
+#include "session/json_reading.h"
 #include "session/stored_keys.h"
 #include "socket_manager.h"
 

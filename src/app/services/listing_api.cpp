@@ -1,11 +1,12 @@
 #include "listing_api.h"
 
 #include "eos_service.h"
-#include "models/json_reading.h"
 #include "platform/failure.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
 #include "service_request.h"
+#include "session/card_endpoints.h"
+#include "session/json_reading.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QCoro::Task<QList<Json>> fetchList(QString pathAndQuery, QString errorPrefix) {
 }
 
 QString eosIdQuery(const QString& endpoint, const QString& eosId) {
-    return endpoint + QStringLiteral("?eosid=") + ServiceRequest::encodeUriComponent(eosId);
+    return endpoint + QStringLiteral("?eosid=") + CardEndpoints::encodeUriComponent(eosId);
 }
 
 } // namespace

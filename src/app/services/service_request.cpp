@@ -6,11 +6,6 @@
 
 namespace ServiceRequest {
 
-QString encodeUriComponent(const QString& value) {
-    // QUrl leaves the RFC 3986 unreserved characters alone; encodeURIComponent also keeps these.
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, "!*'()"));
-}
-
 QUrl apiUrl(const QString& pathAndQuery) {
     return QUrl(ServiceEndpoints::apiBaseUrl() + QLatin1Char('/') + pathAndQuery);
 }

@@ -8,9 +8,6 @@
 
 // The conventions every call to the community service follows.
 namespace ServiceRequest {
-// Percent-encodes a query value as JavaScript's encodeURIComponent does: letters, digits and
-// - _ . ! ~ * ' ( ) stay, everything else becomes the %XX of its UTF-8 bytes.
-QString encodeUriComponent(const QString& value);
 // The base URL followed by "/" + `pathAndQuery` (already encoded).
 QUrl apiUrl(const QString& pathAndQuery);
 // The service root: `baseUrl` without a trailing "/ruvurav" or "/ruvurav/".

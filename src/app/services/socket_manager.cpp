@@ -8,6 +8,7 @@
 #include "platform/socketio/socket_io_client.h"
 #include "platform/web_address.h"
 #include "session/auth_session.h"
+#include "session/card_endpoints.h"
 #include "session/device_info.h"
 #include "session/service_endpoints.h"
 #include "socket_event_payload.h"
@@ -95,7 +96,7 @@ QCoro::Task<void> SocketManager::initialize() {
     if (device.deviceId.isEmpty())
         throw StateError(QStringLiteral("Missing device ID"));
     m_deviceId = device.deviceId;
-    Log::debug(lcSocket(), QStringLiteral("🔑 HWID: ") + device.deviceId);
+    qCDebug(lcSocket).noquote() << QStringLiteral("🔑 HWID: ") + device.deviceId;
 
     if (!m_connectivitySubscription)
         m_connectivitySubscription = QObject::connect(
@@ -158,8 +159,8 @@ void SocketManager::connectSocket() {
         m_connecting = false;
         throw;
     }
-    Log::debug(lcSocket(),
-               QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") + WebAddress::shown(QUrl(endpoint)));
+    qCDebug(lcSocket).noquote() << QStringLiteral("🌐 กำลังเชื่อมต่อ Socket ไปยัง ") +
+                                       WebAddress::shown(QUrl(endpoint));
 
     try {
         m_socket = new SocketIoClient(QUrl(endpoint),
@@ -198,8 +199,8 @@ void SocketManager::registerHandlers(SocketIoClient& socket) {
     using Handler = void (SocketManager::*)(const Json&);
     const std::pair<QString, Handler> pairs[] = {
         {QStringLiteral("userpoints"), &SocketManager::handleUserPoints},
-        {QStringLiteral("kickplayer_online_status"), &SocketManager::handleKickPlayer},
-        {QStringLiteral("player_game_offline"), &SocketManager::handleGameLogout},
+        {CardEndpoints::gameLoginEvent, &SocketManager::handleKickPlayer},
+        {CardEndpoints::gameLogoutEvent, &SocketManager::handleGameLogout},
     };
     const auto bind = [this](Handler handler) {
         return [this, handler](const Json& payload) { (this->*handler)(payload); };
@@ -220,7 +221,7 @@ void SocketManager::handleConnection() {
         m_pendingConnection->complete();
     if (m_connected)
         return;
-    Log::debug(lcSocket(), QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ"));
+    qCDebug(lcSocket).noquote() << QStringLiteral("✅ Socket เชื่อมต่อสำเร็จ");
     m_outageLog.succeeded();
     m_connected = true;
     m_onlineStatus.publish(true);
@@ -233,7 +234,7 @@ void SocketManager::handleDisconnection(const QString& reason) {
         return;
     m_connecting = false;
     stop(m_healthCheckTimer);
-    Log::debug(lcSocket(), QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason);
+    qCDebug(lcSocket).noquote() << QStringLiteral("❌ ขาดการเชื่อมต่อ: ") + reason;
     m_connected = false;
     m_onlineStatus.publish(false);
     startReconnectTimer();
@@ -290,7 +291,7 @@ void SocketManager::onHealthCheckTick() {
         handleDisconnection(QStringLiteral("การตรวจสอบสถานะไม่ผ่าน (Socket ขาดการเชื่อมต่อ)"));
         return;
     }
-    Log::debug(lcSocket(), QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ"));
+    qCDebug(lcSocket).noquote() << QStringLiteral("✅ Health Check: Socket ยังคงเชื่อมต่อ");
     const qint64 now = Clock::instance().monotonicMilliseconds();
     if (!m_lastVersionCheck || now - *m_lastVersionCheck >= versionCheckSpacingMs)
         startDetached(checkAppVersionUpdate(), QStringLiteral("Version check"), lcSocket());
@@ -396,8 +397,8 @@ QCoro::Task<void> SocketManager::checkAppVersionUpdate() {
         // The manager's end aborted the check: nobody is left to tell.
         if (!*alive)
             co_return;
-        Log::debug(lcSocket(), QStringLiteral("🚨 Error in SocketManager version check: ") +
-                                   describeFailure(std::current_exception()));
+        qCDebug(lcSocket).noquote() << QStringLiteral("🚨 Error in SocketManager version check: ") +
+                                           describeFailure(std::current_exception());
     }
 }
 
@@ -414,8 +415,8 @@ void SocketManager::handleUserPoints(const Json& payload) {
 void SocketManager::handleKickPlayer(const Json& payload) {
     if (m_disposed)
         return;
-    Log::debug(lcSocket(), QStringLiteral("📥 รับ kickplayer_online_status : ") +
-                               SocketEventPayload::text(payload));
+    qCDebug(lcSocket).noquote() << QStringLiteral("📥 รับ kickplayer_online_status : ") +
+                                       SocketEventPayload::text(payload);
     m_inGameLogin.publish(
         SocketEventPayload::messageMap(payload, QStringLiteral("พบการเข้าสู่ระบบเกม")));
 }
@@ -423,7 +424,7 @@ void SocketManager::handleKickPlayer(const Json& payload) {
 void SocketManager::handleGameLogout(const Json& payload) {
     if (m_disposed)
         return;
-    Log::debug(lcSocket(),
-               QStringLiteral("📥 รับ player_game_offline : ") + SocketEventPayload::text(payload));
+    qCDebug(lcSocket).noquote() << QStringLiteral("📥 รับ player_game_offline : ") +
+                                       SocketEventPayload::text(payload);
     m_gameLogout.publish(SocketEventPayload::messageMap(payload, QStringLiteral("ออกจากเกมแล้ว")));
 }

@@ -93,7 +93,8 @@ private:
     QMetaObject::Connection m_connectivitySubscription;
     std::unique_ptr<Timer> m_reconnectTimer;
     // An outage's errors and its waits for the next attempt, each written once until it ends.
-    RepeatedFailureLog m_outageLog{[](const QString& line) { Log::debug(lcSocket(), line); }};
+    RepeatedFailureLog m_outageLog{
+        [](const QString& line) { qCDebug(lcSocket).noquote() << line; }};
     std::unique_ptr<Timer> m_healthCheckTimer;
     // On the monotonic clock.
     std::optional<qint64> m_lastVersionCheck;

@@ -46,8 +46,8 @@ QCoro::Task<void> MyApp::hideOrClose() {
         co_await m_windowManager.hide();
     } catch (...) {
         // The window stays in sight; the tray's quit still ends the app.
-        Log::warning(lcShell(), QStringLiteral("Hiding the window on close failed: ") +
-                                    describeFailure(std::current_exception()));
+        qCWarning(lcShell).noquote() << QStringLiteral("Hiding the window on close failed: ") +
+                                            describeFailure(std::current_exception());
         co_return;
     }
     if (tray)
@@ -68,8 +68,9 @@ QCoro::Task<void> MyApp::close() {
     try {
         co_await m_windowManager.hide();
     } catch (...) {
-        Log::warning(lcShell(), QStringLiteral("Closing: the window could not be hidden: ") +
-                                    describeFailure(std::current_exception()));
+        qCWarning(lcShell).noquote()
+            << QStringLiteral("Closing: the window could not be hidden: ") +
+                   describeFailure(std::current_exception());
     }
     if (!self)
         co_return;
@@ -79,8 +80,9 @@ QCoro::Task<void> MyApp::close() {
             co_return;
         m_socketManager.dispose();
     } catch (...) {
-        Log::warning(lcShell(), QStringLiteral("Closing: the realtime link could not be ended: ") +
-                                    describeFailure(std::current_exception()));
+        qCWarning(lcShell).noquote()
+            << QStringLiteral("Closing: the realtime link could not be ended: ") +
+                   describeFailure(std::current_exception());
     }
 
     const std::function<void(int)> exit = m_exit.now;
@@ -89,8 +91,9 @@ QCoro::Task<void> MyApp::close() {
         co_await m_windowManager.destroy();
         destroyed = true;
     } catch (...) {
-        Log::warning(lcShell(), QStringLiteral("Closing: the window could not be destroyed: ") +
-                                    describeFailure(std::current_exception()));
+        qCWarning(lcShell).noquote()
+            << QStringLiteral("Closing: the window could not be destroyed: ") +
+                   describeFailure(std::current_exception());
     }
     if (!destroyed)
         exit(0);

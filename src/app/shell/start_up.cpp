@@ -37,7 +37,8 @@ QCoro::Task<void> armHiddenWindow(WindowManager* windowManager) {
 
 // The window of the first instance, when a later one was started.
 QCoro::Task<void> bringWindowToFront(QString activationToken) {
-    Log::debug(QStringLiteral("Another copy was started: bringing the window to the front"));
+    qCDebug(lcVelmora).noquote() << QStringLiteral(
+        "Another copy was started: bringing the window to the front");
     co_await WindowManager::instance().bringToFront(std::move(activationToken));
 }
 
@@ -48,7 +49,7 @@ QCoro::Task<void> warnOnFailure(QCoro::Task<void> task, QString warning) {
     try {
         co_await std::move(task);
     } catch (...) {
-        Log::debug(lcStartup(), warning + describeFailure(std::current_exception()));
+        qCDebug(lcStartup).noquote() << warning + describeFailure(std::current_exception());
     }
 }
 } // namespace
@@ -112,22 +113,24 @@ void StartUp::loadConfiguration() {
     // saying what it is for, without changing what is configured.
     try {
         if (MemberDotEnvTemplate::createIfMissing(DotEnv::memberFilePath(), shipped))
-            Log::debug(lcStartup(), QStringLiteral("Created the member's own settings file ") +
-                                        DotEnv::memberFilePath());
+            qCDebug(lcStartup).noquote()
+                << QStringLiteral("Created the member's own settings file ") +
+                       DotEnv::memberFilePath();
     } catch (const StoreError& failure) {
-        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning creating the member's .env: ") +
-                                    failure.description());
+        qCDebug(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning creating the member's .env: ") +
+                   failure.description();
     }
 #endif
     try {
         DotEnv::instance().load(DotEnv::effectiveFilePath(shipped));
     } catch (const std::exception& failure) {
-        Log::debug(lcStartup(),
-                   QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+        qCDebug(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure);
         return;
     }
     for (const QString& problem : ServiceEndpoints::configurationProblems())
-        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning loading .env: ") + problem);
+        qCDebug(lcStartup).noquote() << QStringLiteral("⚠️ Warning loading .env: ") + problem;
 }
 
 QCoro::Task<bool> StartUp::isFirstInstance() {
@@ -141,8 +144,9 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
         failure = std::current_exception();
     }
     if (failure) {
-        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning checking single instance: ") +
-                                    describeFailure(failure));
+        qCDebug(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning checking single instance: ") +
+                   describeFailure(failure);
         first = true;
     }
     co_return first;
@@ -151,10 +155,10 @@ QCoro::Task<bool> StartUp::isFirstInstance() {
 QCoro::Task<void> StartUp::askFirstInstanceToRaise() {
     const QString channel = SingleInstance(m_environment.lockFilePath).raiseChannelName();
     if (!co_await RaiseRequest::send(channel, raiseRequestTime, RaiseRequest::launchToken()))
-        Log::debug(
-            QStringLiteral("⚠️ Warning: the running instance did not take the request to "
-                           "come to the front on ") +
-            channel);
+        qCDebug(lcVelmora).noquote()
+            << QStringLiteral("⚠️ Warning: the running instance did not take the request to "
+                              "come to the front on ") +
+                   channel;
 }
 
 void StartUp::listenForRaiseRequests() {
@@ -166,8 +170,9 @@ void StartUp::listenForRaiseRequests() {
     try {
         listener->listen(SingleInstance(m_environment.lockFilePath).raiseChannelName());
     } catch (const StoreError& failure) {
-        Log::debug(QStringLiteral("⚠️ Warning listening for other instances: ") +
-                   failure.description());
+        qCDebug(lcVelmora).noquote()
+            << QStringLiteral("⚠️ Warning listening for other instances: ") +
+                   failure.description();
         delete listener;
         return;
     }
@@ -183,8 +188,9 @@ QCoro::Task<void> StartUp::restoreSession() {
     try {
         co_await AuthSession::restore();
     } catch (const StoreError& failure) {
-        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning restoring the stored session: ") +
-                                    failure.description());
+        qCDebug(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning restoring the stored session: ") +
+                   failure.description();
         m_sessionStoreNotice = SessionStoreNotices::of(std::current_exception());
     }
 }
@@ -204,8 +210,9 @@ QCoro::Task<void> StartUp::setUpWindow() {
         failure = std::current_exception();
     }
     if (failure) {
-        Log::debug(lcStartup(), QStringLiteral("⚠️ Warning setting up window manager: ") +
-                                    describeFailure(failure));
+        qCDebug(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning setting up window manager: ") +
+                   describeFailure(failure);
         co_return;
     }
     // Not waited for: the window shows when it is ready, possibly after the root is in place.

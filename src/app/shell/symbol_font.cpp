@@ -16,10 +16,10 @@ bool SymbolFont::install(const QString& assetDirectory) {
     const QStringList loaded =
         QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
     if (loaded.isEmpty()) {
-        Log::warning(lcStartup(),
-                     QStringLiteral("⚠️ Warning: the symbol font %1 cannot be loaded: "
-                                    "the system's fonts draw the views' symbols")
-                         .arg(QDir::toNativeSeparators(path)));
+        qCWarning(lcStartup).noquote()
+            << QStringLiteral("⚠️ Warning: the symbol font %1 cannot be loaded: "
+                              "the system's fonts draw the views' symbols")
+                   .arg(QDir::toNativeSeparators(path));
         return false;
     }
     // Qt 6.4 has no application-wide fallback family: a font's further families are its first
@@ -30,8 +30,7 @@ bool SymbolFont::install(const QString& assetDirectory) {
     QFont font = QGuiApplication::font();
     font.setFamilies({QFontInfo(font).family(), loaded.first()});
     QGuiApplication::setFont(font);
-    Log::debug(
-        lcStartup(),
-        QStringLiteral("Symbols from %1 (%2)").arg(loaded.first(), QDir::toNativeSeparators(path)));
+    qCDebug(lcStartup).noquote() << QStringLiteral("Symbols from %1 (%2)")
+                                        .arg(loaded.first(), QDir::toNativeSeparators(path));
     return true;
 }

@@ -25,8 +25,8 @@ QCoro::Task<std::optional<bool>> readFlag(QString key) {
         co_await preferences->reload();
         co_return co_await preferences->readFlag(key);
     } catch (const StoreError& failure) {
-        Log::warning(lcShell(), QStringLiteral("⚠️ Warning reading ") + key +
-                                    QStringLiteral(": ") + failure.message());
+        qCWarning(lcShell).noquote() << QStringLiteral("⚠️ Warning reading ") + key +
+                                            QStringLiteral(": ") + failure.message();
     }
     co_return std::nullopt;
 }
@@ -103,8 +103,9 @@ QCoro::Task<void> TrayController::windowHidden() {
     try {
         co_await (co_await PreferenceStore::get())->writeFlag(hiddenNoticeShownKey, true);
     } catch (const StoreError& failure) {
-        Log::warning(lcShell(), QStringLiteral("⚠️ Warning saving ") + hiddenNoticeShownKey +
-                                    QStringLiteral(": ") + failure.message());
+        qCWarning(lcShell).noquote() << QStringLiteral("⚠️ Warning saving ") +
+                                            hiddenNoticeShownKey + QStringLiteral(": ") +
+                                            failure.message();
     }
 }
 
@@ -127,7 +128,7 @@ bool TrayController::isOnline() const {
 
 void TrayController::update() {
     const bool online = isOnline();
-    const bool inGame = online && m_screen.playerData() && m_screen.playerData()->isOnline();
+    const bool inGame = online && m_screen.playerData() && m_screen.playerData()->isOnline;
     const QString toolTip = toolTipText(online, inGame, m_points);
     if (toolTip != m_toolTip) {
         m_toolTip = toolTip;

@@ -23,8 +23,8 @@ void loadConfiguration() {
     try {
         DotEnv::instance().load(path);
     } catch (const std::exception& failure) {
-        Log::debug(lcBackground(),
-                   QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure));
+        qCDebug(lcBackground).noquote()
+            << QStringLiteral("⚠️ Warning loading .env: ") + describeFailure(failure);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "card/claim_schedule.h"
 #include "platform/failure.h"
+#include "session/claim_rule.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,10 +19,11 @@ PlayerData record(bool activeRank, bool inGame, std::optional<qint64> sessionSta
                   std::optional<qint64> lastClaim) {
     const QList<TimedPermission> ranks{
         TimedPermission("VIP", 4'000'000'000, "-", !activeRank, false)};
-    return PlayerData(Json::object(), Json::object(), inGame, std::nullopt, ranks,
-                      lastClaim ? std::optional(isoAt(*lastClaim)) : std::nullopt,
-                      sessionStart ? std::optional(isoAt(*sessionStart)) : std::nullopt, 0, 0,
-                      std::nullopt, std::nullopt);
+    return PlayerData{.isOnline = inGame,
+                      .timedPermissions = ranks,
+                      .lastClaimTime = lastClaim ? std::optional(isoAt(*lastClaim)) : std::nullopt,
+                      .sessionStartTime =
+                          sessionStart ? std::optional(isoAt(*sessionStart)) : std::nullopt};
 }
 
 } // namespace
@@ -47,11 +49,11 @@ private slots:
         QFETCH(bool, due);
         const qint64 sessionStart = noon - sessionAge * second;
         const qint64 lastClaim = noon - cooldown * second;
-        QCOMPARE(ClaimSchedule::isDue(noon, sessionStart, lastClaim), due);
+        QCOMPARE(ClaimRule::isDue(noon, sessionStart, lastClaim), due);
         // One millisecond short of the moment it falls due, it is not.
-        const qint64 dueAt = ClaimSchedule::dueAt(sessionStart, lastClaim);
-        QVERIFY(ClaimSchedule::isDue(dueAt, sessionStart, lastClaim));
-        QVERIFY(!ClaimSchedule::isDue(dueAt - 1, sessionStart, lastClaim));
+        const qint64 dueAt = ClaimRule::dueAt(sessionStart, lastClaim);
+        QVERIFY(ClaimRule::isDue(dueAt, sessionStart, lastClaim));
+        QVERIFY(!ClaimRule::isDue(dueAt - 1, sessionStart, lastClaim));
         QCOMPARE(due, dueAt <= noon);
     }
 
@@ -113,9 +115,7 @@ private slots:
     void aStartTimeThatDoesNotReadChangesNothing() {
         ClaimSchedule schedule;
         schedule.restartCooldown(noon);
-        const PlayerData unreadable(Json::object(), Json::object(), true, std::nullopt, {},
-                                    std::nullopt, QStringLiteral("soon"), 0, 0, std::nullopt,
-                                    std::nullopt);
+        const PlayerData unreadable{.isOnline = true, .sessionStartTime = QStringLiteral("soon")};
         QVERIFY_THROWS_EXCEPTION(DecodeError, schedule.takeStart(unreadable, noon));
         QCOMPARE(schedule.lastClaimAt(), std::optional(noon));
     }

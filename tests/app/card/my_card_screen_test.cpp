@@ -174,7 +174,7 @@ private slots:
         inGame["IsOnline"] = true;
         m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(inGame)));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-        QVERIFY(!screen->playerData()->isOnline());
+        QVERIFY(!screen->playerData()->isOnline);
         QVERIFY(screen->sessionStart().has_value());
     }
 
@@ -189,18 +189,18 @@ private slots:
         inGame["ArkShopPoints"] = {{"Points", 1}};
         m_card.record = inGame;
         m_card.clock.advance(10s);
-        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline, networkWait);
         QVERIFY(!screen->sessionStart());
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0][0].toString().contains(QString::fromUtf8("เซิร์ฟเวอร์/แมพ: TheIsland")));
         // The old record is kept, marked in the game: its points are not the heartbeat's.
-        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
+        QCOMPARE(screen->playerData()->arkShopPoints["Points"].get<int>(), 12500);
 
         // Still in the game: nothing new, the record stays.
         m_card.clock.advance(10s);
         QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 2, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 12500);
+        QCOMPARE(screen->playerData()->arkShopPoints["Points"].get<int>(), 12500);
         QCOMPARE(notices.size(), 1);
 
         Json back = m_card.record;
@@ -208,7 +208,7 @@ private slots:
         back["SessionStartTime"] = isoAgo(m_card.clock, 0).toStdString();
         m_card.record = back;
         m_card.clock.advance(10s);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
         QVERIFY(screen->messages()->text().startsWith(QString::fromUtf8("🎉 ออกจากเกมแล้ว!")));
         QVERIFY(screen->sessionStart().has_value());
@@ -314,14 +314,14 @@ private slots:
 
         link.inGameLoginStream().publish({{"eosId", "someone-else"}, {"message", "x"}});
         VirtualClock::drainEvents();
-        QVERIFY(!screen->playerData()->isOnline());
+        QVERIFY(!screen->playerData()->isOnline);
 
         AppLifecycle::instance().setResumed(false);
         link.inGameLoginStream().publish(
             {{"eosId", m_card.eosId.toStdString()}, {"mapName", "Ragnarok_P"}});
         VirtualClock::drainEvents();
-        QVERIFY(screen->playerData()->isOnline());
-        QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("Ragnarok_P"));
+        QVERIFY(screen->playerData()->isOnline);
+        QCOMPARE(screen->playerData()->mapName, std::optional<QString>("Ragnarok_P"));
         QVERIFY(!screen->sessionStart());
         QCOMPARE(notices.size(), 0);
 
@@ -370,7 +370,7 @@ private slots:
         stillInGame["IsOnline"] = true;
         m_card.api->answerStalled("/ruvurav/checkeosid", jsonReply(cardReply(stillInGame)));
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
     }
 
     void stopPressedTwiceEndsOnce() {
@@ -762,7 +762,7 @@ private slots:
         DotEnv::instance().loadText(m_card.service->dotEnv());
         auto screen = openCard();
         WAIT_FOR_CARD(*screen);
-        const qint64 points = screen->playerData()->arkShopPoints()["Points"].get<qint64>();
+        const qint64 points = screen->playerData()->arkShopPoints["Points"].get<qint64>();
         QVERIFY(screen->sessionStart().has_value());
 
         // The service moves the session half an hour back and asks for a new start at the next
@@ -776,18 +776,18 @@ private slots:
         }
         QCOMPARE(screen->messages()->text(),
                  QString::fromUtf8("🎉 สะสมแต้มออนไลน์สำเร็จ! คะแนนของคุณถูกเพิ่มแล้ว"));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->playerData()->arkShopPoints()["Points"].get<qint64>(),
+        QTRY_COMPARE_WITH_TIMEOUT(screen->playerData()->arkShopPoints["Points"].get<qint64>(),
                                   points + screen->playerData()->effectivePointsPerClaim(),
                                   networkWait);
 
         m_card.service->admin("/game/enter",
                               {{"eosId", m_card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
-        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline, networkWait);
         QVERIFY(!screen->sessionStart());
-        QCOMPARE(screen->playerData()->mapName(), std::optional<QString>("TheIsland_WP"));
+        QCOMPARE(screen->playerData()->mapName, std::optional<QString>("TheIsland_WP"));
 
         m_card.service->admin("/game/leave", {{"eosId", m_card.eosId.toStdString()}});
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
 
         screen->endOnlineSession();

@@ -38,19 +38,19 @@ private slots:
             "PointsBreakdown": "VIP +4, event +5"
         })");
         const PlayerData data = PlayerData::fromJson(json);
-        QVERIFY(data.players() == json["Players"]);
-        QCOMPARE(data.arkShopPoints()["Points"].get<int>(), 1500);
-        QVERIFY(data.isOnline());
-        QCOMPARE(data.mapName(), std::optional<QString>("TheIsland_WP"));
-        QCOMPARE(data.timedPermissions().size(), 2);
-        QCOMPARE(data.timedPermissions()[0],
+        QVERIFY(data.players == json["Players"]);
+        QCOMPARE(data.arkShopPoints["Points"].get<int>(), 1500);
+        QVERIFY(data.isOnline);
+        QCOMPARE(data.mapName, std::optional<QString>("TheIsland_WP"));
+        QCOMPARE(data.timedPermissions.size(), 2);
+        QCOMPARE(data.timedPermissions[0],
                  TimedPermission("VIP", 1800000000, "15/01/2027", false, false));
-        QCOMPARE(data.timedPermissions()[1], TimedPermission("Alpha", 0, "", true, false));
-        QCOMPARE(data.lastClaimTime(), std::optional<QString>("2026-12-22T11:30:00.000Z"));
-        QCOMPARE(data.sessionStartTime(), std::optional<QString>("2026-12-22T11:00:00.000Z"));
-        QCOMPARE(data.cardTotalPlayTime(), 7200);
-        QCOMPARE(data.gameTotalPlayTime(), 360);
-        QCOMPARE(data.pointsPerClaim(), std::optional<qint64>(9));
+        QCOMPARE(data.timedPermissions[1], TimedPermission("Alpha", 0, "", true, false));
+        QCOMPARE(data.lastClaimTime, std::optional<QString>("2026-12-22T11:30:00.000Z"));
+        QCOMPARE(data.sessionStartTime, std::optional<QString>("2026-12-22T11:00:00.000Z"));
+        QCOMPARE(data.cardTotalPlayTime, 7200);
+        QCOMPARE(data.gameTotalPlayTime, 360);
+        QCOMPARE(data.pointsPerClaim, std::optional<qint64>(9));
         QCOMPARE(data.effectivePointsPerClaim(), 9);
         QCOMPARE(data.effectivePointsBreakdown(), QString("VIP +4, event +5"));
     }
@@ -66,17 +66,17 @@ private slots:
     void absentAndNullMembersTakeTheirDefaults() {
         QFETCH(QByteArray, json);
         const PlayerData data = PlayerData::fromJson(Json::parse(json.toStdString()));
-        QVERIFY(data.players() == Json::object());
-        QVERIFY(data.arkShopPoints() == Json::object());
-        QVERIFY(!data.isOnline());
-        QVERIFY(!data.mapName());
-        QVERIFY(data.timedPermissions().isEmpty());
-        QVERIFY(!data.lastClaimTime());
-        QVERIFY(!data.sessionStartTime());
-        QCOMPARE(data.cardTotalPlayTime(), 0);
-        QCOMPARE(data.gameTotalPlayTime(), 0);
-        QVERIFY(!data.pointsPerClaim());
-        QVERIFY(!data.pointsBreakdown());
+        QVERIFY(data.players == Json::object());
+        QVERIFY(data.arkShopPoints == Json::object());
+        QVERIFY(!data.isOnline);
+        QVERIFY(!data.mapName);
+        QVERIFY(data.timedPermissions.isEmpty());
+        QVERIFY(!data.lastClaimTime);
+        QVERIFY(!data.sessionStartTime);
+        QCOMPARE(data.cardTotalPlayTime, 0);
+        QCOMPARE(data.gameTotalPlayTime, 0);
+        QVERIFY(!data.pointsPerClaim);
+        QVERIFY(!data.pointsBreakdown);
         QCOMPARE(data.effectivePointsPerClaim(), 0);
         QCOMPARE(data.effectivePointsBreakdown(), QString());
     }
@@ -91,7 +91,7 @@ private slots:
     void readsTheMapNameFromEitherSpelling() {
         QFETCH(QByteArray, json);
         QFETCH(QString, mapName);
-        QCOMPARE(PlayerData::fromJson(Json::parse(json.toStdString())).mapName(),
+        QCOMPARE(PlayerData::fromJson(Json::parse(json.toStdString())).mapName,
                  std::optional<QString>(mapName));
     }
 
@@ -118,11 +118,11 @@ private slots:
         const QByteArray json = R"({"CardTotalPlayTime":)" + value + R"(,"GameTotalPlayTime":)" +
                                 value + R"(,"PointsPerClaim":)" + value + "}";
         const PlayerData data = PlayerData::fromJson(Json::parse(json.toStdString()));
-        QCOMPARE(data.cardTotalPlayTime(), playTime);
-        QCOMPARE(data.gameTotalPlayTime(), playTime);
-        QCOMPARE(data.pointsPerClaim().has_value(), hasPointsPerClaim);
+        QCOMPARE(data.cardTotalPlayTime, playTime);
+        QCOMPARE(data.gameTotalPlayTime, playTime);
+        QCOMPARE(data.pointsPerClaim.has_value(), hasPointsPerClaim);
         if (hasPointsPerClaim)
-            QCOMPARE(*data.pointsPerClaim(), playTime);
+            QCOMPARE(*data.pointsPerClaim, playTime);
     }
 
     void failsOnMembersOfTheWrongType_data() {
@@ -220,15 +220,33 @@ private slots:
     void copiesCarryEveryField() {
         const PlayerData original = PlayerData::fromJson(
             Json::parse(R"({"MapName":"A","IsOnline":false,"CardTotalPlayTime":5})"));
-        const PlayerData inGame(original.players(), original.arkShopPoints(), true, QString("B"),
-                                original.timedPermissions(), original.lastClaimTime(),
-                                original.sessionStartTime(), original.cardTotalPlayTime(),
-                                original.gameTotalPlayTime(), original.pointsPerClaim(),
-                                original.pointsBreakdown());
-        QVERIFY(inGame.isOnline());
-        QCOMPARE(inGame.mapName(), std::optional<QString>("B"));
-        QCOMPARE(inGame.cardTotalPlayTime(), 5);
-        QCOMPARE(original.mapName(), std::optional<QString>("A"));
+        const PlayerData inGame = original.withInGame(QString("B"));
+        QVERIFY(inGame.isOnline);
+        QCOMPARE(inGame.mapName, std::optional<QString>("B"));
+        QCOMPARE(inGame.cardTotalPlayTime, 5);
+        QCOMPARE(original.mapName, std::optional<QString>("A"));
+    }
+
+    // In the game no session counts; a login that names no map leaves the one known.
+    void theCardInTheGameKeepsItsMapAndDropsTheSessionStart_data() {
+        QTest::addColumn<std::optional<QString>>("map");
+        QTest::addColumn<std::optional<QString>>("shownMap");
+        QTest::newRow("a map named")
+            << std::optional<QString>("Ragnarok_P") << std::optional<QString>("Ragnarok_P");
+        QTest::newRow("no map named") << std::optional<QString>() << std::optional<QString>("A");
+    }
+    void theCardInTheGameKeepsItsMapAndDropsTheSessionStart() {
+        QFETCH(std::optional<QString>, map);
+        QFETCH(std::optional<QString>, shownMap);
+        const PlayerData original = PlayerData::fromJson(
+            Json::parse(R"({"MapName":"A","SessionStartTime":"2026-12-22T10:15:30Z",)"
+                        R"("LastClaimTime":"2026-12-22T10:00:00Z","PointsPerClaim":7})"));
+        const PlayerData inGame = original.withInGame(map);
+        QVERIFY(inGame.isOnline);
+        QCOMPARE(inGame.mapName, shownMap);
+        QCOMPARE(inGame.sessionStartTime, std::nullopt);
+        QCOMPARE(inGame.lastClaimTime, original.lastClaimTime);
+        QCOMPARE(inGame.pointsPerClaim, std::optional<qint64>(7));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "services/service_request.h"
+#include "session/card_endpoints.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ private slots:
     void encodesLikeEncodeUriComponent() {
         QFETCH(QString, value);
         QFETCH(QString, encoded);
-        QCOMPARE(ServiceRequest::encodeUriComponent(value), encoded);
+        QCOMPARE(CardEndpoints::encodeUriComponent(value), encoded);
     }
 
     void findsTheServiceRoot_data() {

@@ -81,7 +81,7 @@ private slots:
         for (int i = 0; i < 2; ++i)
             SocketManager::instance().inGameLoginStream().publish(
                 {{"eosId", m_card.eosId.toStdString()}});
-        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playerData()->isOnline, networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(notifications.shown().size(), 2, networkWait);
         QCOMPARE(notifications.shown()[1].body, CardNotifications::countingPausedText());
 
@@ -91,7 +91,7 @@ private slots:
             {{"eosId", m_card.eosId.toStdString()}});
         QTRY_COMPARE_WITH_TIMEOUT(notifications.shown().size(), 3, networkWait);
         QCOMPARE(notifications.shown()[2].body, CardNotifications::countingResumedText());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
         QTest::qWait(100);
         QCOMPARE(notifications.shown().size(), 3);
     }

@@ -485,7 +485,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_card.api->requestsTo("/ruvurav/checkeosid").size() > checks,
                                  networkWait);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isCheckInFlight(), networkWait);
-        QCOMPARE(screen->playerData()->arkShopPoints()["Points"].get<int>(), 99);
+        QCOMPARE(screen->playerData()->arkShopPoints["Points"].get<int>(), 99);
         QCOMPARE(text(find(*view, "onlineStatCardValue")), QString("7"));
         QCOMPARE(text(find(*view, "pointsStatCardValue")), QString("1,234,567"));
     }

@@ -85,6 +85,34 @@ private slots:
 
     void cleanup() { m_card.tearDown(); }
 
+    // Below the countdown, when the service last credited a claim, in the device's time; no line
+    // without one.
+    void theLastClaimShowsBelowTheCountdown_data() {
+        QTest::addColumn<QByteArray>("lastClaim");
+        QTest::addColumn<QString>("shown");
+        const QDateTime at = QDateTime::fromString("2026-12-22T10:15:30.000Z", Qt::ISODateWithMs);
+        QTest::newRow("a last claim")
+            << QByteArray(R"("2026-12-22T10:15:30.000Z")")
+            << QString::fromUtf8("รับพ้อยล่าสุด ") +
+                   at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        QTest::newRow("none") << QByteArray("null") << QStringLiteral("<hidden>");
+    }
+    void theLastClaimShowsBelowTheCountdown() {
+        QFETCH(QByteArray, lastClaim);
+        QFETCH(QString, shown);
+        m_card.record["LastClaimTime"] = Json::parse(lastClaim.toStdString());
+        auto screen = m_card.openCard(QString::fromUtf8("สมชาย"));
+        QVERIFY(m_card.waitForCard(*screen));
+        OffscreenView view("qrc:/velmora/test/FullCardOnBackdrop.qml",
+                           {{"screen", QVariant::fromValue<QObject*>(screen.get())}});
+        QVERIFY(view.root());
+        QQuickItem* line = view.item("lastClaimText");
+        QVERIFY(line);
+        QTRY_COMPARE_WITH_TIMEOUT(line->isVisible() ? line->property("text").toString()
+                                                    : QStringLiteral("<hidden>"),
+                                  shown, networkWait);
+    }
+
     // Ages in milliseconds before the card opens (-1: none); `game` seconds in the game right
     // after it opens; `dueIn` the countdown's seconds once the session counts.
     void theCountdownReachesZeroWhenTheClaimGoesOut_data() {
@@ -128,7 +156,7 @@ private slots:
             SocketManager::instance().inGameLoginStream().publish(
                 {{"eosId", m_card.eosId.toStdString()}, {"mapName", "TheIsland_WP"}});
             VirtualClock::drainEvents();
-            QVERIFY(screen->playerData()->isOnline());
+            QVERIFY(screen->playerData()->isOnline);
             // Nothing counts in the game, and the round starts again once the player leaves.
             QCOMPARE(countdown(view), left("29:50"));
             advanceSeconds(game);
@@ -141,7 +169,7 @@ private slots:
             m_card.record["SessionStartTime"] = isoAgo(0).toStdString();
             SocketManager::instance().gameLogoutStream().publish(
                 {{"eosId", m_card.eosId.toStdString()}});
-            QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline(), networkWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->playerData()->isOnline, networkWait);
             QTRY_VERIFY_WITH_TIMEOUT(screen->sessionStart().has_value(), networkWait);
         }
         QCOMPARE(countdown(view), left(qPrintable(NextClaimDisplay::formatLeft(dueIn))));

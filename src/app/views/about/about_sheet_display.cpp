@@ -32,8 +32,9 @@ QList<ShippedComponent> AboutSheetDisplay::componentsFor(const QByteArray& listJ
                                text(entry, "source"), text(entry, "note")});
         }
     } catch (const std::exception& failure) {
-        Log::debug(lcView(), QStringLiteral("The list of shipped software cannot be read: ") +
-                                 QString::fromUtf8(failure.what()));
+        qCDebug(lcView).noquote() << QStringLiteral(
+                                         "The list of shipped software cannot be read: ") +
+                                         QString::fromUtf8(failure.what());
         return {};
     }
     return components;
@@ -42,8 +43,8 @@ QList<ShippedComponent> AboutSheetDisplay::componentsFor(const QByteArray& listJ
 QByteArray AboutSheetDisplay::shippedList() {
     QFile file(QStringLiteral(":/velmora/about/components.json"));
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::debug(lcView(), QStringLiteral("The list of shipped software is missing: ") +
-                                 file.errorString());
+        qCDebug(lcView).noquote() << QStringLiteral("The list of shipped software is missing: ") +
+                                         file.errorString();
         return {};
     }
     return file.readAll();

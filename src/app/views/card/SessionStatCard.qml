@@ -5,14 +5,15 @@ import Velmora.Views.Card
 import Velmora.Views.Components
 
 // The session timer: green with a pulsing dot while the session counts, grey otherwise; below it
-// the time left until the next points claim.
+// the time left until the next points claim and when the last one was credited.
 Rectangle {
     id: root
     objectName: "sessionStatCard"
 
     property SessionClock clock: null
 
-    implicitHeight: root.clock.nextClaimText !== "" ? 76 : 62
+    implicitHeight: 62 + (root.clock.nextClaimText !== "" ? 14 : 0)
+                    + (root.clock.lastClaimText !== "" ? 14 : 0)
     radius: 12
     color: "white"
     border.color: root.clock.running ? root.clock.color : Theme.slate200
@@ -63,6 +64,15 @@ Rectangle {
             visible: text !== ""
             text: root.clock.nextClaimText
             color: root.clock.running ? Theme.emerald600 : Theme.slate500
+            font.pixelSize: 10
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "lastClaimText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.clock.lastClaimText
+            color: Theme.slate500
             font.pixelSize: 10
             elide: Text.ElideRight
         }

@@ -20,9 +20,9 @@ AutostartSwitchState::AutostartSwitchState(QObject* parent)
     try {
         m_on = m_autostart.isEnabled();
     } catch (const StoreError& failure) {
-        Log::warning(lcView(),
-                     QStringLiteral("⚠️ Warning reading the start with the session: ") +
-                         failure.description());
+        qCWarning(lcView).noquote()
+            << QStringLiteral("⚠️ Warning reading the start with the session: ") +
+                   failure.description();
     }
 }
 
@@ -40,9 +40,9 @@ void AutostartSwitchState::turn(bool on) {
         else
             m_autostart.disable();
     } catch (const StoreError& failure) {
-        Log::warning(lcView(),
-                     QStringLiteral("⚠️ Warning changing the start with the session: ") +
-                         failure.description());
+        qCWarning(lcView).noquote()
+            << QStringLiteral("⚠️ Warning changing the start with the session: ") +
+                   failure.description();
         if (m_screen)
             m_screen->messages()->show({.text = on ? turnOnFailedText : turnOffFailedText,
                                         .colour = TransientMessages::failure});

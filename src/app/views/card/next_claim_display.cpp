@@ -2,6 +2,7 @@
 
 #include "card/card_reply.h"
 #include "card/claim_schedule.h"
+#include "session/claim_rule.h"
 
 #include <algorithm>
 
@@ -25,9 +26,9 @@ void NextClaimDisplay::appendText(ShortText& text, qint64 at) const {
     }
     std::optional<qint64> dueAt = m_schedule.nextClaimDue();
     // In the game, counting starts again once the player leaves it.
-    if (!dueAt && m_record.isOnline() && CardReply::hasActiveRank(m_record) &&
+    if (!dueAt && m_record.isOnline && CardReply::hasActiveRank(m_record) &&
         m_schedule.lastClaimAt())
-        dueAt = ClaimSchedule::dueAt(at, *m_schedule.lastClaimAt());
+        dueAt = ClaimRule::dueAt(at, *m_schedule.lastClaimAt());
     if (!dueAt)
         return;
     const qint64 leftMilliseconds = *dueAt - at;

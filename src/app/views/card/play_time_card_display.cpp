@@ -19,8 +19,8 @@ qint64 saturatingSum(qint64 a, qint64 b) {
 
 PlayTimeCardDisplay::PlayTimeCardDisplay(const PlayerData& record, const SessionTimer& timer,
                                          const QDateTime& now)
-    : m_game(record.gameTotalPlayTime())
-    , m_card(saturatingSum(record.cardTotalPlayTime(), timer.liveSeconds(now))) {
+    : m_game(record.gameTotalPlayTime)
+    , m_card(saturatingSum(record.cardTotalPlayTime, timer.liveSeconds(now))) {
 }
 
 qint64 PlayTimeCardDisplay::totalSeconds() const {

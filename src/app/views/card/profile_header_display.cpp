@@ -13,16 +13,16 @@ QString ProfileHeaderDisplay::eosIdLine(const std::optional<QString>& eosId) {
 QString ProfileHeaderDisplay::statusText(const PlayerData& record, bool linkConnected) {
     if (!linkConnected)
         return QStringLiteral("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่");
-    if (!record.isOnline())
+    if (!record.isOnline)
         return QStringLiteral("ใช้งานได้");
-    if (!record.mapName() || record.mapName()->isEmpty())
+    if (!record.mapName || record.mapName->isEmpty())
         return QStringLiteral("ออนในเกมอยู่");
-    return QStringLiteral("ออนในเกม (") + CardFormat::formatMapName(record.mapName()) +
+    return QStringLiteral("ออนในเกม (") + CardFormat::formatMapName(record.mapName) +
            QStringLiteral(")");
 }
 
 QString ProfileHeaderDisplay::statusColor(const PlayerData& record, bool linkConnected) {
     if (!linkConnected)
         return reconnectingColor;
-    return record.isOnline() ? inGameColor : availableColor;
+    return record.isOnline ? inGameColor : availableColor;
 }

@@ -53,7 +53,7 @@ void SessionClock::onTick() {
 // Every text is written into a buffer of its own and compared with the one shown: a tick that
 // changes nothing allocates nothing.
 void SessionClock::refresh() {
-    static const PlayerData empty({}, {}, false, {}, {}, {}, {}, 0, 0, {}, {});
+    static const PlayerData empty;
     const PlayerData& record = m_screen && m_screen->playerData() ? *m_screen->playerData() : empty;
     const SessionTimer timer(record, m_screen ? m_screen->sessionStart() : std::nullopt,
                              m_screen ? m_screen->sessionKnownUntil() : std::nullopt);
@@ -82,4 +82,14 @@ void SessionClock::refresh() {
             .appendText(nextClaim, at);
     }
     update(m_nextClaimText, nextClaim, &SessionClock::nextClaimTextChanged);
+
+    if (record.lastClaimTime != m_lastClaimTime) {
+        m_lastClaimTime = record.lastClaimTime;
+        const QString at = CardFormat::formatDateTime(m_lastClaimTime.value_or(QString()));
+        const QString text = at.isEmpty() ? QString() : QStringLiteral("รับพ้อยล่าสุด ") + at;
+        if (text != m_lastClaimText) {
+            m_lastClaimText = text;
+            emit lastClaimTextChanged();
+        }
+    }
 }

@@ -24,6 +24,8 @@ class SessionClock : public QObject {
     Q_PROPERTY(QString cardText READ cardText NOTIFY cardTextChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalTextChanged)
     Q_PROPERTY(QString nextClaimText READ nextClaimText NOTIFY nextClaimTextChanged)
+    // When the service last credited a claim, as the record says; empty without one.
+    Q_PROPERTY(QString lastClaimText READ lastClaimText NOTIFY lastClaimTextChanged)
 public:
     explicit SessionClock(QObject* parent = nullptr);
 
@@ -37,6 +39,7 @@ public:
     const QString& cardText() const { return m_cardText; }
     const QString& totalText() const { return m_totalText; }
     const QString& nextClaimText() const { return m_nextClaimText; }
+    const QString& lastClaimText() const { return m_lastClaimText; }
 
 signals:
     void screenChanged();
@@ -46,6 +49,7 @@ signals:
     void cardTextChanged();
     void totalTextChanged();
     void nextClaimTextChanged();
+    void lastClaimTextChanged();
 
 private:
     void onTick();
@@ -60,6 +64,9 @@ private:
     QString m_cardText;
     QString m_totalText;
     QString m_nextClaimText;
+    // The record's text it was made from: a tick that finds it unchanged formats nothing.
+    std::optional<QString> m_lastClaimTime;
+    QString m_lastClaimText;
     // The last tick's moment: the next claim's countdown moves with the ticks the claim goes
     // out on, not in between.
     qint64 m_tickAt = 0;

@@ -7,7 +7,7 @@
 namespace {
 
 bool hasActiveRank(const PlayerData& record) {
-    return std::ranges::any_of(record.timedPermissions(),
+    return std::ranges::any_of(record.timedPermissions,
                                [](const TimedPermission& rank) { return !rank.isExpired(); });
 }
 
@@ -17,7 +17,7 @@ SessionTimer::SessionTimer(const PlayerData& record, std::optional<QDateTime> se
                            std::optional<QDateTime> knownUntil)
     : m_sessionStart(std::move(sessionStart))
     , m_knownUntil(std::move(knownUntil))
-    , m_counting(hasActiveRank(record) && m_sessionStart && !record.isOnline()) {
+    , m_counting(hasActiveRank(record) && m_sessionStart && !record.isOnline) {
 }
 
 qint64 SessionTimer::countedMilliseconds(const QDateTime& now) const {

@@ -30,7 +30,7 @@ public:
 private:
     Beat()
         : m_timer(Clock::instance().createTimer()) {
-        QObject::connect(m_timer.get(), &Timer::timeout, [this] {
+        QObject::connect(m_timer.get(), &Timer::timeout, m_timer.get(), [this] {
             // A follower may stop, and so leave, while the step is handed out; the last to leave
             // ends this beat. The copy outlives the beat and reuses its storage, so that a
             // running beat allocates nothing.

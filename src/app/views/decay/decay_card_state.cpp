@@ -127,8 +127,8 @@ QCoro::Task<void> DecayCardState::load() {
         info = co_await m_fetch();
         loaded = true;
     } catch (...) {
-        Log::debug(lcView(), QStringLiteral("Error loading decay info: ") +
-                                 describeFailure(std::current_exception()));
+        qCDebug(lcView).noquote() << QStringLiteral("Error loading decay info: ") +
+                                         describeFailure(std::current_exception());
     }
     if (!self)
         co_return;

@@ -1,7 +1,7 @@
 #include "points_history_row_display.h"
 
 #include "helpers/card_format.h"
-#include "models/json_reading.h"
+#include "session/json_reading.h"
 
 namespace {
 

@@ -46,8 +46,8 @@ QCoro::Task<void> PointsHistoryState::loadHistory(QString eosId) {
         for (const Json& entry : entries)
             rows.append(PointsHistoryRowDisplay::from(entry));
     } catch (...) {
-        Log::debug(lcView(), QStringLiteral("Error loading points history: ") +
-                                 describeFailure(std::current_exception()));
+        qCDebug(lcView).noquote() << QStringLiteral("Error loading points history: ") +
+                                         describeFailure(std::current_exception());
     }
     if (!self)
         co_return;

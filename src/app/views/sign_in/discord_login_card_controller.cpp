@@ -1,7 +1,6 @@
 #include "discord_login_card_controller.h"
 
 #include "background/background_session_handover.h"
-#include "models/json_reading.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
@@ -13,6 +12,7 @@
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
 #include "session/device_info.h"
+#include "session/json_reading.h"
 #include "session/service_endpoints.h"
 
 #include <QClipboard>
@@ -348,9 +348,9 @@ QCoro::Task<void> DiscordLoginCardController::showFailure(QPointer<DiscordLoginC
                                                           std::exception_ptr failure) {
     QString text = displayTextOf(failure);
     if (isFailureOf<StoreError>(failure))
-        Log::debug(lcSignIn(),
-                   QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
-                       describeFailure(failure));
+        qCDebug(lcSignIn).noquote()
+            << QStringLiteral("⚠️ Sign-in: the session store cannot be reached: ") +
+                   describeFailure(failure);
     if (text.contains(signInAgain)) {
         co_await clearSession();
         // A superseded attempt leaves the card as it is.

@@ -1,9 +1,9 @@
 #include "online_user_row_display.h"
 
 #include "helpers/card_format.h"
-#include "helpers/service_date_time.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "session/service_date_time.h"
 
 OnlineUserRowDisplay OnlineUserRowDisplay::from(const OnlineSession& session, int index,
                                                 const QDateTime& now) {

@@ -7,7 +7,7 @@
 namespace {
 
 bool holdsPermanent(const PlayerData& record, const QString& name) {
-    return std::ranges::any_of(record.timedPermissions(), [&](const TimedPermission& rank) {
+    return std::ranges::any_of(record.timedPermissions, [&](const TimedPermission& rank) {
         return !rank.isExpired() && rank.isPermanent() && rank.name() == name;
     });
 }

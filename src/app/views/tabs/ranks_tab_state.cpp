@@ -56,7 +56,7 @@ void RanksTabState::refreshBanner() {
 
 void RanksTabState::refreshTiles() {
     const QList<TimedPermission> ranks = m_screen && m_screen->playerData()
-                                             ? m_screen->playerData()->timedPermissions()
+                                             ? m_screen->playerData()->timedPermissions
                                              : QList<TimedPermission>();
     if (ranks == m_ranks)
         return;

@@ -15,9 +15,9 @@ Win32AdapterConnectivity::Win32AdapterConnectivity()
     if (NotifyIpInterfaceChange(AF_UNSPEC, &Win32AdapterConnectivity::interfaceChanged, this, FALSE,
                                 &m_notification) != NO_ERROR) {
         m_notification = nullptr;
-        Log::debug(lcEngine(),
-                   QStringLiteral("⚠️ Warning: network interface changes cannot be followed; "
-                                  "connectivity changes will not be reported"));
+        qCDebug(lcEngine).noquote()
+            << QStringLiteral("⚠️ Warning: network interface changes cannot be followed; "
+                              "connectivity changes will not be reported");
     }
 }
 

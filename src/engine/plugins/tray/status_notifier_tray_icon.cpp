@@ -23,8 +23,8 @@ QString nextServiceName() {
 void exportObject(const QString& path, QObject* object) {
     if (!QDBusConnection::sessionBus().registerObject(path, object,
                                                       QDBusConnection::ExportAllContents))
-        Log::warning(lcEngine(), QStringLiteral("⚠️ The tray icon cannot offer ") + path +
-                                     QStringLiteral(" on the session bus"));
+        qCWarning(lcEngine).noquote() << QStringLiteral("⚠️ The tray icon cannot offer ") +
+                                             path + QStringLiteral(" on the session bus");
 }
 
 void withdrawObject(const QString& path, QObject* object) {
@@ -60,8 +60,8 @@ bool StatusNotifierTrayIcon::isAvailable() const {
 void StatusNotifierTrayIcon::setIcon(const QString& imageFile) {
     const QImage image(imageFile);
     if (image.isNull())
-        Log::warning(lcEngine(),
-                     QStringLiteral("⚠️ The tray icon's image cannot be read: ") + imageFile);
+        qCWarning(lcEngine).noquote()
+            << QStringLiteral("⚠️ The tray icon's image cannot be read: ") + imageFile;
     m_item.setIconImages(StatusNotifierImage::sizesOf(image));
     m_notifier.setIcon(
         iconName, image.isNull() ? QVariant() : QVariant::fromValue(NotificationImage::of(image)));

@@ -111,9 +111,9 @@ void StatusNotifierWatcherClient::registerItem() {
                 const QDBusPendingReply<> reply = *registration;
                 // Without a watcher now, the next one that comes is told.
                 if (reply.isError() && reply.error().type() != QDBusError::ServiceUnknown)
-                    Log::debug(lcEngine(),
-                               QStringLiteral("⚠️ Warning registering the tray icon: ") +
-                                   reply.error().message());
+                    qCDebug(lcEngine).noquote()
+                        << QStringLiteral("⚠️ Warning registering the tray icon: ") +
+                               reply.error().message();
                 registration->deleteLater();
             });
 }

@@ -30,9 +30,10 @@ Win32TrayIcon::Win32TrayIcon(QObject* parent)
         return handleMessage(message, wParam, lParam);
     }) {
     if (!m_window.handle()) {
-        Log::warning(lcEngine(), QStringLiteral("Tray icon: no window for the notification area "
-                                                "(error %1)")
-                                     .arg(GetLastError()));
+        qCWarning(lcEngine).noquote()
+            << QStringLiteral("Tray icon: no window for the notification area "
+                              "(error %1)")
+                   .arg(GetLastError());
         return;
     }
     // Explorer's broadcast still reaches a program that runs elevated.
@@ -140,8 +141,9 @@ void Win32TrayIcon::showMenu(POINT position) {
 void Win32TrayIcon::add() {
     NOTIFYICONDATAW data = iconData(everything);
     if (!tell(NIM_ADD, data) && !tell(NIM_MODIFY, data)) {
-        Log::warning(lcEngine(), QStringLiteral("Tray icon: the shell refused the icon; it is put "
-                                                "in when Explorer starts"));
+        qCWarning(lcEngine).noquote()
+            << QStringLiteral("Tray icon: the shell refused the icon; it is put "
+                              "in when Explorer starts");
         return;
     }
     data.uVersion = NOTIFYICON_VERSION_4;
@@ -166,7 +168,6 @@ bool Win32TrayIcon::tell(DWORD action, NOTIFYICONDATAW data) const {
 
 void Win32TrayIcon::send(DWORD action, const NOTIFYICONDATAW& data) const {
     if (!tell(action, data))
-        Log::warning(
-            lcEngine(),
-            QStringLiteral("Tray icon: the shell refused %1 the icon").arg(actionName(action)));
+        qCWarning(lcEngine).noquote()
+            << QStringLiteral("Tray icon: the shell refused %1 the icon").arg(actionName(action));
 }

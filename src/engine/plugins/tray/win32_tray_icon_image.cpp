@@ -35,9 +35,9 @@ Win32TrayIconImage::Win32TrayIconImage(const QString& imageFile) {
     if (!image.isNull())
         m_icon = squareIcon(image, size()).toHICON();
     if (!m_icon) {
-        Log::warning(lcEngine(), QStringLiteral("Tray icon: cannot read %1; it shows the "
-                                                "program's icon")
-                                     .arg(imageFile));
+        qCWarning(lcEngine).noquote() << QStringLiteral("Tray icon: cannot read %1; it shows the "
+                                                        "program's icon")
+                                             .arg(imageFile);
         m_icon = loadProgramIcon();
     }
 }

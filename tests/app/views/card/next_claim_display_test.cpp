@@ -16,8 +16,10 @@ QString isoAt(qint64 milliseconds) {
 PlayerData record(bool activeRank, bool inGame, qint64 sessionStart, qint64 lastClaim) {
     const QList<TimedPermission> ranks{
         TimedPermission("VIP", 4'000'000'000, "-", !activeRank, false)};
-    return PlayerData(Json::object(), Json::object(), inGame, std::nullopt, ranks, isoAt(lastClaim),
-                      isoAt(sessionStart), 0, 0, std::nullopt, std::nullopt);
+    return PlayerData{.isOnline = inGame,
+                      .timedPermissions = ranks,
+                      .lastClaimTime = isoAt(lastClaim),
+                      .sessionStartTime = isoAt(sessionStart)};
 }
 
 QString left(const char* time) {

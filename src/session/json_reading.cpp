@@ -27,6 +27,18 @@ QString memberText(const Json& object, const char* key) {
     return value ? textForm(*value) : QStringLiteral("null");
 }
 
+std::optional<QString> optionalText(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    return value ? std::optional(textForm(*value)) : std::nullopt;
+}
+
+std::optional<QString> stringMember(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return QString::fromStdString(value->get<std::string>());
+}
+
 std::optional<qint64> truncatedNumber(const Json& value) {
     if (value.is_number_unsigned())
         return qint64(

@@ -1,5 +1,5 @@
-#include "helpers/service_date_time.h"
 #include "platform/failure.h"
+#include "session/service_date_time.h"
 
 #include <QTest>
 

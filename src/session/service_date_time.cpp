@@ -33,3 +33,11 @@ QDateTime ServiceDateTime::parse(const QString& text) {
     }
     return QDateTime(date, time);
 }
+
+std::optional<QDateTime> ServiceDateTime::tryParse(const QString& text) {
+    try {
+        return parse(text);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}

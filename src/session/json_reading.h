@@ -14,6 +14,10 @@ const Json* member(const Json& object, const char* key);
 QString textForm(const Json& value);
 // The text form of a member; "null" when it is absent.
 QString memberText(const Json& object, const char* key);
+// The text form of a member; none when it is absent.
+std::optional<QString> optionalText(const Json& object, const char* key);
+// A member that is a text; none when it is absent or of another type.
+std::optional<QString> stringMember(const Json& object, const char* key);
 // A whole number of seconds from a JSON number, a fraction truncated toward zero; none for a
 // value that is not a number.
 std::optional<qint64> truncatedNumber(const Json& value);
