@@ -133,7 +133,7 @@ Dialog {
             background: Rectangle {
                 implicitHeight: 40
                 radius: 8
-                color: closeButton.down ? Theme.sky700 : Theme.sky600
+                color: closeButton.down ? Theme.sky800 : Theme.sky700
             }
             contentItem: Label {
                 text: closeButton.text

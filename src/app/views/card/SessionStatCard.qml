@@ -62,7 +62,7 @@ Rectangle {
             Layout.fillWidth: true
             visible: text !== ""
             text: root.clock.nextClaimText
-            color: root.clock.running ? Theme.emerald600 : Theme.slate500
+            color: root.clock.running ? Theme.emerald700 : Theme.slate500
             font.pixelSize: 10
             elide: Text.ElideRight
         }

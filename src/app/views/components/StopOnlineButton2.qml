@@ -19,7 +19,7 @@ Button {
     }
     contentItem: Label {
         text: "⟳  " + root.text
-        color: Theme.sky600
+        color: Theme.sky700
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

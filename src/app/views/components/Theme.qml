@@ -16,6 +16,7 @@ QtObject {
     readonly property color sky100: "#E0F2FE"
     readonly property color sky600: "#0284C7"
     readonly property color sky700: "#0369A1"
+    readonly property color sky800: "#075985"
 
     readonly property color blue50: "#EFF6FF"
     readonly property color blue100: "#DBEAFE"
@@ -34,6 +35,7 @@ QtObject {
     readonly property color green900: "#14532D"
     readonly property color emerald500: "#10B981"
     readonly property color emerald600: "#059669"
+    readonly property color emerald700: "#047857"
     // The running session's bright dot.
     readonly property color pulseGreen: "#00E676"
 

@@ -159,7 +159,7 @@ Pane {
             flat: true
             font.capitalization: Font.MixedCase
             text: "ตรวจสอบการผูกบัญชีบนเว็บไซต์"
-            Material.foreground: Theme.sky600
+            Material.foreground: Theme.sky700
             onClicked: root.controller.openProfilePage()
         }
         Label {

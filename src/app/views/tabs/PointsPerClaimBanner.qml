@@ -60,7 +60,7 @@ Rectangle {
             implicitWidth: badge.implicitWidth + 14
             implicitHeight: badge.implicitHeight + 6
             radius: height / 2
-            color: Theme.amber600
+            color: Theme.amber700
             Label {
                 id: badge
                 objectName: "bannerBadge"

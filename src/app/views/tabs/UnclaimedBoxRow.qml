@@ -49,7 +49,7 @@ Rectangle {
             implicitWidth: count.implicitWidth + 14
             implicitHeight: count.implicitHeight + 6
             radius: height / 2
-            color: Theme.amber600
+            color: Theme.amber700
             Label {
                 id: count
                 anchors.centerIn: parent

@@ -109,7 +109,7 @@ SciFiGridBackground {
                             text: words.toVersion
                             font.pixelSize: 15
                             font.bold: true
-                            color: Theme.sky600
+                            color: Theme.sky700
                         }
                     }
                     Rectangle {
@@ -141,7 +141,7 @@ SciFiGridBackground {
                         text: words.downloadText
                         background: Rectangle {
                             radius: 8
-                            color: downloadButton.down ? Theme.sky700 : Theme.sky600
+                            color: downloadButton.down ? Theme.sky800 : Theme.sky700
                         }
                         contentItem: Label {
                             text: "⬇  " + downloadButton.text
@@ -162,7 +162,7 @@ SciFiGridBackground {
                         text: "ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)"
                         flat: true
                         font.capitalization: Font.MixedCase
-                        Material.foreground: Theme.sky600
+                        Material.foreground: Theme.sky700
                         onClicked: root.skipRequested()
                     }
                     Button {
