@@ -137,7 +137,11 @@ Pane {
             flat: true
             font.capitalization: Font.MixedCase
             text: "ยกเลิก"
-            onClicked: root.controller.cancel()
+            onClicked: {
+                // The button goes away; the focus goes back to the sign-in it ended.
+                root.controller.cancel()
+                mainButton.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
         Button {
             objectName: "signOutButton"
@@ -163,10 +167,17 @@ Pane {
             onClicked: root.controller.openProfilePage()
         }
         Label {
+            id: statusLine
             objectName: "statusLine"
-            // Read out as it changes.
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+            // A Label insists on being static text, so the alert that is read out as the line
+            // changes is an item of its own over it.
+            Accessible.ignored: true
+            Item {
+                objectName: "statusAlert"
+                anchors.fill: parent
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: statusLine.text
+            }
             Layout.fillWidth: true
             visible: root.controller.showsStatus
             horizontalAlignment: Text.AlignHCenter
