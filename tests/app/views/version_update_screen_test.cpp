@@ -1,7 +1,9 @@
 #include "offscreen_view.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 class VersionUpdateScreenTest : public QObject {
     Q_OBJECT
@@ -55,6 +57,68 @@ private slots:
         QCOMPARE(skip.size(), 1);
         QVERIFY(view.click("quitButton"));
         QCOMPARE(quit.size(), 1);
+    }
+
+    // The keyboard alone: Tab goes round the screen's buttons in order, each shows its focus ring
+    // when focused, and Space on it does what a click does.
+    void theKeyboardReachesEveryButton_data() {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("announced");
+        const QString download = QStringLiteral("ดาวน์โหลดเวอร์ชันใหม่");
+        const QString skip = QStringLiteral("ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)");
+        const QString quit = QStringLiteral("ปิดแอปพลิเคชัน");
+        QTest::newRow("forced") << true << QStringList{"downloadButton", "quitButton"}
+                                << QStringList{download, quit}
+                                << QStringList{"2downloadRequested(QString)", "2quitRequested()"};
+        QTest::newRow("recommended")
+            << false << QStringList{"downloadButton", "skipButton", "quitButton"}
+            << QStringList{download, skip, quit}
+            << QStringList{"2downloadRequested(QString)", "2skipRequested()", "2quitRequested()"};
+    }
+    void theKeyboardReachesEveryButton() {
+        QFETCH(bool, forced);
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, announced);
+        OffscreenView view("Update/VersionUpdateScreen.qml",
+                           {{"forced", forced}, {"downloadLink", "https://example.org/new.msix"}});
+        view.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view.window()));
+        const auto focusedName = [&view] {
+            QQuickItem* focused = view.window().activeFocusItem();
+            return focused ? focused->objectName() : QString();
+        };
+        QStringList visited;
+        for (int i = 0; i < 2 * path.size() && visited.size() < path.size() + 1; ++i) {
+            QTest::keyClick(&view.window(), Qt::Key_Tab);
+            if (path.contains(focusedName()))
+                visited << focusedName();
+        }
+        // From wherever the round starts, the buttons come in their order and round again.
+        const qsizetype first = path.indexOf(visited.value(0));
+        QVERIFY2(first >= 0, qPrintable(visited.join(',')));
+        for (qsizetype i = 0; i < visited.size(); ++i)
+            QCOMPARE(visited[i], path[(first + i) % path.size()]);
+
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QQuickItem* button = view.item(path[i]);
+            QVERIFY(button);
+            button->forceActiveFocus(Qt::TabFocusReason);
+            QCOMPARE(button->property("text").toString(), names[i]);
+            const QList<QQuickItem*> children = button->childItems();
+            QVERIFY2(std::ranges::any_of(children,
+                                         [](const QQuickItem* child) {
+                                             return QByteArray(child->metaObject()->className())
+                                                        .startsWith("FocusRing") &&
+                                                    child->isVisible();
+                                         }),
+                     qPrintable(path[i] + " shows no focus ring"));
+            QSignalSpy spy(view.root(), announced[i].toLatin1().constData());
+            QTest::keyClick(&view.window(), Qt::Key_Space);
+            QCOMPARE(spy.size(), 1);
+        }
     }
 
     void aForcedUpdateCannotBeSkipped() {
