@@ -80,10 +80,18 @@ def focused(app):
     return found
 
 
+class Prefix(str):
+    """A name that a running time ends, which may move on between two reads."""
+
+
+def named(node, name):
+    return node.name.startswith(name) if isinstance(name, Prefix) else node.name == name
+
+
 def find(app, role, name):
     """The showing object of `role` named `name`."""
     for node in walk(app):
-        if node.getRole() == role and node.name == name and showing(node):
+        if node.getRole() == role and named(node, name) and showing(node):
             return node
     return None
 
@@ -109,7 +117,7 @@ class Table:
 
     def focus_is(self, role, name):
         node = focused(self.app)
-        return node is not None and node.getRole() == role and node.name == name
+        return node is not None and node.getRole() == role and named(node, name)
 
     def wait_focus(self, role, name, timeout=KEY_WAIT):
         return poll(lambda: self.focus_is(role, name), timeout)
@@ -236,7 +244,8 @@ def key_name(key):
 
 
 def toggle_row(table, role, name, key, state, shows=None):
-    """The control's key flips `state` (and shows the named object while on), and again back."""
+    """The control's key flips `state` (and shows an object of the role and name's start while
+    on), and again back."""
     if not table.reached(role, name):
         return
     node = find(table.app, role, name)
@@ -250,12 +259,35 @@ def toggle_row(table, role, name, key, state, shows=None):
                     flipped)
         if shows is not None and turn == 1:
             table.check(f"{name!r} shows {shows[1]!r}",
-                        poll(lambda: find(table.app, *shows)) is not None,
+                        poll(lambda: find(table.app, shows[0], Prefix(shows[1]))) is not None,
                         f"(showing: {table.names()})")
         table.check(f"the focus stays on {name!r}", table.focus_is(role, name))
 
 
+# Symbols that decorate a text or a control and say nothing of their own.
+DECORATIONS = {"⏱", "★", "⏲", "ⓘ", "➜", "▦", "🕘", "⚇", "⏳", "∞", "▼", "▲", "⌂", "⛨", "✖", "+",
+               "=", "▭", "🎮", "⏻  หยุดออนไลน์"}
+
+
+def no_decoration_row(table):
+    read = [n for n in walk(table.app) if n.name in DECORATIONS and showing(n)]
+    table.check("no decorative symbol is read", not read,
+                f"(read: {[describe(n) for n in read]})")
+
+
+def read_as_one(table, what, role, start, parts):
+    """`what` is one object of `role` whose name starts with `start`, and none of `parts` is read
+    as a label of its own."""
+    node = poll(lambda: find(table.app, role, Prefix(start)))
+    table.check(f"{what} is read as one", node is not None, f"(showing: {table.names()})")
+    apart = [n for n in walk(table.app)
+             if n.getRole() == pyatspi.ROLE_LABEL and n.name in parts and showing(n)]
+    table.check(f"{what}'s parts are not read apart", not apart,
+                f"(read apart: {[describe(n) for n in apart]})")
+
+
 def sign_in_card(table):
+    no_decoration_row(table)
     for role, name in [(CHECK_BOX, "จดจำการเข้าสู่ระบบบนเครื่องนี้"),
                        (BUTTON, "เข้าสู่ระบบด้วย Discord"),
                        (BUTTON, "ตรวจสอบการผูกบัญชีบนเว็บไซต์"), (BUTTON, BADGE)]:
@@ -281,14 +313,11 @@ def sign_in_card(table):
 
 
 def full_card(table):
-    points = poll(lambda: next((n for n in walk(table.app)
-                                if n.getRole() == BUTTON and n.name.startswith("POINTS ")), None))
+    points = poll(lambda: find(table.app, BUTTON, Prefix("POINTS ")))
     table.check("the POINTS tile is a button named by its caption and value",
                 points is not None, f"(showing: {table.names()})")
-    playtime = next((n for n in walk(table.app)
-                     if n.getRole() == BUTTON and n.name.startswith("สะสมเวลาออนไลน์ ")), None)
-    decay = next((n for n in walk(table.app)
-                  if n.getRole() == BUTTON and n.name.startswith("Decay สิ่งก่อสร้าง ")), None)
+    playtime = find(table.app, BUTTON, Prefix("สะสมเวลาออนไลน์ "))
+    decay = find(table.app, BUTTON, Prefix("Decay สิ่งก่อสร้าง "))
     table.check("the play-time card is a button", playtime is not None)
     table.check("the decay card is a button", decay is not None)
     table.control(BUTTON, "คัดลอก EosID", "คัดลอก EosID")
@@ -296,8 +325,14 @@ def full_card(table):
         table.control(PAGE_TAB, name)
     table.check("the tabs are a named tab list",
                 find(table.app, pyatspi.ROLE_PAGE_TAB_LIST, "แท็บของการ์ด") is not None)
-    for name in ["เปิด Velmora พร้อมคอมพิวเตอร์", "หยุดออนไลน์", BADGE]:
+    for name in ["เปิด Velmora พร้อมคอมพิวเตอร์", "หยุดออนไลน์"]:
         table.control(BUTTON, name)
+    table.control(BUTTON, BADGE, "ตรวจสอบเวอร์ชันใหม่จากการแจ้งเตือนอัปเดตในแอป")
+
+    no_decoration_row(table)
+    read_as_one(table, "a rank", pyatspi.ROLE_LIST_ITEM, "1 VIP เหลือ ", {"VIP", "1"})
+    read_as_one(table, "the session card", pyatspi.ROLE_LABEL, "SESSION ", {"SESSION"})
+    read_as_one(table, "the points per claim", pyatspi.ROLE_LABEL, "ออนการ์ดรับครั้งละ ", {"+6"})
 
     if table.reached(BUTTON, "คัดลอก EosID"):
         press(SPACE)
@@ -308,12 +343,10 @@ def full_card(table):
         sheet_row(table, BUTTON, points.name, RETURN, "ประวัติการได้รับพ้อย",
                   "ปิดประวัติการได้รับพ้อย")
     if playtime is not None:
-        toggle_row(table, BUTTON, playtime.name, SPACE, pyatspi.STATE_CHECKED,
-                   (pyatspi.ROLE_LABEL, "ในเกม"))
+        toggle_row(table, BUTTON, Prefix("สะสมเวลาออนไลน์ "), SPACE, pyatspi.STATE_CHECKED,
+                   (pyatspi.ROLE_LABEL, "ในเกม "))
     if decay is not None:
-        # Its name carries the countdown, which may move on between two reads.
-        decay_name = find_named_prefix(table, "Decay สิ่งก่อสร้าง ").name
-        if table.reached(BUTTON, decay_name):
+        if table.reached(BUTTON, Prefix("Decay สิ่งก่อสร้าง ")):
             press(RETURN)
             table.check("Return on the decay card opens it",
                         poll(lambda: find(table.app, BUTTON, "ดูข้อมูลชนเผ่า")),
@@ -331,12 +364,6 @@ def full_card(table):
     table.reached(BUTTON, BADGE)
     sheet_row(table, BUTTON, BADGE, RETURN, "เกี่ยวกับ Velmora", "ปิดหน้าเกี่ยวกับ")
     table.reached(BUTTON, "หยุดออนไลน์", SHIFT_TAB)
-
-
-def find_named_prefix(table, prefix):
-    return poll(lambda: next((n for n in walk(table.app)
-                              if n.getRole() == BUTTON and n.name.startswith(prefix)
-                              and showing(n)), None))
 
 
 def in_game_notice(table):

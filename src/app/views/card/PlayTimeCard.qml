@@ -41,6 +41,7 @@ Rectangle {
             spacing: 6
             Label { text: "⏳"; color: Theme.sky600; font.pixelSize: 13; Accessible.ignored: true }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: "สะสมเวลาออนไลน์"
                 font.pixelSize: 13
@@ -59,6 +60,7 @@ Rectangle {
                     spacing: 4
                     Label { text: "∞"; color: Theme.sky700; font.pixelSize: 13; font.bold: true; Accessible.ignored: true }
                     Label {
+                        Accessible.ignored: true
                         objectName: "playTimeTotalPill"
                         text: root.clock.totalText
                         color: Theme.sky700
@@ -95,7 +97,7 @@ Rectangle {
                 accent: Theme.indigo500
                 value: root.clock.gameText
             }
-            Label { text: "+"; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
+            Label { Accessible.ignored: true; text: "+"; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
             PlayTimeChip {
                 objectName: "cardChip"
                 Layout.fillWidth: true
@@ -105,7 +107,7 @@ Rectangle {
                 accent: Theme.sky600
                 value: root.clock.cardText
             }
-            Label { text: "="; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
+            Label { Accessible.ignored: true; text: "="; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
             PlayTimeChip {
                 objectName: "totalChip"
                 Layout.fillWidth: true

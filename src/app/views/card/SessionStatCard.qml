@@ -9,6 +9,10 @@ import Velmora.Views.Components
 Rectangle {
     id: root
     objectName: "sessionStatCard"
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "SESSION " + root.clock.sessionText
+        + (root.clock.nextClaimText !== "" ? " " + root.clock.nextClaimText : "")
 
     property SessionClock clock: null
 
@@ -33,6 +37,7 @@ Rectangle {
                     sourceComponent: GlowingPulseDot {}
                 }
                 Label {
+                    Accessible.ignored: true
                     anchors.centerIn: parent
                     visible: !root.clock.running
                     text: "⏲"
@@ -41,6 +46,7 @@ Rectangle {
                 }
             }
             Label {
+                Accessible.ignored: true
                 text: "SESSION"
                 color: root.clock.color
                 font.pixelSize: 11
@@ -49,6 +55,7 @@ Rectangle {
             }
         }
         Label {
+            Accessible.ignored: true
             objectName: "sessionTimerText"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -58,6 +65,7 @@ Rectangle {
             font: Fonts.monospace(17, true)
         }
         Label {
+            Accessible.ignored: true
             objectName: "nextClaimText"
             Layout.fillWidth: true
             visible: text !== ""

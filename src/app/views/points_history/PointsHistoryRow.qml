@@ -6,6 +6,10 @@ import Velmora.Views.Components
 // One award: the points in their colour, why and when, and the total after it.
 Rectangle {
     id: root
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.row.pointsText + " " + root.row.reason + " " + root.row.dateText + " ยอดสุทธิ "
+        + root.row.totalText
 
     property var row
 
@@ -27,6 +31,7 @@ Rectangle {
             color: "white"
             border.color: root.row.pointsColor
             Label {
+                Accessible.ignored: true
                 id: points
                 objectName: "historyPoints"
                 anchors.centerIn: parent
@@ -41,6 +46,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.row.reason
                 font.pixelSize: 12
@@ -51,8 +57,9 @@ Rectangle {
             }
             RowLayout {
                 spacing: 4
-                Label { text: "🕘"; color: Theme.slate400; font.pixelSize: 10 }
+                Label { Accessible.ignored: true; text: "🕘"; color: Theme.slate400; font.pixelSize: 10 }
                 Label {
+                    Accessible.ignored: true
                     text: root.row.dateText
                     font.pixelSize: 11
                     color: Theme.slate500
@@ -70,6 +77,7 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 0
                 Label {
+                    Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
                     text: "ยอดสุทธิ"
                     font.pixelSize: 9
@@ -78,13 +86,14 @@ Rectangle {
                 RowLayout {
                     spacing: 3
                     Label {
+                        Accessible.ignored: true
                         objectName: "historyTotal"
                         text: root.row.totalText
                         font.pixelSize: 12
                         font.bold: true
                         color: Theme.slate900
                     }
-                    Label { text: "★"; color: Theme.amber600; font.pixelSize: 11 }
+                    Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: 11 }
                 }
             }
         }

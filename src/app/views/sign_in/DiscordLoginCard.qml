@@ -99,13 +99,16 @@ Pane {
                     visible: root.controller.busy
                     color: "white"
                 }
+                // The button is named by its text; what it draws is not read again.
                 Label {
+                    Accessible.ignored: true
                     visible: !root.controller.busy
                     text: "➜"
                     color: "white"
                     font.pixelSize: 16
                 }
                 Label {
+                    Accessible.ignored: true
                     text: mainButton.text
                     color: "white"
                     font.pixelSize: 15

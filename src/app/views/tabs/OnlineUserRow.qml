@@ -7,6 +7,9 @@ import Velmora.Views.Components
 Rectangle {
     id: root
     objectName: "onlineUserRow" + number
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.number + " " + root.name + " " + root.sinceLine + " " + root.elapsed
 
     required property int number
     required property string name
@@ -28,6 +31,7 @@ Rectangle {
             implicitWidth: 28; implicitHeight: 28; radius: 14
             color: root.accentColor
             Label {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: root.number
                 color: "white"
@@ -41,6 +45,7 @@ Rectangle {
             RowLayout {
                 spacing: 5
                 Label {
+                    Accessible.ignored: true
                     Layout.maximumWidth: row.width - 150
                     text: root.name
                     font.pixelSize: 13
@@ -51,6 +56,7 @@ Rectangle {
                 Rectangle { implicitWidth: 7; implicitHeight: 7; radius: 3.5; color: Theme.emerald500 }
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.sinceLine
                 color: Theme.slate500
@@ -59,6 +65,7 @@ Rectangle {
             }
         }
         Label {
+            Accessible.ignored: true
             objectName: "elapsed"
             text: root.elapsed
             color: root.accentColor

@@ -8,6 +8,10 @@ import Velmora.Views.Tabs
 Rectangle {
     id: root
     objectName: "permissionTile" + tile.number
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.tile.number + " " + root.tile.name + " " + root.tile.statusLine
+        + (root.tile.noteLine.length > 0 ? " " + root.tile.noteLine : "")
 
     property PermissionTileState tile: null
     readonly property var glyphs: ({ star: "★", verified_user: "⛨", cancel: "✖", timer: "⏱" })
@@ -26,6 +30,7 @@ Rectangle {
             implicitWidth: 28; implicitHeight: 28; radius: 14
             color: root.tile.color
             Label {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: root.tile.number
                 color: "white"
@@ -39,6 +44,7 @@ Rectangle {
             RowLayout {
                 spacing: 5
                 Label {
+                    Accessible.ignored: true
                     Layout.maximumWidth: row.width - 80
                     text: root.tile.name
                     font.pixelSize: 13
@@ -47,12 +53,14 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Label {
+                    Accessible.ignored: true
                     text: root.glyphs[root.tile.icon] || ""
                     color: root.tile.color
                     font.pixelSize: 12
                 }
             }
             Label {
+                Accessible.ignored: true
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: root.tile.statusLine
@@ -61,6 +69,7 @@ Rectangle {
                 font.bold: true
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 visible: root.tile.noteLine.length > 0
                 text: root.tile.noteLine

@@ -8,6 +8,11 @@ import Velmora.Views.Tabs
 Rectangle {
     id: root
     objectName: "pointsPerClaimBanner"
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.state.headline
+        + (root.state.breakdownLine.length > 0 ? " " + root.state.breakdownLine : "")
+        + (root.state.hint.length > 0 ? " " + root.state.hint : "") + " " + root.state.badge
 
     property RanksTabState state: null
 
@@ -22,11 +27,12 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 7
         spacing: 8
-        Label { text: "★"; color: Theme.amber600; font.pixelSize: 18 }
+        Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: 18 }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1
             Label {
+                Accessible.ignored: true
                 objectName: "bannerHeadline"
                 Layout.fillWidth: true
                 text: root.state.headline
@@ -36,6 +42,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
             Label {
+                Accessible.ignored: true
                 objectName: "bannerBreakdown"
                 Layout.fillWidth: true
                 visible: root.state.breakdownLine.length > 0
@@ -47,6 +54,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
             Label {
+                Accessible.ignored: true
                 objectName: "bannerHint"
                 Layout.fillWidth: true
                 visible: root.state.hint.length > 0
@@ -62,6 +70,7 @@ Rectangle {
             radius: height / 2
             color: Theme.amber700
             Label {
+                Accessible.ignored: true
                 id: badge
                 objectName: "bannerBadge"
                 anchors.centerIn: parent

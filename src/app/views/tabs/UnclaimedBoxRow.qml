@@ -6,6 +6,9 @@ import Velmora.Views.Components
 // One kind of reward box with how many wait.
 Rectangle {
     id: root
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.name + " " + root.codeLine + " " + root.countText
 
     required property string name
     required property string codeLine
@@ -24,12 +27,13 @@ Rectangle {
         Rectangle {
             implicitWidth: 30; implicitHeight: 30; radius: 15
             color: Theme.amber100
-            Label { anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: 14 }
+            Label { Accessible.ignored: true; anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: 14 }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.name
                 font.pixelSize: 13
@@ -38,6 +42,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.codeLine
                 color: Theme.slate500
@@ -51,6 +56,7 @@ Rectangle {
             radius: height / 2
             color: Theme.amber700
             Label {
+                Accessible.ignored: true
                 id: count
                 anchors.centerIn: parent
                 text: root.countText

@@ -19,6 +19,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: "เกี่ยวกับ Velmora " + state.label
+    Accessible.description: infoIcon.ToolTip.text
     Accessible.onPressAction: root.activated()
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
@@ -50,8 +51,10 @@ Item {
             anchors.centerIn: parent
             spacing: 4
             // Centred on each other: the symbol's font is not the text's.
+            // The badge is named by its version and described by the symbol's tooltip.
             Label {
                 id: infoIcon
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ⓘ"
                 font.pixelSize: 12
@@ -63,6 +66,7 @@ Item {
             }
             Label {
                 objectName: "versionLabel"
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.label
                 font.pixelSize: 11
