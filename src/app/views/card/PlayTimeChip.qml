@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Velmora.Views.Components
 
 // One part of the play time sum.
 Rectangle {
@@ -28,8 +29,8 @@ Rectangle {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 3
-            Label { Accessible.ignored: true; text: root.symbol; color: root.accent; font.pixelSize: 10 }
-            Label { Accessible.ignored: true; text: root.label; color: root.accent; font.pixelSize: 10 }
+            Label { Accessible.ignored: true; text: root.symbol; color: root.accent; font.pixelSize: Theme.size(10) }
+            Label { Accessible.ignored: true; text: root.label; color: root.accent; font.pixelSize: Theme.size(10) }
         }
         Label {
             Accessible.ignored: true
@@ -38,7 +39,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: root.value
             color: root.accent
-            font.pixelSize: 11
+            font.pixelSize: Theme.size(11)
             font.bold: root.bold
             elide: Text.ElideRight
         }

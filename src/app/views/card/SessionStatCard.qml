@@ -42,14 +42,14 @@ Rectangle {
                     visible: !root.clock.running
                     text: "⏲"
                     color: root.clock.color
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                 }
             }
             Label {
                 Accessible.ignored: true
                 text: "SESSION"
                 color: root.clock.color
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 font.bold: true
                 font.letterSpacing: 0.5
             }
@@ -62,7 +62,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             text: root.clock.sessionText
             color: Theme.slate900
-            font: Fonts.monospace(17, true)
+            font: Fonts.monospace(Theme.size(17), true)
         }
         Label {
             Accessible.ignored: true
@@ -71,7 +71,7 @@ Rectangle {
             visible: text !== ""
             text: root.clock.nextClaimText
             color: root.clock.running ? Theme.emerald700 : Theme.slate500
-            font.pixelSize: 10
+            font.pixelSize: Theme.size(10)
             elide: Text.ElideRight
         }
     }

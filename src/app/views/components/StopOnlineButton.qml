@@ -43,7 +43,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.busy ? root.text : "⏻  " + root.text
                 color: "white"
-                font.pixelSize: 15
+                font.pixelSize: Theme.size(15)
             }
         }
     }

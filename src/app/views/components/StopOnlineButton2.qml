@@ -20,7 +20,7 @@ Button {
     contentItem: Label {
         text: "⟳  " + root.text
         color: Theme.sky700
-        font.pixelSize: 15
+        font.pixelSize: Theme.size(15)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Velmora.Views.Components
 
 // Every colour the views draw with, named by hue and shade (shade 50 lightest, 900 darkest).
 QtObject {
@@ -62,6 +63,11 @@ QtObject {
 
     // The backdrop's gradient ends here, a little bluer than slate50.
     readonly property color backdropEnd: "#EBF2F7"
+
+    // A text size as written, drawn after the desktop's font (Fonts.textScale).
+    function size(pixels: real): int {
+        return Math.round(pixels * Fonts.textScale)
+    }
 
     // Translucent ones, over whatever lies below.
     readonly property color skyGlow: Qt.rgba(0x02 / 255, 0x84 / 255, 0xC7 / 255, 0.08)

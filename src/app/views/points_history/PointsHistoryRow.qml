@@ -37,7 +37,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.row.pointsText
                 color: root.row.pointsColor
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 maximumLineCount: 1
             }
@@ -49,7 +49,7 @@ Rectangle {
                 Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.row.reason
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 color: Theme.slate900
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -57,11 +57,11 @@ Rectangle {
             }
             RowLayout {
                 spacing: 4
-                Label { Accessible.ignored: true; text: "🕘"; color: Theme.slate400; font.pixelSize: 10 }
+                Label { Accessible.ignored: true; text: "🕘"; color: Theme.slate400; font.pixelSize: Theme.size(10) }
                 Label {
                     Accessible.ignored: true
                     text: root.row.dateText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.size(11)
                     color: Theme.slate500
                 }
             }
@@ -80,7 +80,7 @@ Rectangle {
                     Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
                     text: "ยอดสุทธิ"
-                    font.pixelSize: 9
+                    font.pixelSize: Theme.size(9)
                     color: Theme.slate500
                 }
                 RowLayout {
@@ -89,11 +89,11 @@ Rectangle {
                         Accessible.ignored: true
                         objectName: "historyTotal"
                         text: root.row.totalText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.size(12)
                         font.bold: true
                         color: Theme.slate900
                     }
-                    Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: 11 }
+                    Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: Theme.size(11) }
                 }
             }
         }

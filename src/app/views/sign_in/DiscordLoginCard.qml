@@ -41,7 +41,7 @@ Pane {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "VEXA KORRIN ONLINE CARD"
-            font.pixelSize: 19
+            font.pixelSize: Theme.size(19)
             font.bold: true
             font.letterSpacing: 1
             color: Theme.slate900
@@ -51,7 +51,7 @@ Pane {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "เข้าสู่ระบบด้วยบัญชี Discord ที่ใช้บนเว็บไซต์\nระบบจะดึง EOS ID ที่ผูกไว้ให้อัตโนมัติ"
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
             lineHeight: 1.15
             color: Theme.slate600
         }
@@ -75,7 +75,7 @@ Pane {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: root.controller.readyText
-            font.pixelSize: 15
+            font.pixelSize: Theme.size(15)
             font.bold: true
             color: Theme.slate900
         }
@@ -105,13 +105,13 @@ Pane {
                     visible: !root.controller.busy
                     text: "➜"
                     color: "white"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.size(16)
                 }
                 Label {
                     Accessible.ignored: true
                     text: mainButton.text
                     color: "white"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.size(15)
                     font.bold: true
                 }
                 Item { Layout.fillWidth: true }
@@ -187,7 +187,7 @@ Pane {
             wrapMode: Text.Wrap
             text: root.controller.statusText
             color: root.controller.statusColor
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
         }
         // From the start of the wait: when no browser comes up, the member opens the link elsewhere.
         ColumnLayout {
@@ -201,7 +201,7 @@ Pane {
                 wrapMode: Text.Wrap
                 text: "เบราว์เซอร์ไม่เปิด? คัดลอกลิงก์นี้ไปเปิดเอง"
                 color: Theme.slate600
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -214,7 +214,7 @@ Pane {
                     readOnly: true
                     selectByMouse: true
                     text: root.controller.signInLink
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                     // The host is what a member checks first.
                     onTextChanged: cursorPosition = 0
                 }

@@ -35,7 +35,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.number
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }
@@ -48,7 +48,7 @@ Rectangle {
                     Accessible.ignored: true
                     Layout.maximumWidth: row.width - 150
                     text: root.name
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
@@ -60,7 +60,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.sinceLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }
@@ -69,7 +69,7 @@ Rectangle {
             objectName: "elapsed"
             text: root.elapsed
             color: root.accentColor
-            font: Fonts.monospace(14, true)
+            font: Fonts.monospace(Theme.size(14), true)
         }
     }
 }

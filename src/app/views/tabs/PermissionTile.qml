@@ -34,7 +34,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.tile.number
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }
@@ -47,7 +47,7 @@ Rectangle {
                     Accessible.ignored: true
                     Layout.maximumWidth: row.width - 80
                     text: root.tile.name
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
@@ -56,7 +56,7 @@ Rectangle {
                     Accessible.ignored: true
                     text: root.glyphs[root.tile.icon] || ""
                     color: root.tile.color
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                 }
             }
             Label {
@@ -65,7 +65,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.tile.statusLine
                 color: root.tile.color
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
             Label {
@@ -74,7 +74,7 @@ Rectangle {
                 visible: root.tile.noteLine.length > 0
                 text: root.tile.noteLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }

@@ -27,7 +27,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 7
         spacing: 8
-        Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: 18 }
+        Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: Theme.size(18) }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1
@@ -36,7 +36,7 @@ Rectangle {
                 objectName: "bannerHeadline"
                 Layout.fillWidth: true
                 text: root.state.headline
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
                 color: Theme.amber900
                 wrapMode: Text.Wrap
@@ -47,7 +47,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: root.state.breakdownLine.length > 0
                 text: root.state.breakdownLine
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 color: Theme.amber800
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -59,7 +59,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: root.state.hint.length > 0
                 text: root.state.hint
-                font.pixelSize: 10
+                font.pixelSize: Theme.size(10)
                 color: Theme.amber700
                 wrapMode: Text.Wrap
             }
@@ -76,7 +76,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.state.badge
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }

@@ -27,7 +27,7 @@ Rectangle {
         Rectangle {
             implicitWidth: 30; implicitHeight: 30; radius: 15
             color: Theme.amber100
-            Label { Accessible.ignored: true; anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: 14 }
+            Label { Accessible.ignored: true; anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: Theme.size(14) }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -36,7 +36,7 @@ Rectangle {
                 Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.name
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 color: Theme.slate900
                 elide: Text.ElideRight
@@ -46,7 +46,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.codeLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }
@@ -61,7 +61,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.countText
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }

@@ -57,7 +57,7 @@ Item {
                 Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ⓘ"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 color: Theme.sky600
                 HoverHandler { id: iconHover }
                 ToolTip.visible: iconHover.hovered
@@ -69,7 +69,7 @@ Item {
                 Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.label
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 color: Theme.slate600
             }
         }
