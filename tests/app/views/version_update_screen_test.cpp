@@ -3,7 +3,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
 
 class VersionUpdateScreenTest : public QObject {
     Q_OBJECT
@@ -86,35 +85,21 @@ private slots:
                            {{"forced", forced}, {"downloadLink", "https://example.org/new.msix"}});
         view.window().requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&view.window()));
-        const auto focusedName = [&view] {
-            QQuickItem* focused = view.window().activeFocusItem();
-            return focused ? focused->objectName() : QString();
-        };
-        QStringList visited;
-        for (int i = 0; i < 2 * path.size() && visited.size() < path.size() + 1; ++i) {
-            QTest::keyClick(&view.window(), Qt::Key_Tab);
-            if (path.contains(focusedName()))
-                visited << focusedName();
-        }
         // From wherever the round starts, the buttons come in their order and round again.
-        const qsizetype first = path.indexOf(visited.value(0));
-        QVERIFY2(first >= 0, qPrintable(visited.join(',')));
-        for (qsizetype i = 0; i < visited.size(); ++i)
-            QCOMPARE(visited[i], path[(first + i) % path.size()]);
+        const QString first = view.tabToOneOf(path);
+        QVERIFY2(!first.isEmpty(), qPrintable(view.focusedName()));
+        const qsizetype start = path.indexOf(first);
+        for (qsizetype i = 1; i <= path.size(); ++i) {
+            QTest::keyClick(&view.window(), Qt::Key_Tab);
+            QCOMPARE(view.focusedName(), path[(start + i) % path.size()]);
+        }
 
         for (qsizetype i = 0; i < path.size(); ++i) {
             QQuickItem* button = view.item(path[i]);
             QVERIFY(button);
             button->forceActiveFocus(Qt::TabFocusReason);
             QCOMPARE(button->property("text").toString(), names[i]);
-            const QList<QQuickItem*> children = button->childItems();
-            QVERIFY2(std::ranges::any_of(children,
-                                         [](const QQuickItem* child) {
-                                             return QByteArray(child->metaObject()->className())
-                                                        .startsWith("FocusRing") &&
-                                                    child->isVisible();
-                                         }),
-                     qPrintable(path[i] + " shows no focus ring"));
+            QVERIFY2(view.showsFocusRing(path[i]), qPrintable(path[i] + " shows no focus ring"));
             QSignalSpy spy(view.root(), announced[i].toLatin1().constData());
             QTest::keyClick(&view.window(), Qt::Key_Space);
             QCOMPARE(spy.size(), 1);

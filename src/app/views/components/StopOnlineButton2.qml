@@ -18,6 +18,8 @@ Button {
         border.width: 1.5
     }
     contentItem: Label {
+        // The button is named by its text, without the symbol.
+        Accessible.ignored: true
         text: "⟳  " + root.text
         color: Theme.sky700
         font.pixelSize: Theme.size(15)

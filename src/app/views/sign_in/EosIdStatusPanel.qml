@@ -47,7 +47,16 @@ ColumnLayout {
         }
     }
     Label {
+        id: statusMessage
         objectName: "statusMessage"
+        // Read out as it changes, by an item of its own: a Label insists on being static text.
+        Accessible.ignored: true
+        Item {
+            objectName: "statusMessageAlert"
+            anchors.fill: parent
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: statusMessage.text
+        }
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: 420
         horizontalAlignment: Text.AlignHCenter
