@@ -94,6 +94,17 @@ private slots:
         QVERIFY(window()->isVisible());
     }
 
+    // Run on a screen of 1000 × 800 pixels at twice the size too (see CMakeLists.txt), where
+    // the window's 500 × 600 would not fit.
+    void theWindowKeepsWithinTheScreen() {
+        const QSize room = window()->screen()->availableGeometry().size();
+        runTask(m_manager->waitUntilReadyToShow(StartUp::windowOptions(), {}));
+        const QSize wanted(500, 600);
+        QCOMPARE(window()->minimumSize(), wanted.boundedTo(room));
+        QCOMPARE(window()->size(), wanted.boundedTo(room));
+        QCOMPARE(window()->maximumSize(), QSize(500, 800));
+    }
+
     void preventCloseTurnsACloseIntoOneNotification() {
         CountingListener listener;
         CountingListener removed;

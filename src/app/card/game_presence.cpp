@@ -25,7 +25,6 @@ const QString logoutLine =
     QStringLiteral("🎮 [InGame] Game logout detected! Auto-reconnecting card session...");
 const QString backText = QStringLiteral("🎉 ออกจากเกมแล้ว! ระบบเชื่อมต่อการ์ดออนไลน์และเริ่มนับเวลาสะสมใหม่"
                                         "จากศูนย์เรียบร้อยแล้ว");
-const QString backColour = QStringLiteral("#10B981");
 constexpr auto backDuration = 5s;
 
 } // namespace
@@ -103,6 +102,6 @@ ContextTask GamePresence::takeUpSession(Json event, std::optional<PlayerData> re
         co_await m_session.loadEosId();
     }
     m_messages.removeCurrent();
-    m_messages.show({backText, backColour, backDuration, true, true});
+    m_messages.show({backText, backColor, backDuration, true, true});
     emit countingResumed();
 }

@@ -18,6 +18,9 @@ class TransientMessages;
 class GamePresence : public QObject {
     Q_OBJECT
 public:
+    // The bar that says the player is back from the game, under its white text.
+    static inline const QString backColor = QStringLiteral("#047857");
+
     GamePresence(CardSession& session, ClaimSchedule& schedule, TransientMessages& messages,
                  QObject* parent = nullptr);
 

@@ -28,8 +28,8 @@ class TransientMessages : public QObject {
     Q_PROPERTY(bool floating READ isFloating NOTIFY currentChanged)
     Q_PROPERTY(bool checkMark READ hasCheckMark NOTIFY currentChanged)
 public:
-    static inline const QString success = QStringLiteral("#16A34A");
-    static inline const QString failure = QStringLiteral("#EF4444");
+    static inline const QString success = QStringLiteral("#15803D");
+    static inline const QString failure = QStringLiteral("#DC2626");
     static inline const QString neutral = QStringLiteral("#334155");
 
     explicit TransientMessages(QObject* parent = nullptr);

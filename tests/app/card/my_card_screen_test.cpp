@@ -359,7 +359,7 @@ private slots:
         link.gameLogoutStream().publish(
             {{"eosId", m_card.eosId.toStdString()}, {"message", "ออกจากเกมแล้ว"}});
         QTRY_VERIFY_WITH_TIMEOUT(screen->messages()->isVisible(), networkWait);
-        QCOMPARE(screen->messages()->colour(), QString("#10B981"));
+        QCOMPARE(screen->messages()->colour(), QString("#047857"));
         QVERIFY(screen->messages()->isFloating());
         QCOMPARE(closes.size(), 1);
         QCOMPARE(checks("start").size(), m_startsAtOpen);

@@ -34,7 +34,7 @@ private slots:
         bars.show({"claim failed", TransientMessages::failure, 4000ms});
         clock.advance(1000ms);
         bars.removeCurrent();
-        bars.show({"back from the game", "#10B981", 5000ms, true, true});
+        bars.show({"back from the game", "#047857", 5000ms, true, true});
         QCOMPARE(bars.text(), QString("back from the game"));
         QVERIFY(bars.isFloating() && bars.hasCheckMark());
         // Its own five seconds count from now, not from the removed bar's start.

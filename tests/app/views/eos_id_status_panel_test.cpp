@@ -1,6 +1,9 @@
 #include "offscreen_view.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +12,42 @@ class EosIdStatusPanelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+
+    // The keyboard alone: Tab reaches the way out the code offers, which shows its focus ring,
+    // and Space on it asks what its click does; the check's message is read out as it comes.
+    void theWayOutWorksWithTheKeyboard_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("session started")
+            << 200 << "stopOnlineButton" << QByteArray(SIGNAL(stopRequested()));
+        QTest::newRow("check refused")
+            << 403 << "stopOnlineButton2" << QByteArray(SIGNAL(changeAccountRequested()));
+    }
+    void theWayOutWorksWithTheKeyboard() {
+        QFETCH(int, code);
+        QFETCH(QString, button);
+        QFETCH(QByteArray, request);
+        const QString message = QStringLiteral("กำลังตรวจสอบสถานะออนไลน์ กรุณารอสักครู่...");
+        OffscreenView view(
+            "qrc:/velmora/test/EosIdStatusPanelOnBackdrop.qml",
+            {{"eosId", "0002a1b2c3d4e5f60718293a4b5c6d01"}, {"message", message}, {"code", code}});
+        view.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view.window()));
+        QCOMPARE(view.tabToOneOf({button}), button);
+        QVERIFY(view.showsFocusRing(button));
+        QSignalSpy asked(view.item("eosIdStatusPanel"), request.constData());
+        QTest::keyClick(&view.window(), Qt::Key_Space);
+        QCOMPARE(asked.size(), 1);
+
+        QAccessibleInterface* alert =
+            QAccessible::queryAccessibleInterface(view.item("statusMessageAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), message);
+    }
+
     void theWayOutFollowsTheCode_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("stopShown");

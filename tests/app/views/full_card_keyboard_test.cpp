@@ -213,6 +213,35 @@ private slots:
         QCOMPARE(focusedName(*view), QString("decayInfoButton"));
     }
 
+    // In a window smaller than the card (here the screen's free area at most; run on a screen of
+    // 1000 × 800 pixels at twice the size too, see CMakeLists.txt) the card scrolls, and the focus
+    // moving down to the stop button and back up to the header brings each into view.
+    void theCardScrollsTheFocusedControlIntoView() {
+        auto screen = m_card.openCard(QString::fromUtf8("สมชาย"));
+        WAIT_FOR_CARD(*screen);
+        auto view = showCard(*screen);
+        const QSize room =
+            QSize(500, 600).boundedTo(view->window().screen()->availableGeometry().size());
+        view->window().resize(room);
+        VirtualClock::drainEvents();
+        QQuickItem* scroller = find(*view, "fullCardScroller");
+        QVERIFY(scroller);
+        const bool fits = room.height() >= 600;
+        QCOMPARE(scroller->property("interactive").toBool(), !fits);
+        const auto inView = [&view](const char* name) {
+            QQuickItem* item = find(*view, QString::fromLatin1(name));
+            const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return area.top() >= 0 && area.bottom() <= view->window().height();
+        };
+        QCOMPARE(inView("stopOnlineButton"), fits);
+
+        QVERIFY(tabTo(*view, "stopOnlineButton"));
+        QTRY_VERIFY(inView("stopOnlineButton"));
+        QVERIFY(tabTo(*view, "copyEosIdButton"));
+        QTRY_VERIFY(inView("copyEosIdButton"));
+        QVERIFY(inView("profileHeader"));
+    }
+
     // The ring is the view's own border, so the software scene graph draws it too.
     void theFocusedTileShowsARing() {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -197,14 +197,14 @@ private slots:
                                   QString::fromUtf8("เหลือ 1 วัน 1 ชม."), networkWait);
         QVERIFY(find(*view, "playerStatusDot"));
         QCOMPARE(find(*view, "playerStatusDot")->property("color").value<QColor>(),
-                 QColor("#10B981"));
+                 QColor("#047857"));
 
         m_card.service->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!SocketManager::instance().isConnected(), networkWait);
         QTRY_COMPARE_WITH_TIMEOUT(text(find(*view, "playerStatusLabel")),
                                   QString::fromUtf8("ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"), networkWait);
         const QColor dot = find(*view, "playerStatusDot")->property("color").value<QColor>();
-        QVERIFY2(dot != QColor("#10B981") && dot.green() < 200, qPrintable(dot.name()));
+        QVERIFY2(dot != QColor("#047857") && dot.green() < 200, qPrintable(dot.name()));
         QVERIFY(!shown(*view, "_GlowingPulseDot"));
         const QString held = text(find(*view, "sessionTimerText"));
 
@@ -327,11 +327,11 @@ private slots:
         QCOMPARE(requests("unclaimed-boxes"), 0);
         QVERIFY(!find(*view, "ranksTab"));
         QQuickItem* first = find(*view, "onlineUserRow1");
-        QCOMPARE(first->property("accentColor").toString(), QString("#D97706"));
+        QCOMPARE(first->property("accentColor").toString(), QString("#B45309"));
         QCOMPARE(find(*view, "onlineUserRow2")->property("accentColor").toString(),
                  QString("#64748B"));
         QCOMPARE(find(*view, "onlineUserRow3")->property("accentColor").toString(),
-                 QString("#0284C7"));
+                 QString("#0369A1"));
         QCOMPARE(find(*view, "onlineUserRow2")->property("name").toString(),
                  QString("GUEST PLAYER"));
         QCOMPARE(find(*view, "onlineUserRow3")->property("elapsed").toString(),

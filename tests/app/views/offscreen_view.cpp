@@ -1,5 +1,7 @@
 #include "offscreen_view.h"
 
+#include <algorithm>
+
 #include "views/view_modules.h"
 
 #include <QDir>
@@ -64,6 +66,28 @@ bool OffscreenView::fitsInWindow(const QString& objectName) const {
         return false;
     const QRectF inScene = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
     return QRectF(0, 0, m_view->width(), m_view->height()).contains(inScene);
+}
+
+QString OffscreenView::focusedName() const {
+    const QQuickItem* focused = m_view->activeFocusItem();
+    return focused ? focused->objectName() : QString();
+}
+
+QString OffscreenView::tabToOneOf(const QStringList& names, int presses) {
+    for (int i = 0; i < presses && !names.contains(focusedName()); ++i)
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+    return names.contains(focusedName()) ? focusedName() : QString();
+}
+
+bool OffscreenView::showsFocusRing(const QString& objectName) const {
+    const QQuickItem* control = item(objectName);
+    if (!control)
+        return false;
+    const QList<QQuickItem*> children = control->childItems();
+    return std::ranges::any_of(children, [](const QQuickItem* child) {
+        return QByteArray(child->metaObject()->className()).startsWith("FocusRing") &&
+               child->isVisible();
+    });
 }
 
 QList<QQuickItem*> itemsNamed(QQuickItem* from, const QString& objectName) {

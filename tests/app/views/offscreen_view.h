@@ -27,6 +27,13 @@ public:
     QString screenshot(const QString& name);
     // Whether the named item and all it holds lie inside the window.
     bool fitsInWindow(const QString& objectName) const;
+    // The object name of the item the keyboard's focus is on; empty when none is.
+    QString focusedName() const;
+    // Presses Tab until one of `names` has the focus, at most `presses` times; which one has it,
+    // or an empty text.
+    QString tabToOneOf(const QStringList& names, int presses = 20);
+    // Whether the named control draws its focus ring now.
+    bool showsFocusRing(const QString& objectName) const;
 
     QQuickView& window() { return *m_view; }
 

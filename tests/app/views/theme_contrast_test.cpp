@@ -1,3 +1,12 @@
+#include "card/game_presence.h"
+#include "card/transient_messages.h"
+#include "views/card/profile_header_display.h"
+#include "views/card/profile_header_state.h"
+#include "views/card/session_timer.h"
+#include "views/decay/decay_card_state.h"
+#include "views/points_history/points_history_row_display.h"
+#include "views/tabs/online_user_row_display.h"
+#include "views/tabs/permission_tile_display.h"
 #include "views/view_modules.h"
 
 #include <QColor>
@@ -45,6 +54,16 @@ class ThemeContrastTest : public QObject {
         return found;
     }
 
+    void verifyContrast(const QString& text, const QColor& foreground, const QString& background,
+                        double needed) {
+        const QColor behind = colour(background);
+        QVERIFY(foreground.isValid() && behind.isValid());
+        const double ratio = contrast(foreground, behind);
+        QVERIFY2(ratio >= needed,
+                 qPrintable(
+                     QStringLiteral("%1 on %2: %3:1").arg(text, background).arg(ratio, 0, 'f', 2)));
+    }
+
 private slots:
     void initTestCase() {
         useViewModules(m_engine);
@@ -78,6 +97,15 @@ private slots:
         pair("the selected tab's left end", "white", "sky700", 4.5);
         pair("the selected tab's right end", "white", "blue600", 4.5);
         pair("an unselected tab", "slate500", "white", 4.5);
+        pair("the next claim's countdown", "emerald700", "white", 4.5);
+        pair("links and flat buttons", "sky700", "white", 4.5);
+        pair("the newer version", "sky700", "white", 4.5);
+        pair("the download and close buttons", "white", "sky700", 4.5);
+        pair("the download and close buttons pressed", "white", "sky800", 4.5);
+        pair("the points-per-claim and box count badges", "white", "amber700", 4.5);
+        pair("the points-per-claim banner's hint", "amber700", "amber50", 4.5);
+        pair("the points-per-claim banner's breakdown", "amber800", "amber50", 4.5);
+        pair("the update screen's explanation", "orange800", "orange50", 4.5);
         pair("the focus ring on white", "focusRing", "white", 3);
         pair("the focus ring on the backdrop", "focusRing", "backdropEnd", 3);
         pair("the focus ring on the decay card", "focusRing", "green50", 3);
@@ -87,13 +115,44 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, background);
         QFETCH(double, needed);
-        const QColor foreground = colour(text);
-        const QColor behind = colour(background);
-        QVERIFY(foreground.isValid() && behind.isValid());
-        const double ratio = contrast(foreground, behind);
-        QVERIFY2(ratio >= needed,
-                 qPrintable(
-                     QStringLiteral("%1 on %2: %3:1").arg(text, background).arg(ratio, 0, 'f', 2)));
+        verifyContrast(text, colour(text), background, needed);
+    }
+
+    // The colours the display rules hand the views, against what the views draw them on (or,
+    // for a badge or a message bar, the white text drawn on them).
+    void ruleColourIsReadableOnItsBackground_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("background");
+        const auto pair = [](const char* where, const QString& text, const char* background) {
+            QTest::newRow(where) << text << QString::fromLatin1(background);
+        };
+        pair("the header's in-game status", ProfileHeaderDisplay::inGameColor, "white");
+        pair("the header's available status", ProfileHeaderDisplay::availableColor, "white");
+        pair("the header's reconnecting status", ProfileHeaderDisplay::reconnectingColor, "white");
+        pair("the running session's caption", SessionTimer::runningColor, "white");
+        pair("the stopped session's caption", SessionTimer::stoppedColor, "white");
+        pair("an amber rank's status line", PermissionTileDisplay::amber, "white");
+        pair("a blue rank's status line", PermissionTileDisplay::blue, "white");
+        pair("a red rank's status line", PermissionTileDisplay::red, "white");
+        pair("the first online member", OnlineUserRowDisplay::accentColorAt(0), "white");
+        pair("the second online member", OnlineUserRowDisplay::accentColorAt(1), "white");
+        pair("a later online member", OnlineUserRowDisplay::accentColorAt(2), "white");
+        pair("a gain in the history", PointsHistoryRowDisplay::gainColor, "white");
+        pair("a loss in the history", PointsHistoryRowDisplay::lossColor, "white");
+        pair("a pending decay on its chip", DecayCardState::pendingColor, "white");
+        pair("a pending decay in the card", DecayCardState::pendingColor, "green50");
+        pair("an expired decay on its chip", DecayCardState::expiredColor, "white");
+        pair("an expired decay in the card", DecayCardState::expiredColor, "green50");
+        pair("a success bar", TransientMessages::success, "white");
+        pair("a failure bar", TransientMessages::failure, "white");
+        pair("a neutral bar", TransientMessages::neutral, "white");
+        pair("the copied bar", ProfileHeaderState::copiedColor, "white");
+        pair("the back-from-the-game bar", GamePresence::backColor, "white");
+    }
+    void ruleColourIsReadableOnItsBackground() {
+        QFETCH(QString, text);
+        QFETCH(QString, background);
+        verifyContrast(text, QColor(text), background, 4.5);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "offscreen_view.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,6 +56,54 @@ private slots:
         QCOMPARE(skip.size(), 1);
         QVERIFY(view.click("quitButton"));
         QCOMPARE(quit.size(), 1);
+    }
+
+    // The keyboard alone: Tab goes round the screen's buttons in order, each shows its focus ring
+    // when focused, and Space on it does what a click does.
+    void theKeyboardReachesEveryButton_data() {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("announced");
+        const QString download = QStringLiteral("ดาวน์โหลดเวอร์ชันใหม่");
+        const QString skip = QStringLiteral("ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)");
+        const QString quit = QStringLiteral("ปิดแอปพลิเคชัน");
+        QTest::newRow("forced") << true << QStringList{"downloadButton", "quitButton"}
+                                << QStringList{download, quit}
+                                << QStringList{"2downloadRequested(QString)", "2quitRequested()"};
+        QTest::newRow("recommended")
+            << false << QStringList{"downloadButton", "skipButton", "quitButton"}
+            << QStringList{download, skip, quit}
+            << QStringList{"2downloadRequested(QString)", "2skipRequested()", "2quitRequested()"};
+    }
+    void theKeyboardReachesEveryButton() {
+        QFETCH(bool, forced);
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, announced);
+        OffscreenView view("Update/VersionUpdateScreen.qml",
+                           {{"forced", forced}, {"downloadLink", "https://example.org/new.msix"}});
+        view.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view.window()));
+        // From wherever the round starts, the buttons come in their order and round again.
+        const QString first = view.tabToOneOf(path);
+        QVERIFY2(!first.isEmpty(), qPrintable(view.focusedName()));
+        const qsizetype start = path.indexOf(first);
+        for (qsizetype i = 1; i <= path.size(); ++i) {
+            QTest::keyClick(&view.window(), Qt::Key_Tab);
+            QCOMPARE(view.focusedName(), path[(start + i) % path.size()]);
+        }
+
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QQuickItem* button = view.item(path[i]);
+            QVERIFY(button);
+            button->forceActiveFocus(Qt::TabFocusReason);
+            QCOMPARE(button->property("text").toString(), names[i]);
+            QVERIFY2(view.showsFocusRing(path[i]), qPrintable(path[i] + " shows no focus ring"));
+            QSignalSpy spy(view.root(), announced[i].toLatin1().constData());
+            QTest::keyClick(&view.window(), Qt::Key_Space);
+            QCOMPARE(spy.size(), 1);
+        }
     }
 
     void aForcedUpdateCannotBeSkipped() {

@@ -36,7 +36,7 @@ Dialog {
             objectName: "aboutTitle"
             Layout.fillWidth: true
             text: "เกี่ยวกับ Velmora"
-            font.pixelSize: 17
+            font.pixelSize: Theme.size(17)
             font.bold: true
             color: Theme.slate900
         }
@@ -44,13 +44,13 @@ Dialog {
             objectName: "aboutVersion"
             Layout.fillWidth: true
             text: (root.version === "" ? "" : "เวอร์ชัน " + root.version + "  ") + about.copyright
-            font.pixelSize: 12
+            font.pixelSize: Theme.size(12)
             color: Theme.slate600
         }
         Label {
             Layout.fillWidth: true
             text: "ซอฟต์แวร์ที่มาพร้อมกับแอป"
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
             font.bold: true
             color: Theme.slate700
         }
@@ -83,14 +83,14 @@ Dialog {
                     Label {
                         Layout.fillWidth: true
                         text: entry.modelData.name + " " + entry.modelData.version
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.size(13)
                         font.bold: true
                         color: Theme.slate900
                     }
                     Label {
                         Layout.fillWidth: true
                         text: "สัญญาอนุญาต: " + entry.modelData.license
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.size(12)
                         color: Theme.sky700
                         wrapMode: Text.Wrap
                     }
@@ -98,7 +98,7 @@ Dialog {
                         Layout.fillWidth: true
                         visible: entry.modelData.note !== ""
                         text: entry.modelData.note
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.size(11)
                         color: Theme.slate500
                         wrapMode: Text.Wrap
                     }
@@ -108,7 +108,7 @@ Dialog {
                         readOnly: true
                         selectByMouse: true
                         text: "ซอร์สโค้ด: " + entry.modelData.source
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.size(11)
                         color: Theme.slate600
                         wrapMode: Text.WrapAnywhere
                     }
@@ -119,7 +119,7 @@ Dialog {
             objectName: "aboutLicenceTexts"
             Layout.fillWidth: true
             text: about.licenceTexts
-            font.pixelSize: 11
+            font.pixelSize: Theme.size(11)
             color: Theme.slate500
             wrapMode: Text.Wrap
         }
@@ -133,7 +133,7 @@ Dialog {
             background: Rectangle {
                 implicitHeight: 40
                 radius: 8
-                color: closeButton.down ? Theme.sky700 : Theme.sky600
+                color: closeButton.down ? Theme.sky800 : Theme.sky700
             }
             contentItem: Label {
                 text: closeButton.text

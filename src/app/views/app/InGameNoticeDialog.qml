@@ -52,7 +52,7 @@ Dialog {
             Label {
                 objectName: "inGameNoticeTitleText"
                 text: "แจ้งเตือนระบบ"
-                font.pixelSize: 17
+                font.pixelSize: Theme.size(17)
                 font.bold: true
                 color: Theme.slate900
             }
@@ -63,7 +63,7 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.text
-            font.pixelSize: 14
+            font.pixelSize: Theme.size(14)
             color: Theme.slate900
         }
         Button {

@@ -30,7 +30,7 @@ Switch {
     property CardScreen screen: null
 
     text: "เปิด Velmora พร้อมคอมพิวเตอร์"
-    font.pixelSize: 12
+    font.pixelSize: Theme.size(12)
     checkable: false
     checked: autostart.on
     topPadding: 0

@@ -39,11 +39,12 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "⏳"; color: Theme.sky600; font.pixelSize: 13; Accessible.ignored: true }
+            Label { text: "⏳"; color: Theme.sky600; font.pixelSize: Theme.size(13); Accessible.ignored: true }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: "สะสมเวลาออนไลน์"
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 color: Theme.slate900
                 elide: Text.ElideRight
@@ -57,12 +58,13 @@ Rectangle {
                     id: pill
                     anchors.centerIn: parent
                     spacing: 4
-                    Label { text: "∞"; color: Theme.sky700; font.pixelSize: 13; font.bold: true; Accessible.ignored: true }
+                    Label { text: "∞"; color: Theme.sky700; font.pixelSize: Theme.size(13); font.bold: true; Accessible.ignored: true }
                     Label {
+                        Accessible.ignored: true
                         objectName: "playTimeTotalPill"
                         text: root.clock.totalText
                         color: Theme.sky700
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.size(12)
                         font.bold: true
                     }
                 }
@@ -72,7 +74,7 @@ Rectangle {
                 text: root.expanded ? "▲" : "▼"
                 Accessible.ignored: true
                 color: Theme.slate500
-                font.pixelSize: 10
+                font.pixelSize: Theme.size(10)
             }
         }
         RowLayout {
@@ -95,7 +97,7 @@ Rectangle {
                 accent: Theme.indigo500
                 value: root.clock.gameText
             }
-            Label { text: "+"; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
+            Label { Accessible.ignored: true; text: "+"; color: Theme.slate500; font.pixelSize: Theme.size(13); font.bold: true }
             PlayTimeChip {
                 objectName: "cardChip"
                 Layout.fillWidth: true
@@ -105,7 +107,7 @@ Rectangle {
                 accent: Theme.sky600
                 value: root.clock.cardText
             }
-            Label { text: "="; color: Theme.slate500; font.pixelSize: 13; font.bold: true }
+            Label { Accessible.ignored: true; text: "="; color: Theme.slate500; font.pixelSize: Theme.size(13); font.bold: true }
             PlayTimeChip {
                 objectName: "totalChip"
                 Layout.fillWidth: true

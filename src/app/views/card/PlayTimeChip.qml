@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Velmora.Views.Components
 
 // One part of the play time sum.
 Rectangle {
     id: root
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.label + " " + root.value
 
     property string symbol
     property string label
@@ -25,16 +29,17 @@ Rectangle {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 3
-            Label { text: root.symbol; color: root.accent; font.pixelSize: 10 }
-            Label { text: root.label; color: root.accent; font.pixelSize: 10 }
+            Label { Accessible.ignored: true; text: root.symbol; color: root.accent; font.pixelSize: Theme.size(10) }
+            Label { Accessible.ignored: true; text: root.label; color: root.accent; font.pixelSize: Theme.size(10) }
         }
         Label {
+            Accessible.ignored: true
             objectName: root.objectName + "Value"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.value
             color: root.accent
-            font.pixelSize: 11
+            font.pixelSize: Theme.size(11)
             font.bold: root.bold
             elide: Text.ElideRight
         }

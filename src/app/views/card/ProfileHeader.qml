@@ -47,7 +47,7 @@ Rectangle {
                     objectName: "playerNameLabel"
                     Layout.maximumWidth: nameRow.width - statusLabel.implicitWidth - 19
                     text: root.state.name
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.size(15)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
@@ -63,7 +63,7 @@ Rectangle {
                     objectName: "playerStatusLabel"
                     text: root.state.statusText
                     color: root.state.statusColor
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                 }
                 Item { Layout.fillWidth: true }
             }
@@ -71,7 +71,7 @@ Rectangle {
                 objectName: "eosIdLine"
                 Layout.fillWidth: true
                 text: root.state.eosIdLine
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 color: Theme.slate500
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -92,7 +92,7 @@ Rectangle {
             }
             implicitWidth: 36; implicitHeight: 36
             text: "⧉"
-            font.pixelSize: 17
+            font.pixelSize: Theme.size(17)
             Material.foreground: Theme.sky600
             hoverEnabled: true
             ToolTip.visible: hovered

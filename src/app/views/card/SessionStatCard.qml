@@ -9,6 +9,10 @@ import Velmora.Views.Components
 Rectangle {
     id: root
     objectName: "sessionStatCard"
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "SESSION " + root.clock.sessionText
+        + (root.clock.nextClaimText !== "" ? " " + root.clock.nextClaimText : "")
 
     property SessionClock clock: null
 
@@ -34,37 +38,41 @@ Rectangle {
                     sourceComponent: GlowingPulseDot {}
                 }
                 Label {
+                    Accessible.ignored: true
                     anchors.centerIn: parent
                     visible: !root.clock.running
                     text: "⏲"
                     color: root.clock.color
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                 }
             }
             Label {
+                Accessible.ignored: true
                 text: "SESSION"
                 color: root.clock.color
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 font.bold: true
                 font.letterSpacing: 0.5
             }
         }
         Label {
+            Accessible.ignored: true
             objectName: "sessionTimerText"
             Layout.fillWidth: true
             Layout.fillHeight: true
             verticalAlignment: Text.AlignVCenter
             text: root.clock.sessionText
             color: Theme.slate900
-            font: Fonts.monospace(17, true)
+            font: Fonts.monospace(Theme.size(17), true)
         }
         Label {
+            Accessible.ignored: true
             objectName: "nextClaimText"
             Layout.fillWidth: true
             visible: text !== ""
             text: root.clock.nextClaimText
-            color: root.clock.running ? Theme.emerald600 : Theme.slate500
-            font.pixelSize: 10
+            color: root.clock.running ? Theme.emerald700 : Theme.slate500
+            font.pixelSize: Theme.size(10)
             elide: Text.ElideRight
         }
         Label {

@@ -29,12 +29,12 @@ Rectangle {
         spacing: 2
         RowLayout {
             spacing: 4
-            Label { text: root.symbol; color: root.accent; font.pixelSize: 12; Accessible.ignored: true }
+            Label { text: root.symbol; color: root.accent; font.pixelSize: Theme.size(12); Accessible.ignored: true }
             Label {
                 text: root.label
                 Accessible.ignored: true
                 color: root.accent
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 font.bold: true
                 font.letterSpacing: 0.5
             }
@@ -43,7 +43,7 @@ Rectangle {
                 text: "🕘"
                 Accessible.ignored: true
                 color: root.accent
-                font.pixelSize: 10
+                font.pixelSize: Theme.size(10)
             }
         }
         Item {
@@ -57,7 +57,7 @@ Rectangle {
                 text: root.model.valueText
                 Accessible.ignored: true
                 color: Theme.slate900
-                font.pixelSize: 18
+                font.pixelSize: Theme.size(18)
                 font.bold: true
                 elide: Text.ElideRight
             }

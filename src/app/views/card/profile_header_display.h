@@ -8,9 +8,9 @@
 // The texts and colours of the card's profile header.
 class ProfileHeaderDisplay {
 public:
-    static inline const QString inGameColor = QStringLiteral("#EF4444");
-    static inline const QString availableColor = QStringLiteral("#10B981");
-    static inline const QString reconnectingColor = QStringLiteral("#D97706");
+    static inline const QString inGameColor = QStringLiteral("#DC2626");
+    static inline const QString availableColor = QStringLiteral("#047857");
+    static inline const QString reconnectingColor = QStringLiteral("#B45309");
 
     // The player name, or "GUEST PLAYER" when none is stored.
     static QString displayName(const std::optional<QString>& playerName);

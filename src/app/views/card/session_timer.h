@@ -13,8 +13,8 @@
 // known when the link went (`knownUntil`) instead of running on.
 class SessionTimer {
 public:
-    static inline const QString runningColor = QStringLiteral("#059669");
-    static inline const QString stoppedColor = QStringLiteral("#94A3B8");
+    static inline const QString runningColor = QStringLiteral("#047857");
+    static inline const QString stoppedColor = QStringLiteral("#64748B");
 
     SessionTimer(const PlayerData& record, std::optional<QDateTime> sessionStart,
                  std::optional<QDateTime> knownUntil = std::nullopt);

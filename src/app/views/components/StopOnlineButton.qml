@@ -38,10 +38,12 @@ Button {
             }
             Label {
                 objectName: "stopOnlineText"
+                // The button is named by its text, without the symbol.
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.busy ? root.text : "⏻  " + root.text
                 color: "white"
-                font.pixelSize: 15
+                font.pixelSize: Theme.size(15)
             }
         }
     }

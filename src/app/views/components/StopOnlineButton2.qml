@@ -18,9 +18,11 @@ Button {
         border.width: 1.5
     }
     contentItem: Label {
+        // The button is named by its text, without the symbol.
+        Accessible.ignored: true
         text: "⟳  " + root.text
-        color: Theme.sky600
-        font.pixelSize: 15
+        color: Theme.sky700
+        font.pixelSize: Theme.size(15)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Velmora.Views.Components
 
 // Every colour the views draw with, named by hue and shade (shade 50 lightest, 900 darkest).
 QtObject {
@@ -16,6 +17,7 @@ QtObject {
     readonly property color sky100: "#E0F2FE"
     readonly property color sky600: "#0284C7"
     readonly property color sky700: "#0369A1"
+    readonly property color sky800: "#075985"
 
     readonly property color blue50: "#EFF6FF"
     readonly property color blue100: "#DBEAFE"
@@ -34,6 +36,7 @@ QtObject {
     readonly property color green900: "#14532D"
     readonly property color emerald500: "#10B981"
     readonly property color emerald600: "#059669"
+    readonly property color emerald700: "#047857"
     // The running session's bright dot.
     readonly property color pulseGreen: "#00E676"
 
@@ -60,6 +63,11 @@ QtObject {
 
     // The backdrop's gradient ends here, a little bluer than slate50.
     readonly property color backdropEnd: "#EBF2F7"
+
+    // A text size as written, drawn after the desktop's font (Fonts.textScale).
+    function size(pixels: real): int {
+        return Math.round(pixels * Fonts.textScale)
+    }
 
     // Translucent ones, over whatever lies below.
     readonly property color skyGlow: Qt.rgba(0x02 / 255, 0x84 / 255, 0xC7 / 255, 0.08)

@@ -30,7 +30,7 @@ Rectangle {
             text: "✔"
             Accessible.ignored: true
             color: "white"
-            font.pixelSize: 15
+            font.pixelSize: Theme.size(15)
         }
         Label {
             objectName: "transientMessageText"
@@ -39,7 +39,7 @@ Rectangle {
             text: root.messages ? root.messages.text : ""
             Accessible.ignored: true
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
         }
     }
 }

@@ -53,10 +53,10 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "⌂"; color: Theme.green700; font.pixelSize: 15; font.bold: true; Accessible.ignored: true }
+            Label { text: "⌂"; color: Theme.green700; font.pixelSize: Theme.size(15); font.bold: true; Accessible.ignored: true }
             Label {
                 text: "Decay สิ่งก่อสร้าง"
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 color: Theme.green900
             }
@@ -81,7 +81,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     text: root.model.statusText
                     color: root.model.statusColor
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.size(11)
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -92,7 +92,7 @@ Rectangle {
                 text: root.model.expanded ? "▲" : "▼"
                 Accessible.ignored: true
                 color: Theme.green700
-                font.pixelSize: 10
+                font.pixelSize: Theme.size(10)
             }
         }
         RowLayout {
@@ -108,7 +108,7 @@ Rectangle {
                     Layout.fillWidth: true
                     visible: root.model.hasInfo
                     text: root.model.tribeName
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
@@ -119,7 +119,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.model.statusText
                     color: root.model.statusColor
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
@@ -129,7 +129,7 @@ Rectangle {
                     visible: root.model.expiryLine.length > 0
                     text: root.model.expiryLine
                     color: Theme.slate500
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.size(11)
                     elide: Text.ElideRight
                 }
             }
@@ -141,7 +141,7 @@ Rectangle {
                 enabled: !root.model.loading
                 flat: true
                 text: "⟳"
-                font.pixelSize: 18
+                font.pixelSize: Theme.size(18)
                 Material.foreground: Theme.green700
                 hoverEnabled: true
                 ToolTip.visible: hovered
@@ -157,7 +157,7 @@ Rectangle {
                 visible: root.model.hasInfo
                 flat: true
                 text: "ⓘ"
-                font.pixelSize: 18
+                font.pixelSize: Theme.size(18)
                 Material.foreground: Theme.green700
                 hoverEnabled: true
                 ToolTip.visible: hovered

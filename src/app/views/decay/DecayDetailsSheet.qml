@@ -25,7 +25,7 @@ BottomSheet {
                 objectName: "decayDetailsTitle"
                 Layout.fillWidth: true
                 text: root.details.title
-                font.pixelSize: 16
+                font.pixelSize: Theme.size(16)
                 font.bold: true
                 color: Theme.green900
                 elide: Text.ElideRight
@@ -38,7 +38,7 @@ BottomSheet {
                 flat: true
                 focusPolicy: Qt.StrongFocus
                 text: "✕"
-                font.pixelSize: 14
+                font.pixelSize: Theme.size(14)
                 Material.foreground: Theme.slate500
                 hoverEnabled: true
                 ToolTip.visible: hovered
@@ -51,7 +51,7 @@ BottomSheet {
         Label {
             Layout.fillWidth: true
             text: root.details.tribeName
-            font.pixelSize: 15
+            font.pixelSize: Theme.size(15)
             font.bold: true
             color: Theme.slate900
             elide: Text.ElideRight
@@ -59,14 +59,14 @@ BottomSheet {
         Label {
             Layout.fillWidth: true
             text: root.details.tribeIdLine
-            font.pixelSize: 12
+            font.pixelSize: Theme.size(12)
             color: Theme.slate700
             wrapMode: Text.WrapAnywhere
         }
         Label {
             Layout.fillWidth: true
             text: root.details.serverIdLine
-            font.pixelSize: 12
+            font.pixelSize: Theme.size(12)
             color: Theme.slate700
             wrapMode: Text.WrapAnywhere
         }
@@ -81,7 +81,7 @@ BottomSheet {
             objectName: "decayDetailsCountdown"
             Layout.fillWidth: true
             text: root.details.countdownLine
-            font.pixelSize: 14
+            font.pixelSize: Theme.size(14)
             font.bold: true
             color: Theme.slate900
             wrapMode: Text.Wrap
@@ -90,7 +90,7 @@ BottomSheet {
             objectName: "decayDetailsExpiry"
             Layout.fillWidth: true
             text: root.details.expiryLine
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
             color: Theme.slate700
             wrapMode: Text.Wrap
         }
@@ -98,7 +98,7 @@ BottomSheet {
             Layout.fillWidth: true
             Layout.topMargin: 4
             text: root.details.note
-            font.pixelSize: 11
+            font.pixelSize: Theme.size(11)
             color: Theme.slate500
             wrapMode: Text.Wrap
         }

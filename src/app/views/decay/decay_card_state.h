@@ -38,7 +38,7 @@ class DecayCardState : public QObject {
     Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY expiryLineChanged)
 public:
     static inline const QString expiredColor = QStringLiteral("#DC2626");
-    static inline const QString pendingColor = QStringLiteral("#D97706");
+    static inline const QString pendingColor = QStringLiteral("#B45309");
 
     using Fetch = std::function<QCoro::Task<std::optional<DecayInfo>>()>;
 

@@ -41,7 +41,7 @@ Rectangle {
         x: root.inset
         y: root.plotTop - height / 2 + 2
         text: root.scale.highestText
-        font.pixelSize: 11
+        font.pixelSize: Theme.size(11)
         color: Theme.slate600
     }
     Label {
@@ -50,7 +50,7 @@ Rectangle {
         x: root.inset
         y: root.plotTop + root.plotHeight - height / 2 - 2
         text: root.scale.lowestText
-        font.pixelSize: 11
+        font.pixelSize: Theme.size(11)
         color: Theme.slate600
     }
     Label {
@@ -59,7 +59,7 @@ Rectangle {
         x: root.plotLeft
         y: root.height - root.inset - height + 2
         text: root.scale.firstDateText
-        font.pixelSize: 11
+        font.pixelSize: Theme.size(11)
         color: Theme.slate600
     }
     Label {
@@ -67,7 +67,7 @@ Rectangle {
         x: root.width - root.inset - width
         y: firstDateLabel.y
         text: root.scale.lastDateText
-        font.pixelSize: 11
+        font.pixelSize: Theme.size(11)
         color: Theme.slate600
     }
 

@@ -6,6 +6,10 @@ import Velmora.Views.Components
 // One award: the points in their colour, why and when, and the total after it.
 Rectangle {
     id: root
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.row.pointsText + " " + root.row.reason + " " + root.row.dateText + " ยอดสุทธิ "
+        + root.row.totalText
 
     property var row
 
@@ -27,12 +31,13 @@ Rectangle {
             color: "white"
             border.color: root.row.pointsColor
             Label {
+                Accessible.ignored: true
                 id: points
                 objectName: "historyPoints"
                 anchors.centerIn: parent
                 text: root.row.pointsText
                 color: root.row.pointsColor
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 maximumLineCount: 1
             }
@@ -41,9 +46,10 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.row.reason
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 color: Theme.slate900
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -51,10 +57,11 @@ Rectangle {
             }
             RowLayout {
                 spacing: 4
-                Label { text: "🕘"; color: Theme.slate400; font.pixelSize: 10 }
+                Label { Accessible.ignored: true; text: "🕘"; color: Theme.slate400; font.pixelSize: Theme.size(10) }
                 Label {
+                    Accessible.ignored: true
                     text: root.row.dateText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.size(11)
                     color: Theme.slate500
                 }
             }
@@ -70,21 +77,23 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 0
                 Label {
+                    Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
                     text: "ยอดสุทธิ"
-                    font.pixelSize: 9
+                    font.pixelSize: Theme.size(9)
                     color: Theme.slate500
                 }
                 RowLayout {
                     spacing: 3
                     Label {
+                        Accessible.ignored: true
                         objectName: "historyTotal"
                         text: root.row.totalText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.size(12)
                         font.bold: true
                         color: Theme.slate900
                     }
-                    Label { text: "★"; color: Theme.amber600; font.pixelSize: 11 }
+                    Label { Accessible.ignored: true; text: "★"; color: Theme.amber600; font.pixelSize: Theme.size(11) }
                 }
             }
         }

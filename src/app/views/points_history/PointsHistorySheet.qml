@@ -29,7 +29,7 @@ BottomSheet {
             Rectangle {
                 implicitWidth: 34; implicitHeight: 34; radius: 17
                 color: Theme.amber100
-                Label { anchors.centerIn: parent; text: "🕘"; color: Theme.amber600; font.pixelSize: 16; Accessible.ignored: true }
+                Label { anchors.centerIn: parent; text: "🕘"; color: Theme.amber600; font.pixelSize: Theme.size(16); Accessible.ignored: true }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -40,7 +40,7 @@ BottomSheet {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                     text: root.title
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.size(16)
                     font.bold: true
                     color: Theme.slate900
                 }
@@ -50,7 +50,7 @@ BottomSheet {
                     elide: Text.ElideRight
                     visible: root.model.countLine.length > 0
                     text: root.model.countLine
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.size(11)
                     color: Theme.slate500
                 }
             }
@@ -67,7 +67,7 @@ BottomSheet {
                 ToolTip.text: "ปิดประวัติการได้รับพ้อย"
                 Accessible.name: ToolTip.text
                 Accessible.description: ToolTip.text
-                font.pixelSize: 14
+                font.pixelSize: Theme.size(14)
                 Material.foreground: Theme.slate500
                 onClicked: root.close()
             }
@@ -108,7 +108,7 @@ BottomSheet {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 72; implicitHeight: 72; radius: 36
                     color: Theme.slate100
-                    Label { anchors.centerIn: parent; text: "🕘"; color: Theme.slate400; font.pixelSize: 32; Accessible.ignored: true }
+                    Label { anchors.centerIn: parent; text: "🕘"; color: Theme.slate400; font.pixelSize: Theme.size(32); Accessible.ignored: true }
                     Rectangle {
                         anchors.centerIn: parent
                         width: 3; height: 44; radius: 1.5
@@ -118,7 +118,7 @@ BottomSheet {
                 }
                 Label {
                     text: "ไม่มีประวัติการได้รับพ้อยในขณะนี้"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     color: Theme.slate500
                 }
             }

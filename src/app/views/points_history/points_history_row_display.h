@@ -14,8 +14,8 @@ struct PointsHistoryRowDisplay {
     Q_PROPERTY(QString dateText MEMBER dateText)
     Q_PROPERTY(QString totalText MEMBER totalText)
 public:
-    static inline const QString gainColor = QStringLiteral("#059669");
-    static inline const QString lossColor = QStringLiteral("#EF4444");
+    static inline const QString gainColor = QStringLiteral("#047857");
+    static inline const QString lossColor = QStringLiteral("#DC2626");
 
     // `entry` is an item of the points history; a member that is absent or of another type
     // takes its default.

@@ -42,7 +42,7 @@ Pane {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "VEXA KORRIN ONLINE CARD"
-            font.pixelSize: 19
+            font.pixelSize: Theme.size(19)
             font.bold: true
             font.letterSpacing: 1
             color: Theme.slate900
@@ -52,7 +52,7 @@ Pane {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "เข้าสู่ระบบด้วยบัญชี Discord ที่ใช้บนเว็บไซต์\nระบบจะดึง EOS ID ที่ผูกไว้ให้อัตโนมัติ"
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
             lineHeight: 1.15
             color: Theme.slate600
         }
@@ -93,7 +93,7 @@ Pane {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: root.controller.readyText
-            font.pixelSize: 15
+            font.pixelSize: Theme.size(15)
             font.bold: true
             color: Theme.slate900
         }
@@ -117,16 +117,19 @@ Pane {
                     visible: root.controller.busy
                     color: "white"
                 }
+                // The button is named by its text; what it draws is not read again.
                 Label {
+                    Accessible.ignored: true
                     visible: !root.controller.busy
                     text: "➜"
                     color: "white"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.size(16)
                 }
                 Label {
+                    Accessible.ignored: true
                     text: mainButton.text
                     color: "white"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.size(15)
                     font.bold: true
                 }
                 Item { Layout.fillWidth: true }
@@ -161,7 +164,11 @@ Pane {
             flat: true
             font.capitalization: Font.MixedCase
             text: "ยกเลิก"
-            onClicked: root.controller.cancel()
+            onClicked: {
+                // The button goes away; the focus goes back to the sign-in it ended.
+                root.controller.cancel()
+                mainButton.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
         Button {
             objectName: "signOutButton"
@@ -195,21 +202,28 @@ Pane {
             flat: true
             font.capitalization: Font.MixedCase
             text: "ตรวจสอบการผูกบัญชีบนเว็บไซต์"
-            Material.foreground: Theme.sky600
+            Material.foreground: Theme.sky700
             onClicked: root.controller.openProfilePage()
         }
         Label {
+            id: statusLine
             objectName: "statusLine"
-            // Read out as it changes.
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+            // A Label insists on being static text, so the alert that is read out as the line
+            // changes is an item of its own over it.
+            Accessible.ignored: true
+            Item {
+                objectName: "statusAlert"
+                anchors.fill: parent
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: statusLine.text
+            }
             Layout.fillWidth: true
             visible: root.controller.showsStatus
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.controller.statusText
             color: root.controller.statusColor
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
         }
         // From the start of the wait: when no browser comes up, the member opens the link elsewhere.
         ColumnLayout {
@@ -223,7 +237,7 @@ Pane {
                 wrapMode: Text.Wrap
                 text: "เบราว์เซอร์ไม่เปิด? คัดลอกลิงก์นี้ไปเปิดเอง"
                 color: Theme.slate600
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -236,7 +250,7 @@ Pane {
                     readOnly: true
                     selectByMouse: true
                     text: root.controller.signInLink
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                     // The host is what a member checks first.
                     onTextChanged: cursorPosition = 0
                 }

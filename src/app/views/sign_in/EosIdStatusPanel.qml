@@ -25,7 +25,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         text: EosIdStatusText.heading(root.eosId)
-        font.pixelSize: 15
+        font.pixelSize: Theme.size(15)
         font.bold: true
         color: Theme.slate900
     }
@@ -35,7 +35,7 @@ ColumnLayout {
         Label {
             anchors.centerIn: parent
             text: "☁"
-            font.pixelSize: 46
+            font.pixelSize: Theme.size(46)
             color: Theme.amber500
         }
         Rectangle {
@@ -47,13 +47,22 @@ ColumnLayout {
         }
     }
     Label {
+        id: statusMessage
         objectName: "statusMessage"
+        // Read out as it changes, by an item of its own: a Label insists on being static text.
+        Accessible.ignored: true
+        Item {
+            objectName: "statusMessageAlert"
+            anchors.fill: parent
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: statusMessage.text
+        }
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: 420
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: root.message
-        font.pixelSize: 13
+        font.pixelSize: Theme.size(13)
         color: Theme.slate500
     }
     StopOnlineButton {

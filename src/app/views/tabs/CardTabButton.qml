@@ -11,7 +11,7 @@ TabButton {
     property bool selected: false
 
     implicitHeight: 36
-    font.pixelSize: 12
+    font.pixelSize: Theme.size(12)
     focusPolicy: Qt.StrongFocus
     // The screen keeps which tab is selected.
     checkable: false

@@ -7,6 +7,9 @@ import Velmora.Views.Components
 Rectangle {
     id: root
     objectName: "onlineUserRow" + number
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.number + " " + root.name + " " + root.sinceLine + " " + root.elapsed
 
     required property int number
     required property string name
@@ -28,10 +31,11 @@ Rectangle {
             implicitWidth: 28; implicitHeight: 28; radius: 14
             color: root.accentColor
             Label {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: root.number
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }
@@ -41,9 +45,10 @@ Rectangle {
             RowLayout {
                 spacing: 5
                 Label {
+                    Accessible.ignored: true
                     Layout.maximumWidth: row.width - 150
                     text: root.name
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
@@ -51,18 +56,20 @@ Rectangle {
                 Rectangle { implicitWidth: 7; implicitHeight: 7; radius: 3.5; color: Theme.emerald500 }
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.sinceLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }
         Label {
+            Accessible.ignored: true
             objectName: "elapsed"
             text: root.elapsed
             color: root.accentColor
-            font: Fonts.monospace(14, true)
+            font: Fonts.monospace(Theme.size(14), true)
         }
     }
 }

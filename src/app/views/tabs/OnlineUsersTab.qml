@@ -31,6 +31,6 @@ ListView {
         verticalAlignment: Text.AlignVCenter
         text: CardTabTexts.emptyText(1)
         color: Theme.slate500
-        font.pixelSize: 13
+        font.pixelSize: Theme.size(13)
     }
 }

@@ -8,6 +8,10 @@ import Velmora.Views.Tabs
 Rectangle {
     id: root
     objectName: "permissionTile" + tile.number
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.tile.number + " " + root.tile.name + " " + root.tile.statusLine
+        + (root.tile.noteLine.length > 0 ? " " + root.tile.noteLine : "")
 
     property PermissionTileState tile: null
     readonly property var glyphs: ({ star: "★", verified_user: "⛨", cancel: "✖", timer: "⏱" })
@@ -26,10 +30,11 @@ Rectangle {
             implicitWidth: 28; implicitHeight: 28; radius: 14
             color: root.tile.color
             Label {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: root.tile.number
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }
@@ -39,33 +44,37 @@ Rectangle {
             RowLayout {
                 spacing: 5
                 Label {
+                    Accessible.ignored: true
                     Layout.maximumWidth: row.width - 80
                     text: root.tile.name
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.size(13)
                     font.bold: true
                     color: Theme.slate900
                     elide: Text.ElideRight
                 }
                 Label {
+                    Accessible.ignored: true
                     text: root.glyphs[root.tile.icon] || ""
                     color: root.tile.color
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.size(12)
                 }
             }
             Label {
+                Accessible.ignored: true
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: root.tile.statusLine
                 color: root.tile.color
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 visible: root.tile.noteLine.length > 0
                 text: root.tile.noteLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }

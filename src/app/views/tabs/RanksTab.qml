@@ -47,7 +47,7 @@ Flickable {
             horizontalAlignment: Text.AlignHCenter
             text: CardTabTexts.emptyText(0)
             color: Theme.slate500
-            font.pixelSize: 13
+            font.pixelSize: Theme.size(13)
         }
     }
 }

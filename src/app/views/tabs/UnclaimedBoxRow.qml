@@ -6,6 +6,9 @@ import Velmora.Views.Components
 // One kind of reward box with how many wait.
 Rectangle {
     id: root
+    // Read as one: its caption and values together, its symbols left out.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.name + " " + root.codeLine + " " + root.countText
 
     required property string name
     required property string codeLine
@@ -24,24 +27,26 @@ Rectangle {
         Rectangle {
             implicitWidth: 30; implicitHeight: 30; radius: 15
             color: Theme.amber100
-            Label { anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: 14 }
+            Label { Accessible.ignored: true; anchors.centerIn: parent; text: "▦"; color: Theme.amber600; font.pixelSize: Theme.size(14) }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.name
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 color: Theme.slate900
                 elide: Text.ElideRight
             }
             Label {
+                Accessible.ignored: true
                 Layout.fillWidth: true
                 text: root.codeLine
                 color: Theme.slate500
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 elide: Text.ElideRight
             }
         }
@@ -49,13 +54,14 @@ Rectangle {
             implicitWidth: count.implicitWidth + 14
             implicitHeight: count.implicitHeight + 6
             radius: height / 2
-            color: Theme.amber600
+            color: Theme.amber700
             Label {
+                Accessible.ignored: true
                 id: count
                 anchors.centerIn: parent
                 text: root.countText
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
             }
         }

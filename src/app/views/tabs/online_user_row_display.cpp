@@ -36,8 +36,8 @@ void OnlineUserRowDisplay::writeElapsed(ShortText& text, qint64 now) const {
 
 QString OnlineUserRowDisplay::accentColorAt(int index) {
     if (index == 0)
-        return QStringLiteral("#D97706");
+        return QStringLiteral("#B45309");
     if (index == 1)
         return QStringLiteral("#64748B");
-    return QStringLiteral("#0284C7");
+    return QStringLiteral("#0369A1");
 }

@@ -7,9 +7,9 @@
 
 // How a rank tile shows one rank at a given moment, measured against the local clock.
 struct PermissionTileDisplay {
-    static inline const QString amber = QStringLiteral("#D97706");
-    static inline const QString blue = QStringLiteral("#0284C7");
-    static inline const QString red = QStringLiteral("#EF4444");
+    static inline const QString amber = QStringLiteral("#B45309");
+    static inline const QString blue = QStringLiteral("#0369A1");
+    static inline const QString red = QStringLiteral("#DC2626");
 
     static PermissionTileDisplay of(const TimedPermission& permission, qint64 nowMicroseconds);
     // Whether the rank is counting down at `nowMicroseconds`: not permanent and not expired. Only

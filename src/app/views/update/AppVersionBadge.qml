@@ -19,6 +19,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: "เกี่ยวกับ Velmora " + state.label
+    Accessible.description: infoIcon.ToolTip.text
     Accessible.onPressAction: root.activated()
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
@@ -50,11 +51,13 @@ Item {
             anchors.centerIn: parent
             spacing: 4
             // Centred on each other: the symbol's font is not the text's.
+            // The badge is named by its version and described by the symbol's tooltip.
             Label {
                 id: infoIcon
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ⓘ"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 color: Theme.sky600
                 HoverHandler { id: iconHover }
                 ToolTip.visible: iconHover.hovered
@@ -63,9 +66,10 @@ Item {
             }
             Label {
                 objectName: "versionLabel"
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.label
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 color: Theme.slate600
             }
         }

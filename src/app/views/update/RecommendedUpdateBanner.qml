@@ -33,7 +33,7 @@ Rectangle {
         Rectangle {
             implicitWidth: 32; implicitHeight: 32; radius: 16
             color: Theme.blue100
-            Label { anchors.centerIn: parent; text: "☁"; color: Theme.blue600; font.pixelSize: 17 }
+            Label { anchors.centerIn: parent; text: "☁"; color: Theme.blue600; font.pixelSize: Theme.size(17) }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -42,7 +42,7 @@ Rectangle {
                 objectName: "bannerTitle"
                 Layout.fillWidth: true
                 text: words.bannerTitle
-                font.pixelSize: 13
+                font.pixelSize: Theme.size(13)
                 font.bold: true
                 color: Theme.blue900
                 elide: Text.ElideRight
@@ -50,7 +50,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: "อัปเดตเพื่อรับฟีเจอร์และการแก้ไขล่าสุด"
-                font.pixelSize: 11
+                font.pixelSize: Theme.size(11)
                 color: Theme.slate600
                 elide: Text.ElideRight
             }
@@ -65,7 +65,7 @@ Rectangle {
             contentItem: Label {
                 text: updateButton.text
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.size(12)
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -72,14 +72,14 @@ SciFiGridBackground {
                         Label {
                             anchors.centerIn: parent
                             text: words.skipShown ? "☁" : "⚠"
-                            font.pixelSize: 30
+                            font.pixelSize: Theme.size(30)
                             color: words.skipShown ? Theme.blue600 : Theme.red500
                             Label {
                                 visible: words.skipShown
                                 anchors.centerIn: parent
                                 anchors.verticalCenterOffset: 2
                                 text: "⬇"
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.size(13)
                                 color: "white"
                             }
                         }
@@ -90,7 +90,7 @@ SciFiGridBackground {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: words.title
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.size(19)
                         font.bold: true
                         color: Theme.slate900
                     }
@@ -100,16 +100,16 @@ SciFiGridBackground {
                         Label {
                             objectName: "installedVersionLabel"
                             text: words.fromVersion
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.size(15)
                             color: Theme.slate500
                         }
-                        Label { text: "→"; font.pixelSize: 16; color: Theme.slate400 }
+                        Label { text: "→"; font.pixelSize: Theme.size(16); color: Theme.slate400 }
                         Label {
                             objectName: "latestVersionLabel"
                             text: words.toVersion
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.size(15)
                             font.bold: true
-                            color: Theme.sky600
+                            color: Theme.sky700
                         }
                     }
                     Rectangle {
@@ -127,7 +127,7 @@ SciFiGridBackground {
                             width: parent.width - 24
                             wrapMode: Text.Wrap
                             text: words.explanation
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.size(13)
                             lineHeight: 1.15
                             color: words.skipShown ? Theme.slate700 : Theme.orange800
                         }
@@ -141,12 +141,12 @@ SciFiGridBackground {
                         text: words.downloadText
                         background: Rectangle {
                             radius: 8
-                            color: downloadButton.down ? Theme.sky700 : Theme.sky600
+                            color: downloadButton.down ? Theme.sky800 : Theme.sky700
                         }
                         contentItem: Label {
                             text: "⬇  " + downloadButton.text
                             color: "white"
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.size(15)
                             font.bold: true
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -168,7 +168,7 @@ SciFiGridBackground {
                         text: "ใช้งานเวอร์ชันนี้ต่อ (ข้ามไปก่อน)"
                         flat: true
                         font.capitalization: Font.MixedCase
-                        Material.foreground: Theme.sky600
+                        Material.foreground: Theme.sky700
                         onClicked: root.skipRequested()
                     }
                     Button {

@@ -42,12 +42,18 @@ void QuickWindowManager::apply(const WindowOptions& options) {
     flags.setFlag(Qt::CustomizeWindowHint, false);
     target.setFlags(flags);
 
+    // On a screen smaller than the window (a small display, or a large scale) the window keeps
+    // within the screen's free area, where the views scroll what does not fit.
+    const QSize room = target.screen() ? target.screen()->availableGeometry().size() : QSize();
+    const auto fitted = [&room](QSize size) {
+        return room.isEmpty() ? size : size.boundedTo(room);
+    };
     if (options.minimumSize.isValid())
-        target.setMinimumSize(options.minimumSize);
+        target.setMinimumSize(fitted(options.minimumSize));
     if (options.maximumSize.isValid())
         target.setMaximumSize(options.maximumSize);
     if (options.size.isValid())
-        target.resize(options.size);
+        target.resize(fitted(options.size));
     if (options.center && target.screen()) {
         const QRect area = target.screen()->availableGeometry();
         target.setPosition(area.x() + (area.width() - target.width()) / 2,

@@ -39,23 +39,23 @@ private slots:
         QTest::newRow("in the game on a map")
             << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << true
             << "ออนในเกม (TheIsland)"
-            << "#EF4444";
+            << "#DC2626";
         QTest::newRow("in the game, empty map")
             << QByteArray(R"({"IsOnline":true,"MapName":""})") << true << "ออนในเกมอยู่"
-            << "#EF4444";
+            << "#DC2626";
         QTest::newRow("in the game, no map")
             << QByteArray(R"({"IsOnline":true})") << true << "ออนในเกมอยู่"
-            << "#EF4444";
+            << "#DC2626";
         QTest::newRow("not in the game")
             << QByteArray(R"({"IsOnline":false,"MapName":"TheIsland_WP"})") << true << "ใช้งานได้"
-            << "#10B981";
+            << "#047857";
         QTest::newRow("link down")
             << QByteArray(R"({"IsOnline":false})") << false << "ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"
-            << "#D97706";
+            << "#B45309";
         QTest::newRow("link down, in the game")
             << QByteArray(R"({"IsOnline":true,"MapName":"TheIsland_WP"})") << false
             << "ขาดการเชื่อมต่อ กำลังเชื่อมต่อใหม่"
-            << "#D97706";
+            << "#B45309";
     }
     void showsWhereThePlayerIs() {
         QFETCH(QByteArray, record);

@@ -43,7 +43,7 @@ private slots:
                                  started ? std::optional(now.addSecs(-3725)) : std::nullopt);
         QCOMPARE(timer.isRunning(), running);
         QCOMPARE(timer.text(now), running ? QString("01:02:05") : QString("00:00:00"));
-        QCOMPARE(timer.color(), running ? QString("#059669") : QString("#94A3B8"));
+        QCOMPARE(timer.color(), running ? QString("#047857") : QString("#64748B"));
         QCOMPARE(timer.liveSeconds(now), running ? 3725 : 0);
     }
 
@@ -57,7 +57,7 @@ private slots:
     void standsAtWhatWasKnownWhileTheLinkIsDown() {
         const SessionTimer timer(record(activeRank), now.addSecs(-3725), now.addSecs(-3600));
         QVERIFY(!timer.isRunning());
-        QCOMPARE(timer.color(), QString("#94A3B8"));
+        QCOMPARE(timer.color(), QString("#64748B"));
         QCOMPARE(timer.text(now), QString("00:02:05"));
         QCOMPARE(timer.text(now.addSecs(90)), QString("00:02:05"));
         QCOMPARE(timer.liveSeconds(now.addSecs(90)), 125);

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(card.isChipShown());
         QVERIFY(card.isLoading());
         QCOMPARE(card.statusText(), QString("กำลังโหลดข้อมูล…"));
-        QCOMPARE(card.statusColor(), QString("#D97706"));
+        QCOMPARE(card.statusColor(), QString("#B45309"));
         card.toggleExpanded();
         QVERIFY(card.isExpanded());
         QVERIFY(!card.isChipShown());
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(redraws.count(), 61 + 1);
         QVERIFY(card.isLoading());
         QCOMPARE(card.statusText(), QString("เหลือ 1 วิ."));
-        QCOMPARE(card.statusColor(), QString("#D97706"));
+        QCOMPARE(card.statusColor(), QString("#B45309"));
         QVERIFY(!card.isExpired());
         clock.advance(1s);
         QCOMPARE(card.statusText(), QString("หมดอายุแล้ว"));
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(!card.hasInfo());
         QVERIFY(!card.isLoading());
         QCOMPARE(card.statusText(), QString("ไม่พบข้อมูลชนเผ่า"));
-        QCOMPARE(card.statusColor(), QString("#D97706"));
+        QCOMPARE(card.statusColor(), QString("#B45309"));
         PropertyChangeSpy redraws(&card);
         clock.advance(59s);
         QCOMPARE(redraws.count(), 0);
@@ -318,7 +318,7 @@ private slots:
         QTest::addColumn<QString>("sheetCountdown");
         QTest::addColumn<QString>("sheetExpiry");
         QTest::newRow("no expiry") << false << qint64(0) << "ยังไม่มีวันหมดอายุ"
-                                   << "#D97706"
+                                   << "#B45309"
                                    << ""
                                    << "Decay สิ่งก่อสร้าง: ยังไม่มีวันหมดอายุ"
                                    << "วันหมดอายุ: — (เวลาไทย)";
@@ -333,7 +333,7 @@ private slots:
                                      << "Decay สิ่งก่อสร้าง: หมดอายุแล้ว"
                                      << "วันหมดอายุ: 05/03/2025 07:30 (เวลาไทย)";
         QTest::newRow("a day and more") << true << serverNow + 90061 << "เหลือ 1 วัน 1 ชม."
-                                        << "#D97706"
+                                        << "#B45309"
                                         << "หมดอายุ: 06/03/2025 08:31 (ไทย)"
                                         << "Decay สิ่งก่อสร้าง: เหลือ 1 วัน 1 ชม."
                                         << "วันหมดอายุ: 06/03/2025 08:31 (เวลาไทย)";

@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("total");
-        const QString green = "#059669", red = "#EF4444";
+        const QString green = "#047857", red = "#DC2626";
         QTest::newRow("a gain") << QByteArray(
                                        R"({"points_added":1500,"total_points":12000,"reason":"โบนัส",
                               "createdAt":"2026-12-22T10:15:30.000Z"})")
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(sheet.rows()[1].pointsText, QString("-1"));
         const QVariantList values = sheet.rowValues();
         QCOMPARE(values.size(), 3);
-        QCOMPARE(values[1].value<PointsHistoryRowDisplay>().pointsColor, QString("#EF4444"));
+        QCOMPARE(values[1].value<PointsHistoryRowDisplay>().pointsColor, QString("#DC2626"));
         QCOMPARE(history.askedFor().size(), 1);
     }
 

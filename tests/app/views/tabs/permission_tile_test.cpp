@@ -35,7 +35,7 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("color");
 
-        const QString amber = "#D97706", blue = "#0284C7", red = "#EF4444";
+        const QString amber = "#B45309", blue = "#0369A1", red = "#DC2626";
         const QString note = "หมดอายุ: 15/01/2027 10:00";
         const qint64 s = 1'000'000;
         QTest::newRow("permanent VIP") << "VIP" << true << -s << "ถาวร"
@@ -128,7 +128,7 @@ private slots:
         clock.advance(2s);
         QCOMPARE(changes.count(), 3);
         QCOMPARE(tile.statusLine(), QString("หมดอายุแล้ว"));
-        QCOMPARE(tile.color(), QString("#EF4444"));
+        QCOMPARE(tile.color(), QString("#DC2626"));
         // Once expired nothing changes any more, so nothing is redrawn.
         clock.advance(5s);
         QCOMPARE(changes.count(), 3);

@@ -103,10 +103,10 @@ private slots:
     void colorsRowsByPosition_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("color");
-        QTest::newRow("first") << 0 << "#D97706";
+        QTest::newRow("first") << 0 << "#B45309";
         QTest::newRow("second") << 1 << "#64748B";
-        QTest::newRow("third") << 2 << "#0284C7";
-        QTest::newRow("tenth") << 9 << "#0284C7";
+        QTest::newRow("third") << 2 << "#0369A1";
+        QTest::newRow("tenth") << 9 << "#0369A1";
     }
     void colorsRowsByPosition() {
         QFETCH(int, index);
