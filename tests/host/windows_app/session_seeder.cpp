@@ -9,8 +9,9 @@
 //   session_seeder close
 //   session_seeder has-window                   exit code 0 when it has one, 1 when not
 //   session_seeder window                       prints "shown=yes|no client=WxH centred=yes|no
-//                                               outer=WxH min=WxH max=WxH" (the last three the
-//                                               window's outer size and its size limits)
+//                                               outer=WxH min=WxH max=WxH work=WxH" (the
+//                                               window's outer size, its size limits and its
+//                                               monitor's work area)
 //   session_seeder tray                         prints "icon=X,Y,WxH size=S" for each icon in
 //                                               the tray: its place on the screen and the size
 //                                               of the image drawn in its middle
@@ -117,11 +118,12 @@ int describeWindow() {
     MINMAXINFO limits{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     const QString line =
-        QStringLiteral("shown=%1 client=%2 centred=%3 outer=%4 min=%5 max=%6")
+        QStringLiteral("shown=%1 client=%2 centred=%3 outer=%4 min=%5 max=%6 work=%7")
             .arg(IsWindowVisible(window) ? "yes" : "no", sizeText(client.right, client.bottom),
                  centred ? "yes" : "no", sizeText(width, height),
                  sizeText(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y),
-                 sizeText(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y));
+                 sizeText(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y),
+                 sizeText(area.right - area.left, area.bottom - area.top));
     std::printf("%s\n", qPrintable(line));
     return 0;
 }

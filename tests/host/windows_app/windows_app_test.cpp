@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <memory>
@@ -284,6 +285,32 @@ private slots:
             showsADrawnWindow(screenshot(QStringLiteral("windows-background-raised.png"))),
             startWait);
         QVERIFY(seenSinceStart());
+        closeAndExpectExitCodeZero(*app);
+    }
+
+    // At twice the size the 600-pixel card would reach past a screen 1000 pixels high: the window
+    // and its smallest size keep within the screen's work area, and the card scrolls.
+    void onAScreenSmallerThanTheWindowTheWindowKeepsWithinIt() {
+        const auto setDpi = [this](int dpi) {
+            return m_deployed.run({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                                   "/t", "REG_DWORD", "/d", QString::number(dpi), "/f"});
+        };
+        QCOMPARE(setDpi(192), 0);
+        const auto atUsualDpi = qScopeGuard([&] { setDpi(96); });
+        const auto app = m_deployed.start({m_app}, QProcess::ForwardedChannels);
+        QVERIFY2(app->waitForStarted(), qPrintable(app->errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_deployed.window().startsWith(QStringLiteral("shown=yes ")),
+                                 startWait);
+        const QStringList fields = m_deployed.window().split(u' ');
+        const auto sizeOf = [&fields](int field) {
+            const QStringList size = fields.value(field).section(u'=', 1).split(u'x');
+            return QSize(size.value(0).toInt(), size.value(1).toInt());
+        };
+        const QSize client = sizeOf(1), outer = sizeOf(3), minimum = sizeOf(4), work = sizeOf(6);
+        QVERIFY2(work.height() < 1200 && client.width() >= 1000, qPrintable(fields.join(u' ')));
+        QVERIFY2(outer.height() <= work.height() && outer.width() <= work.width(),
+                 qPrintable(fields.join(u' ')));
+        QVERIFY2(minimum.height() <= work.height(), qPrintable(fields.join(u' ')));
         closeAndExpectExitCodeZero(*app);
     }
 

@@ -1,5 +1,6 @@
 #include "win32_window_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 Win32WindowManager::Win32WindowManager(QQuickWindow& view, PluginRegistrar& registrar)
@@ -36,6 +37,18 @@ SIZE Win32WindowManager::outerSize(HWND window, QSize clientSize) const {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+SIZE Win32WindowManager::fittedOuterSize(HWND window, QSize clientSize) const {
+    SIZE size = outerSize(window, clientSize);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& area = monitor.rcWork;
+        size.cx = std::min(size.cx, area.right - area.left);
+        size.cy = std::min(size.cy, area.bottom - area.top);
+    }
+    return size;
+}
+
 void Win32WindowManager::apply(const WindowOptions& options) {
     const HWND window = topLevel();
     if (IsIconic(window) || IsZoomed(window))
@@ -56,7 +69,7 @@ void Win32WindowManager::apply(const WindowOptions& options) {
     GetWindowRect(window, &bounds);
     SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
     if (options.size.isValid())
-        size = outerSize(window, options.size);
+        size = fittedOuterSize(window, options.size);
     POINT origin{bounds.left, bounds.top};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
@@ -138,7 +151,7 @@ std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelM
             return std::nullopt;
         auto* limits = reinterpret_cast<MINMAXINFO*>(message.lparam);
         if (m_minimumSize.isValid()) {
-            const SIZE minimum = outerSize(window, m_minimumSize);
+            const SIZE minimum = fittedOuterSize(window, m_minimumSize);
             limits->ptMinTrackSize = {minimum.cx, minimum.cy};
         }
         if (m_maximumSize.isValid()) {

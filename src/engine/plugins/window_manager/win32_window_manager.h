@@ -36,6 +36,10 @@ private:
     void apply(const WindowOptions& options);
     // The outer size of a window whose client area is `clientSize` logical pixels.
     SIZE outerSize(HWND window, QSize clientSize) const;
+    // `clientSize`'s outer size, kept within the work area of the window's monitor: on a screen
+    // smaller than the window (a small display, or a large scale) the views scroll what does not
+    // fit, where a larger window would put its title bar or its foot off the screen.
+    SIZE fittedOuterSize(HWND window, QSize clientSize) const;
     std::optional<intptr_t> handleMessage(const VelmoraTopLevelMessage& message);
 
     QPointer<QQuickWindow> m_view;
