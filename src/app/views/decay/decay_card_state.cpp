@@ -5,6 +5,7 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "platform/window_exposure.h"
 
 #include <QPointer>
 #include <utility>
@@ -21,9 +22,12 @@ DecayCardState::DecayCardState(Fetch fetch, bool initiallyExpanded, QObject* par
             &DecayCardState::onResumedChanged);
     connect(m_ticker.get(), &Timer::timeout, this, &DecayCardState::onTick);
     connect(m_reloadTimer.get(), &Timer::timeout, this, &DecayCardState::onReloadDue);
+    connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
+            &DecayCardState::onExposedChanged);
     m_shown = shown();
     reload();
-    m_ticker->start(1s);
+    if (WindowExposure::instance().isExposed())
+        m_ticker->start(1s);
     m_reloadTimer->start(60s);
 }
 
@@ -166,6 +170,16 @@ void DecayCardState::onTick() {
         m_shown.statusColor = color;
         emit statusColorChanged();
     }
+}
+
+// The countdown rests while nobody sees it and shows the present again when it is back in sight.
+void DecayCardState::onExposedChanged(bool exposed) {
+    if (!exposed) {
+        m_ticker->stop();
+        return;
+    }
+    onTick();
+    m_ticker->start(1s);
 }
 
 void DecayCardState::onReloadDue() {

@@ -95,6 +95,7 @@ private:
     void refresh();
     QCoro::Task<void> load();
     void onTick();
+    void onExposedChanged(bool exposed);
     void onReloadDue();
     void onResumedChanged(bool resumed);
     void onLinkStatus(bool connected);

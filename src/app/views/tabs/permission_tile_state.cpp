@@ -1,6 +1,7 @@
 #include "permission_tile_state.h"
 
 #include "platform/clock.h"
+#include "platform/window_exposure.h"
 #include "session/service_clock.h"
 
 #include <utility>
@@ -19,6 +20,18 @@ PermissionTileState::PermissionTileState(TimedPermission permission, int number,
         return;
     m_ticker = Clock::instance().createTimer();
     connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::onTick);
+    connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
+            &PermissionTileState::onExposedChanged);
+    onExposedChanged(WindowExposure::instance().isExposed());
+}
+
+// The countdown rests while nobody sees it and shows the present again when it is back in sight.
+void PermissionTileState::onExposedChanged(bool exposed) {
+    if (!exposed) {
+        m_ticker->stop();
+        return;
+    }
+    onTick();
     m_ticker->start(1s);
 }
 
@@ -37,7 +50,7 @@ qint64 PermissionTileState::nowMicroseconds() const {
 }
 
 bool PermissionTileState::isCountingDown() const {
-    return m_ticker && m_ticker->isActive();
+    return m_ticker != nullptr;
 }
 
 // While the rank counts down only the status line moves, and a rank that does not count stays

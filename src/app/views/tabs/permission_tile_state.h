@@ -52,6 +52,7 @@ signals:
 
 private:
     qint64 nowMicroseconds() const;
+    void onExposedChanged(bool exposed);
     void onTick();
     // Shows the whole tile as of now.
     void refresh();
