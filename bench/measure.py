@@ -311,7 +311,7 @@ def long_run(program, display, hidden_memory=False):
     counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / span
     shown_wakeups = (wakeups(proc.pid) - woken) / span
     memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
-    background = hidden_wakeups = hidden_rss = None
+    background = hidden_wakeups = hidden_rss = hidden_anonymous = None
     if display and program.qt and proc.poll() is None:
         if not unmap_windows(proc, display):
             print(f"  {program.name}: no mapped window to unmap", file=sys.stderr)
@@ -324,7 +324,7 @@ def long_run(program, display, hidden_memory=False):
             hidden_wakeups = (wakeups(proc.pid) - woken) / BACKGROUND_SECONDS
             if hidden_memory:
                 sleep_until(unmapped + HIDDEN_MEMORY_SECONDS)
-                hidden_rss = resident_mib(proc.pid)
+                hidden_rss, hidden_anonymous = resident_mib(proc.pid), anonymous_mib(proc.pid)
     alive = proc.poll() is None
     stop(proc)
     if not alive:
@@ -332,7 +332,8 @@ def long_run(program, display, hidden_memory=False):
         return {}
     return {"memory": memory[0], "pss": memory[1], "counting": counting,
             "wakeups": shown_wakeups, "background": background,
-            "hidden_wakeups": hidden_wakeups, "hidden_rss": hidden_rss}
+            "hidden_wakeups": hidden_wakeups, "hidden_rss": hidden_rss,
+            "hidden_anonymous": hidden_anonymous}
 
 
 def runner_run(runner):
@@ -356,11 +357,19 @@ def runner_run(runner):
         figures["background"] = cpu_between(before, cpu_seconds(pid)) * 60 / BACKGROUND_SECONDS
         figures["hidden_wakeups"] = (wakeups(pid) - woken) / BACKGROUND_SECONDS
         sleep_until(started + HIDDEN_MEMORY_SECONDS)
-        figures["hidden_rss"] = resident_mib(pid)
+        figures["hidden_rss"], figures["hidden_anonymous"] = resident_mib(pid), anonymous_mib(pid)
     finally:
         subprocess.run([str(runner), "stop"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=30, check=False)
     return figures
+
+
+def anonymous_mib(pid):
+    """The resident pages no file backs: the process's own heap and stacks, which only it uses;
+    the rest of the resident set is the libraries' and fonts' pages that the page cache keeps and
+    every process mapping them shares."""
+    rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
+    return int(re.search(r"^Anonymous:\s+(\d+)", rollup, re.M).group(1)) / 1024
 
 
 def resident_mib(pid):
@@ -476,7 +485,7 @@ def render_path(lines):
 
 NAMES = ("velmora", "floor", "waits", "browser")
 LONG_FIGURES = ("memory", "pss", "counting", "wakeups", "background", "hidden_wakeups",
-                "hidden_rss")
+                "hidden_rss", "hidden_anonymous")
 
 
 def print_table(results, runs, growth, hidden_growth, probe_start):
@@ -521,7 +530,9 @@ def print_table(results, runs, growth, hidden_growth, probe_start):
     for label, key, scale, digits in (("CPU (ms/min)", "background", 1000, 0),
                                       ("wake-ups per second", "hidden_wakeups", 1, 2),
                                       (f"resident memory after {HIDDEN_MEMORY_SECONDS} s (MiB)",
-                                       "hidden_rss", 1, 1)):
+                                       "hidden_rss", 1, 1),
+                                      ("of it anonymous, backed by no file (MiB)",
+                                       "hidden_anonymous", 1, 1)):
         a, b = (None if r.get(key) is None else r[key] * scale for r in (app, runner))
         print(f"| {label} | {show(a, digits)} | {show(b, digits)} | {ratio(a, b)} |")
     print()
