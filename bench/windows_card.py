@@ -18,10 +18,10 @@ import threading
 import time
 from pathlib import Path
 
-from measure import (CARD_LINE, CARD_SECONDS, COUNTING_FROM, FRAME_LINE, MEMBER, START_TIMEOUT,
-                     cpu_between, cpu_seconds, issue_token, median, peak_rss_mib, process_tree,
-                     ratio, show, start_service, wakeups, watch_lines)
-from windows_backends import wine
+from measure import (CARD_LINE, CARD_SECONDS, COUNTING_FROM, FRAME_LINE, START_TIMEOUT,
+                     cpu_between, cpu_seconds, median, peak_rss_mib, process_tree, ratio, show,
+                     start_service, wakeups, watch_lines)
+from windows_backends import signed_in_folder, wine
 
 
 def spawn(command, folder, timing, app):
@@ -96,17 +96,9 @@ def main():
     work = Path(tempfile.mkdtemp())
     service, info = start_service(work / "service")
     try:
-        folder = work / "velmora"
-        shutil.copytree(dist, folder)
-        shutil.copy2(seeder, folder / "session_seeder.exe")
+        folder = signed_in_folder(dist, seeder, work, info)
         # The floor beside the app, so that it loads the same deployed Qt.
         shutil.copy2(floor_exe, folder / "floor.exe")
-        (folder / "data/app_assets/.env").write_text(
-            f"API_BASE_URL={info['API_BASE_URL']}\nSOCKET_SERVER_URL={info['SOCKET_SERVER_URL']}\n")
-        seeded = wine(str(folder / "session_seeder.exe"), "seed", issue_token(info),
-                      MEMBER["discordId"], MEMBER["eosId"], MEMBER["username"])
-        if seeded.returncode != 0:
-            sys.exit(f"cannot seed the session: {seeded.stderr}")
         programs = {"velmora": ([str(folder / "velmora.exe")], True),
                     "floor": ([str(folder / "floor.exe")], False)}
         for command, app in programs.values():
