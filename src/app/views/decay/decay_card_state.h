@@ -96,6 +96,7 @@ private:
     QCoro::Task<void> load();
     void onTick();
     void onExposedChanged(bool exposed);
+    void scheduleTick();
     void onReloadDue();
     void onResumedChanged(bool resumed);
     void onLinkStatus(bool connected);

@@ -6,8 +6,6 @@
 
 #include <utility>
 
-using namespace std::chrono_literals;
-
 PermissionTileState::PermissionTileState(TimedPermission permission, int number,
                                          const ServiceClock* serviceClock, QObject* parent)
     : QObject(parent)
@@ -19,6 +17,7 @@ PermissionTileState::PermissionTileState(TimedPermission permission, int number,
     if (m_permission.isPermanent())
         return;
     m_ticker = Clock::instance().createTimer();
+    m_ticker->setSingleShot(true);
     connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::onTick);
     connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
             &PermissionTileState::onExposedChanged);
@@ -32,7 +31,16 @@ void PermissionTileState::onExposedChanged(bool exposed) {
         return;
     }
     onTick();
-    m_ticker->start(1s);
+}
+
+// The next tick comes when the line changes: a rank that counts days wakes the card once an hour.
+void PermissionTileState::scheduleTick() {
+    const qint64 now = nowMicroseconds();
+    if (!WindowExposure::instance().isExposed() ||
+        !PermissionTileDisplay::isCounting(m_permission, now))
+        return;
+    const qint64 wait = PermissionTileDisplay::microsecondsUnchanged(m_permission, now);
+    m_ticker->start(std::chrono::milliseconds((wait + 999) / 1000));
 }
 
 PermissionTileState::~PermissionTileState() = default;
@@ -69,6 +77,7 @@ void PermissionTileState::onTick() {
     PermissionTileDisplay::writeCountdown(status, m_permission, now);
     if (assignIfChanged(m_shown.statusLine, status.view()))
         emit statusLineChanged();
+    scheduleTick();
 }
 
 void PermissionTileState::refresh() {
@@ -84,4 +93,6 @@ void PermissionTileState::refresh() {
         emit iconChanged();
     if (now.color != was.color)
         emit colorChanged();
+    if (m_ticker)
+        scheduleTick();
 }

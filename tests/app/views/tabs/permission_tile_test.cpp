@@ -154,6 +154,18 @@ private slots:
         QCOMPARE(tile.statusLine(), QString("เหลือ 0:01:09"));
     }
 
+    void aRankCountingDaysWakesTheCardOnlyWhenItsLineChanges() {
+        VirtualClock clock;
+        PermissionTileState tile(timed(2 * 86400 + 3 * 3600 + 30), 1);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 2 วัน 3 ชม."));
+        const quint64 firings = clock.firings();
+        clock.advance(30s);
+        QCOMPARE(clock.firings(), firings);
+        clock.advance(1s);
+        QCOMPARE(clock.firings(), firings + 1);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 2 วัน 2 ชม."));
+    }
+
     void aNewConfigurationAnnouncesOnlyWhatItChanges() {
         VirtualClock clock;
         PermissionTileState tile(timed(100), 1);
