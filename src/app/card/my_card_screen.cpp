@@ -54,6 +54,10 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     connect(m_ticker.get(), &Timer::timeout, this, &MyCardScreen::onTick);
     connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
             &MyCardScreen::onExposedChanged);
+    // Out of sight, a claim that falls due sooner than the tick planned, by a reply's new session
+    // times or the service's clock, still comes at its second.
+    connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::followClaimDue);
+    connect(&m_http, &HttpClient::replied, this, &MyCardScreen::followClaimDue);
     m_tickerStartedAt = Clock::instance().monotonicMilliseconds();
     scheduleTick(1);
 }
@@ -188,6 +192,14 @@ void MyCardScreen::onTick() {
     m_claim.claimIfDue();
     if (tenth && seen)
         m_tabs.reloadSelected();
+}
+
+void MyCardScreen::followClaimDue() {
+    if (WindowExposure::instance().isExposed())
+        return;
+    const qint64 next = nextUnseenTick(std::max(m_lastTick, tickNow() - 1));
+    if (next < m_nextTick)
+        scheduleTick(next);
 }
 
 void MyCardScreen::onExposedChanged(bool exposed) {

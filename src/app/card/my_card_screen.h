@@ -177,6 +177,7 @@ private:
     void scheduleTick(qint64 tick);
     qint64 nextUnseenTick(qint64 tick) const;
     void onTick();
+    void followClaimDue();
     void onExposedChanged(bool exposed);
     void onVersionEvent(const Json& event);
     // Tells the views when the view, the code or the message moved.

@@ -292,6 +292,28 @@ private slots:
         QVERIFY(session.sessionText() != shown);
     }
 
+    // A reply that brings the claim closer than the hidden card's next planned tick: the claim
+    // still comes at its second, not at the next heartbeat.
+    void hiddenCardFollowsAClaimThatAReplyBringsCloser() {
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1000).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 2400).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const auto show = qScopeGuard([] { WindowExposure::instance().setExposed(true); });
+        WindowExposure::instance().setExposed(false);
+        for (int second = 1; second < 10; ++second)
+            m_card.clock.advance(1s);
+        // The service counts the session from earlier now: it is due 4 s from here.
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1786).toStdString();
+        m_card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        m_card.clock.advance(2s);
+        QTest::qWait(20);
+        QCOMPARE(claims(), 0);
+        m_card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+    }
+
     void startWithoutLastClaimTimeClaimsOnceTheSessionIs1790SecondsOld() {
         m_card.record.erase("LastClaimTime");
         m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1789).toStdString();
