@@ -230,6 +230,12 @@ def wakeups(root_pid):
     return total
 
 
+def wakeups_per_second(pid, before, seconds):
+    """Wake-ups per second since the reading `before`; a thread that ended in between took its
+    count along, which would make the difference negative, so it counts no less than none."""
+    return max(wakeups(pid) - before, 0) / seconds
+
+
 def cpu_between(before, after):
     """Seconds on CPU between two readings; when a thread ended in between, its time left the
     fine sum, and the coarse one stands."""
@@ -309,7 +315,7 @@ def long_run(program, display, hidden_memory=False):
     sleep_until(started + CARD_SECONDS)
     span = CARD_SECONDS - COUNTING_FROM
     counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / span
-    shown_wakeups = (wakeups(proc.pid) - woken) / span
+    shown_wakeups = wakeups_per_second(proc.pid, woken, span)
     memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
     background = hidden_wakeups = hidden_rss = hidden_anonymous = None
     if display and program.qt and proc.poll() is None:
@@ -321,7 +327,7 @@ def long_run(program, display, hidden_memory=False):
             before, woken = cpu_seconds(proc.pid), wakeups(proc.pid)
             time.sleep(BACKGROUND_SECONDS)
             background = cpu_between(before, cpu_seconds(proc.pid)) * 60 / BACKGROUND_SECONDS
-            hidden_wakeups = (wakeups(proc.pid) - woken) / BACKGROUND_SECONDS
+            hidden_wakeups = wakeups_per_second(proc.pid, woken, BACKGROUND_SECONDS)
             if hidden_memory:
                 sleep_until(unmapped + HIDDEN_MEMORY_SECONDS)
                 hidden_rss, hidden_anonymous = resident_mib(proc.pid), anonymous_mib(proc.pid)
@@ -355,7 +361,7 @@ def runner_run(runner):
         before, woken = cpu_seconds(pid), wakeups(pid)
         time.sleep(BACKGROUND_SECONDS)
         figures["background"] = cpu_between(before, cpu_seconds(pid)) * 60 / BACKGROUND_SECONDS
-        figures["hidden_wakeups"] = (wakeups(pid) - woken) / BACKGROUND_SECONDS
+        figures["hidden_wakeups"] = wakeups_per_second(pid, woken, BACKGROUND_SECONDS)
         sleep_until(started + HIDDEN_MEMORY_SECONDS)
         figures["hidden_rss"], figures["hidden_anonymous"] = resident_mib(pid), anonymous_mib(pid)
     finally:

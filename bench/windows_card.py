@@ -20,7 +20,7 @@ from pathlib import Path
 
 from measure import (CARD_LINE, CARD_SECONDS, COUNTING_FROM, FRAME_LINE, START_TIMEOUT,
                      cpu_between, cpu_seconds, median, peak_rss_mib, process_tree, ratio, show,
-                     start_service, wakeups, watch_lines)
+                     start_service, wakeups, wakeups_per_second, watch_lines)
 from windows_backends import signed_in_folder, wine
 
 
@@ -81,7 +81,8 @@ def card_run(command, folder, app):
     time.sleep(max(0.0, started + CARD_SECONDS - time.monotonic()))
     span = CARD_SECONDS - COUNTING_FROM
     figures = {"cpu": cpu_between(before, cpu_seconds(proc.pid)) * 60 / span * 1000,
-               "wakeups": (wakeups(proc.pid) - woken) / span, "peak": peak_rss_mib(proc.pid)}
+               "wakeups": wakeups_per_second(proc.pid, woken, span),
+               "peak": peak_rss_mib(proc.pid)}
     end(proc, folder, app)
     return figures
 
