@@ -2,12 +2,15 @@
 """Measures Velmora, the floor (bench/baseline), the floor with the waits (the same window shown
 after the keychain read, the realtime connection and the card session's start) and the browser
 (Chromium showing bench/card.html), prints one table of medians with the ratios of the same run,
-then Velmora's memory over a long counting card and what its running parts allocate per tick.
+then Velmora with its window unmapped against the background runner (velmora-session), its
+memory over a long counting card and a long unmapped one, and what its running parts allocate
+per tick.
 
 Usage: measure.py APP_TREE BASELINE_FOLDER RUNS
 Runs inside a private D-Bus session whose keyring is unlocked; HOME and the XDG folders point at
 throw-away folders (bench/run sets all of that up).
 """
+import concurrent.futures
 import json
 import os
 import re
@@ -28,7 +31,9 @@ MEMBER = {"discordId": "100000000000000001", "username": "somchai_vip",
           "global_name": "สมชาย ใจดี", "eosId": "0002a1b2c3d4e5f60718293a4b5c6d01"}
 CARD_SECONDS = 30        # memory is read this long after the start
 COUNTING_FROM = 10       # the counting window runs from here to CARD_SECONDS
-BACKGROUND_SECONDS = 10  # the background window, after the window was unmapped
+BACKGROUND_SETTLE = 2    # after the unmap, before the background window begins
+BACKGROUND_SECONDS = 20  # the background window, after the window was unmapped
+HIDDEN_MEMORY_SECONDS = 60  # the unmapped app's (and the runner's) memory is read this long after
 START_TIMEOUT = 20
 # The long counting card: resident memory is read at both marks of one run.
 GROWTH_MARKS = [int(m) for m in os.environ.get("BENCH_GROWTH_MINUTES", "2,12").split(",")]
@@ -95,6 +100,7 @@ def copy_tree(build, info, into):
     tree = into / "velmora"
     tree.mkdir()
     shutil.copy2(build / "velmora", tree)
+    shutil.copy2(build / "velmora-session", tree)
     for library in build.glob("lib*.so"):
         shutil.copy2(library, tree)
     shutil.copytree(build / "data", tree / "data")
@@ -209,6 +215,27 @@ def cpu_seconds(root_pid):
     return total / 1e9, ticks / os.sysconf("SC_CLK_TCK")
 
 
+def wakeups(root_pid):
+    """Wake-ups of every thread of the tree: its voluntary context switches, each a sleep that
+    something ended (being put off the CPU by a busy machine does not count)."""
+    total = 0
+    for pid in process_tree(root_pid):
+        for task in Path(f"/proc/{pid}/task").glob("*"):
+            try:
+                status = (task / "status").read_text()
+                total += sum(int(n) for n in re.findall(r"^voluntary_ctxt_switches:\s+(\d+)",
+                                                          status, re.M))
+            except OSError:
+                pass
+    return total
+
+
+def wakeups_per_second(pid, before, seconds):
+    """Wake-ups per second since the reading `before`; a thread that ended in between took its
+    count along, which would make the difference negative, so it counts no less than none."""
+    return max(wakeups(pid) - before, 0) / seconds
+
+
 def cpu_between(before, after):
     """Seconds on CPU between two readings; when a thread ended in between, its time left the
     fine sum, and the coarse one stands."""
@@ -265,38 +292,90 @@ def sleep_until(moment):
     time.sleep(max(0.0, moment - time.monotonic()))
 
 
-def long_run(program, display):
-    """Peak memory after CARD_SECONDS and CPU seconds per minute on the card; on X also in the
-    background, with the window unmapped as a window manager does when it minimises."""
+def unmap_windows(proc, display):
+    """Unmaps the program's windows as a window manager does when it minimises them; False when
+    it had none mapped."""
+    env = dict(os.environ, DISPLAY=display)
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                             env=env, capture_output=True, text=True).stdout.split()
+    for window in windows:
+        subprocess.run(["xdotool", "windowunmap", window], env=env, check=False)
+    return bool(windows)
+
+
+def long_run(program, display, hidden_memory=False):
+    """Peak memory after CARD_SECONDS, CPU seconds per minute and wake-ups per second on the
+    card; on X also in the background, with the window unmapped as a window manager does when it
+    minimises, and with `hidden_memory` the resident memory a minute after the unmap."""
     started = time.monotonic()
     proc = program.spawn(display)
     threading.Thread(target=proc.stdout.read, daemon=True).start()
     sleep_until(started + COUNTING_FROM)
-    before = cpu_seconds(proc.pid)
+    before, woken = cpu_seconds(proc.pid), wakeups(proc.pid)
     sleep_until(started + CARD_SECONDS)
-    counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / (CARD_SECONDS - COUNTING_FROM)
+    span = CARD_SECONDS - COUNTING_FROM
+    counting = cpu_between(before, cpu_seconds(proc.pid)) * 60 / span
+    shown_wakeups = wakeups_per_second(proc.pid, woken, span)
     memory = peak_rss_mib(proc.pid), pss_mib(proc.pid)
-    background = None
+    background = hidden_wakeups = hidden_rss = hidden_anonymous = None
     if display and program.qt and proc.poll() is None:
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
-                                 env=dict(os.environ, DISPLAY=display),
-                                 capture_output=True, text=True).stdout.split()
-        for window in windows:
-            subprocess.run(["xdotool", "windowunmap", window],
-                           env=dict(os.environ, DISPLAY=display), check=False)
-        if not windows:
+        if not unmap_windows(proc, display):
             print(f"  {program.name}: no mapped window to unmap", file=sys.stderr)
         else:
-            time.sleep(1)
-            before = cpu_seconds(proc.pid)
+            unmapped = time.monotonic()
+            sleep_until(unmapped + BACKGROUND_SETTLE)
+            before, woken = cpu_seconds(proc.pid), wakeups(proc.pid)
             time.sleep(BACKGROUND_SECONDS)
             background = cpu_between(before, cpu_seconds(proc.pid)) * 60 / BACKGROUND_SECONDS
+            hidden_wakeups = wakeups_per_second(proc.pid, woken, BACKGROUND_SECONDS)
+            if hidden_memory:
+                sleep_until(unmapped + HIDDEN_MEMORY_SECONDS)
+                hidden_rss, hidden_anonymous = resident_mib(proc.pid), anonymous_mib(proc.pid)
     alive = proc.poll() is None
     stop(proc)
     if not alive:
         print(f"  {program.name} ended before its run was over", file=sys.stderr)
-        return (None, None), None, None
-    return memory, counting, background
+        return {}
+    return {"memory": memory[0], "pss": memory[1], "counting": counting,
+            "wakeups": shown_wakeups, "background": background,
+            "hidden_wakeups": hidden_wakeups, "hidden_rss": hidden_rss,
+            "hidden_anonymous": hidden_anonymous}
+
+
+def runner_run(runner):
+    """The background runner on the same stored session: `velmora-session start` launches it;
+    its CPU and wake-ups from BACKGROUND_SETTLE after its start, and its resident memory
+    HIDDEN_MEMORY_SECONDS after it, as for the unmapped app."""
+    started = time.monotonic()
+    subprocess.run([str(runner), "start"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30, check=False)
+    lock = Path(os.environ["XDG_RUNTIME_DIR"]) / "velmora-session.lock"
+    try:
+        pid = int(lock.read_text().split()[0])
+    except (OSError, ValueError, IndexError):
+        print("  velmora-session: no runner started", file=sys.stderr)
+        return {}
+    figures = {}
+    try:
+        sleep_until(started + BACKGROUND_SETTLE)
+        before, woken = cpu_seconds(pid), wakeups(pid)
+        time.sleep(BACKGROUND_SECONDS)
+        figures["background"] = cpu_between(before, cpu_seconds(pid)) * 60 / BACKGROUND_SECONDS
+        figures["hidden_wakeups"] = wakeups_per_second(pid, woken, BACKGROUND_SECONDS)
+        sleep_until(started + HIDDEN_MEMORY_SECONDS)
+        figures["hidden_rss"], figures["hidden_anonymous"] = resident_mib(pid), anonymous_mib(pid)
+    finally:
+        subprocess.run([str(runner), "stop"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30, check=False)
+    return figures
+
+
+def anonymous_mib(pid):
+    """The resident pages no file backs: the process's own heap and stacks, which only it uses;
+    the rest of the resident set is the libraries' and fonts' pages that the page cache keeps and
+    every process mapping them shares."""
+    rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
+    return int(re.search(r"^Anonymous:\s+(\d+)", rollup, re.M).group(1)) / 1024
 
 
 def resident_mib(pid):
@@ -304,11 +383,17 @@ def resident_mib(pid):
     return int(re.search(r"VmRSS:\s+(\d+)", status).group(1)) / 1024
 
 
-def growth_run(program):
-    """Resident memory of one run on the counting card at each of GROWTH_MARKS (minutes)."""
+def growth_run(program, display=None, runtime=None):
+    """Resident memory of one run on the counting card at each of GROWTH_MARKS (minutes); with
+    a display, of one whose window is unmapped once the card shows. `runtime`, a runtime folder
+    of its own, lets it run beside another copy (the single-instance guard's lock is there)."""
     started = time.monotonic()
-    proc = program.spawn(None)
+    proc = program.spawn(display, {"XDG_RUNTIME_DIR": str(runtime)} if runtime else None)
     threading.Thread(target=proc.stdout.read, daemon=True).start()
+    if display:
+        sleep_until(started + COUNTING_FROM)
+        if not unmap_windows(proc, display):
+            print(f"  {program.name}: no mapped window to unmap", file=sys.stderr)
     figures = []
     for minutes in GROWTH_MARKS:
         sleep_until(started + minutes * 60)
@@ -405,21 +490,25 @@ def render_path(lines):
 
 
 NAMES = ("velmora", "floor", "waits", "browser")
+LONG_FIGURES = ("memory", "pss", "counting", "wakeups", "background", "hidden_wakeups",
+                "hidden_rss", "hidden_anonymous")
 
 
-def print_table(results, runs, growth, probe_start):
+def print_table(results, runs, growth, hidden_growth, probe_start):
     rows = [("start to first frame (ms)", "start", 1000, 0),
             ("peak resident memory after 30 s (MiB)", "memory", 1, 1),
             ("proportional set size at 30 s (MiB)", "pss", 1, 1),
             ("CPU on the card, session counting (ms/min)", "counting", 1000, 0),
-            ("CPU in the background, window unmapped (ms/min)", "background", 1000, 0)]
+            ("wake-ups per second on the card (all threads)", "wakeups", 1, 1),
+            ("CPU in the background, window unmapped (ms/min)", "background", 1000, 0),
+            ("wake-ups per second in the background, window unmapped", "hidden_wakeups", 1, 1)]
     print(f"Medians of {runs} runs; ratios are Velmora's figure over the reference's.\n")
     print("| display path | figure | Velmora | floor | floor with the waits | browser | "
           "Velmora / floor | Velmora / floor with the waits | Velmora / browser |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for path in ("offscreen", "xcb (Xvfb)"):
         for label, key, scale, digits in rows:
-            values = [results[path, name][key] for name in NAMES]
+            values = [results[path, name].get(key) for name in NAMES]
             values = [None if v is None else v * scale for v in values]
             if all(v is None for v in values):
                 continue
@@ -433,6 +522,25 @@ def print_table(results, runs, growth, probe_start):
     for minutes, value in zip(GROWTH_MARKS, growth):
         print(f"| offscreen | resident memory after {minutes} min on the counting card (MiB), "
               f"one run | {show(value, 1)} | — | — | — | — | — | — |")
+    for minutes, value in zip(GROWTH_MARKS, hidden_growth):
+        print(f"| xcb (Xvfb) | resident memory after {minutes} min, window unmapped while the "
+              f"session counts (MiB), one run | {show(value, 1)} | — | — | — | — | — | — |")
+    print()
+    app, runner = results["xcb (Xvfb)", "velmora"], results["runner"]
+    print(f"Velmora with its window unmapped while the session counts, against the background "
+          f"runner on the same session (velmora-session), medians of {runs} runs each; CPU and "
+          f"wake-ups from {BACKGROUND_SETTLE} s to {BACKGROUND_SETTLE + BACKGROUND_SECONDS} s "
+          f"after the unmap (the runner's start), memory {HIDDEN_MEMORY_SECONDS} s after it.\n")
+    print("| figure | Velmora, window unmapped | velmora-session | Velmora / velmora-session |")
+    print("|---|---:|---:|---:|")
+    for label, key, scale, digits in (("CPU (ms/min)", "background", 1000, 0),
+                                      ("wake-ups per second", "hidden_wakeups", 1, 2),
+                                      (f"resident memory after {HIDDEN_MEMORY_SECONDS} s (MiB)",
+                                       "hidden_rss", 1, 1),
+                                      ("of it anonymous, backed by no file (MiB)",
+                                       "hidden_anonymous", 1, 1)):
+        a, b = (None if r.get(key) is None else r[key] * scale for r in (app, runner))
+        print(f"| {label} | {show(a, digits)} | {show(b, digits)} | {ratio(a, b)} |")
     print()
 
 
@@ -467,13 +575,11 @@ def main():
                 print(f"{path}: {program.name} …", file=sys.stderr, flush=True)
                 start_run(program, shown)  # warms the file cache; not counted
                 starts = [start_run(program, shown) for _ in range(runs)]
-                longs = [long_run(program, shown) for _ in range(runs)]
+                longs = [long_run(program, shown, hidden_memory=program is programs[0])
+                         for _ in range(runs)]
                 results[path, program.name] = {
-                    "start": median(s[0] for s in starts),
-                    "memory": median(r[0][0] for r in longs),
-                    "pss": median(r[0][1] for r in longs),
-                    "counting": median(r[1] for r in longs),
-                    "background": median(r[2] for r in longs)}
+                    key: median(r.get(key) for r in longs) for key in LONG_FIGURES}
+                results[path, program.name]["start"] = median(s[0] for s in starts)
                 if program.qt:
                     paths[path, program.name] = render_path(starts[-1][1])
         print("xcb (Xvfb): velmora, backend named …", file=sys.stderr, flush=True)
@@ -481,24 +587,36 @@ def main():
         probe_start = median(start_run(named, display)[0] for _ in range(runs))
         print("offscreen: velmora, allocations per tick …", file=sys.stderr, flush=True)
         rates = allocation_rates(programs[0], work)
-        print(f"offscreen: velmora, {GROWTH_MARKS[-1]} min on the card …", file=sys.stderr,
-              flush=True)
-        growth = growth_run(programs[0])
+        print("background runner …", file=sys.stderr, flush=True)
+        runner = [runner_run(velmora.parent / "velmora-session") for _ in range(runs)]
+        results["runner"] = {key: median(r.get(key) for r in runner) for key in LONG_FIGURES}
+        print(f"offscreen card and unmapped window beside it: velmora, {GROWTH_MARKS[-1]} min …",
+              file=sys.stderr, flush=True)
+        # Side by side, so that the two long runs take the time of one; the unmapped copy has a
+        # runtime folder of its own for its single-instance lock.
+        runtime = work / "runtime-unmapped"
+        runtime.mkdir(mode=0o700)
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            card = pool.submit(growth_run, programs[0])
+            unmapped = pool.submit(growth_run, programs[0], display, runtime)
+            growth, hidden_growth = card.result(), unmapped.result()
     finally:
         if xvfb:
             xvfb.terminate()
         service.terminate()
         shutil.rmtree(work, ignore_errors=True)
 
-    print_table(results, runs, growth, probe_start)
+    print_table(results, runs, growth, hidden_growth, probe_start)
     for path in ("offscreen", "xcb (Xvfb)"):
         card = results[path, "velmora"]["counting"]
         share = "—" if card is None else f"{card / 60 * 100:.2f} %"
         print(f"- {path}: Velmora on the card uses {share} of one core; Qt rendered with: "
               f"Velmora {paths[path, 'velmora']} / floor {paths[path, 'floor']}.")
-    if growth[0] is not None and growth[-1] is not None:
-        print(f"- Resident memory from {GROWTH_MARKS[0]} to {GROWTH_MARKS[-1]} min on the counting "
-              f"card: {growth[-1] - growth[0]:+.2f} MiB.")
+    for figures, where in ((growth, "on the counting card"),
+                           (hidden_growth, "with the window unmapped")):
+        if figures[0] is not None and figures[-1] is not None:
+            print(f"- Resident memory from {GROWTH_MARKS[0]} to {GROWTH_MARKS[-1]} min {where}: "
+                  f"{figures[-1] - figures[0]:+.2f} MiB.")
     if rates is None:
         print("- Allocations per tick: heaptrack recorded nothing.")
     else:

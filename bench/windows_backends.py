@@ -76,6 +76,21 @@ def run(folder, backend, log):
             "resident": resident, "lines": lines / (time.monotonic() - started), "close": closed}
 
 
+def signed_in_folder(dist, seeder, work, info):
+    """A copy of the deployed folder with the seeder beside the app, a .env that names the run's
+    service, and the demo member signed in through the Windows credential store."""
+    folder = work / "velmora"
+    shutil.copytree(dist, folder)
+    shutil.copy2(seeder, folder / "session_seeder.exe")
+    (folder / "data/app_assets/.env").write_text(
+        f"API_BASE_URL={info['API_BASE_URL']}\nSOCKET_SERVER_URL={info['SOCKET_SERVER_URL']}\n")
+    seeded = wine(str(folder / "session_seeder.exe"), "seed", issue_token(info),
+                  MEMBER["discordId"], MEMBER["eosId"], MEMBER["username"])
+    if seeded.returncode != 0:
+        sys.exit(f"cannot seed the session: {seeded.stderr}")
+    return folder
+
+
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
@@ -90,15 +105,7 @@ def main():
     work = Path(tempfile.mkdtemp())
     service, info = start_service(work / "service")
     try:
-        folder = work / "velmora"
-        shutil.copytree(dist, folder)
-        shutil.copy2(seeder, folder / "session_seeder.exe")
-        (folder / "data/app_assets/.env").write_text(
-            f"API_BASE_URL={info['API_BASE_URL']}\nSOCKET_SERVER_URL={info['SOCKET_SERVER_URL']}\n")
-        seeded = wine(str(folder / "session_seeder.exe"), "seed", issue_token(info),
-                      MEMBER["discordId"], MEMBER["eosId"], MEMBER["username"])
-        if seeded.returncode != 0:
-            sys.exit(f"cannot seed the session: {seeded.stderr}")
+        folder = signed_in_folder(dist, seeder, work, info)
         results = {backend: [] for backend in BACKENDS}
         # Interleaved, so that a change in the machine's load reaches every backend alike.
         for number in range(runs):

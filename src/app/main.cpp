@@ -16,6 +16,7 @@
 #include "shell/start_up.h"
 #include "shell/symbol_font.h"
 #include "shell/tray_controller.h"
+#include "shell/window_exposure_watch.h"
 #include "views/view_modules.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -111,6 +113,8 @@ void putRootViewInPlace(AppContext& context, QQmlComponent& component,
     controllers.app.release()->setParent(root);
     controllers.screen.release()->setParent(root);
     context.setRootView(root);
+    if (QQuickWindow* window = root->window())
+        new WindowExposureWatch(*window, context.qmlEngine(), root);
     // The engine lets the plug-ins' services go before its view's items, and the root's
     // controllers still talk to them when they go: so the root goes as soon as the loop ends.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,

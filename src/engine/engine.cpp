@@ -9,6 +9,7 @@
 #include "system_fonts.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <cstdio>
 
 #if defined(Q_OS_WIN)
@@ -53,6 +54,11 @@ Engine::Engine(const VelmoraEngineProject& project)
     , m_nextFrame(std::make_unique<NextFrameCallback>(*m_view)) {
     // The end of the run is the view's to decide (see closed), not Qt's last-window rule.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Qt's painter splits a large fill or image conversion into slices for the shared thread
+    // pool, one per core: for the software scene graph's small repaints that woke every slice's
+    // thread each frame (about 200 wake-ups a second on the card). Nothing else of the app uses
+    // the pool, and one thread draws such a frame as fast.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QObject::connect(m_view.get(), &EngineView::closed, m_view.get(), [this] { quit(0); });
     if (m_sceneGraphBackend.fallsBack) {
         m_drawingWatch = std::make_unique<DrawingWatch>(*m_view, Clock::instance().createTimer());

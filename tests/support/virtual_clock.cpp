@@ -86,6 +86,7 @@ void VirtualClock::advance(std::chrono::milliseconds duration) {
             next->m_due += std::max<qint64>(next->m_interval, 1);
             next->m_sequence = m_nextSequence++;
         }
+        ++m_firings;
         emit next->timeout();
         drainEvents();
     }

@@ -24,6 +24,8 @@ public:
     // Moves the wall clock alone, as a user changing the system time would.
     void setWallMicroseconds(qint64 microseconds) { m_wallMicroseconds = microseconds; }
     int activeTimerCount() const;
+    // How many times a timer has fired: each one a wake-up of the program.
+    quint64 firings() const { return m_firings; }
 
     // Runs what the event loop has queued (queued signals, resumed coroutines, deferred deletes).
     static void drainEvents();
@@ -34,5 +36,6 @@ private:
     qint64 m_wallMicroseconds;
     qint64 m_monotonicMilliseconds = 0;
     quint64 m_nextSequence = 0;
+    quint64 m_firings = 0;
     QList<VirtualTimer*> m_timers;
 };

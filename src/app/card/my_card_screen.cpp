@@ -4,9 +4,11 @@
 #include "platform/event_loop.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
+#include "platform/window_exposure.h"
 #include "services/socket_manager.h"
 
 #include <QPointer>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -48,9 +50,16 @@ MyCardScreen::MyCardScreen(SocketManager& socketManager, QObject* parent,
     subscribe();
 
     m_ticker = Clock::instance().createTimer();
+    m_ticker->setSingleShot(true);
     connect(m_ticker.get(), &Timer::timeout, this, &MyCardScreen::onTick);
+    connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
+            &MyCardScreen::onExposedChanged);
+    // Out of sight, a claim that falls due sooner than the tick planned, by a reply's new session
+    // times or the service's clock, still comes at its second.
+    connect(&m_schedule, &ClaimSchedule::changed, this, &MyCardScreen::followClaimDue);
+    connect(&m_http, &HttpClient::replied, this, &MyCardScreen::followClaimDue);
     m_tickerStartedAt = Clock::instance().monotonicMilliseconds();
-    m_ticker->start(1s);
+    scheduleTick(1);
 }
 
 MyCardScreen::~MyCardScreen() {
@@ -140,18 +149,71 @@ void MyCardScreen::refreshStatus() {
     emit statusChanged();
 }
 
-void MyCardScreen::onTick() {
+qint64 MyCardScreen::tickNow() const {
     // Rounded, so that a timer firing a little early still counts its period.
-    const qint64 n = (Clock::instance().monotonicMilliseconds() - m_tickerStartedAt + 500) / 1000;
+    return (Clock::instance().monotonicMilliseconds() - m_tickerStartedAt + 500) / 1000;
+}
+
+void MyCardScreen::scheduleTick(qint64 tick) {
+    m_nextTick = tick;
+    const qint64 wait = m_tickerStartedAt + tick * 1000 - Clock::instance().monotonicMilliseconds();
+    m_ticker->start(std::chrono::milliseconds(std::max<qint64>(wait, 0)));
+}
+
+// While nobody sees the card, only the heartbeat's tick and the one at which a claim falls due
+// wake the screen: nothing else a tick does matters then.
+qint64 MyCardScreen::nextUnseenTick(qint64 tick) const {
+    qint64 next = (tick / 10 + 1) * 10;
+    if (const std::optional<qint64> due = m_schedule.nextClaimDue()) {
+        const qint64 dueIn = *due - m_serviceClock.nowMilliseconds();
+        const qint64 sinceStart = Clock::instance().monotonicMilliseconds() - m_tickerStartedAt;
+        // The first tick at or after the due moment, as the ticks in sight would find it.
+        const qint64 dueTick = (sinceStart + dueIn + 999) / 1000;
+        next = std::clamp(dueTick, tick + 1, next);
+    }
+    return next;
+}
+
+void MyCardScreen::onTick() {
+    const qint64 n = tickNow();
+    if (n < m_nextTick) {
+        scheduleTick(m_nextTick);
+        return;
+    }
+    // A tick the hidden card slept through still counts its tenth.
+    const bool tenth = n / 10 > m_lastTick / 10;
+    m_lastTick = n;
+    const bool seen = WindowExposure::instance().isExposed();
+    scheduleTick(seen ? n + 1 : nextUnseenTick(n));
     if (m_session.isBusy())
         return;
-    emit ticked();
-    const bool tenth = n % 10 == 0;
+    if (seen)
+        emit ticked();
     if (tenth)
         m_session.beat();
     m_claim.check30MinAutoOnlineUpdate();
-    if (tenth)
+    if (tenth && seen)
         m_tabs.reloadSelected();
+}
+
+void MyCardScreen::followClaimDue() {
+    if (WindowExposure::instance().isExposed())
+        return;
+    const qint64 next = nextUnseenTick(std::max(m_lastTick, tickNow() - 1));
+    if (next < m_nextTick)
+        scheduleTick(next);
+}
+
+void MyCardScreen::onExposedChanged(bool exposed) {
+    if (!exposed)
+        return;
+    // Back in sight: the texts move on from now, and the list shown is fetched again, as its
+    // ticks were skipped.
+    scheduleTick(tickNow() + 1);
+    if (m_session.isBusy())
+        return;
+    emit ticked();
+    m_tabs.reloadSelected();
 }
 
 void MyCardScreen::onVersionEvent(const Json& event) {

@@ -26,9 +26,10 @@ class Timer;
 
 // The state object behind the card screen: it composes the card's parts (the session, the claim
 // schedule and its claim, the game presence, the update policy, the tabs, leaving and the update
-// links), wires them to the realtime link and the one-second ticker, and decides which view the
-// screen shows. Views read its state and call its actions; nothing else. The screen's end aborts
-// the requests of its HTTP client.
+// links), wires them to the realtime link and the one-second ticker (which, while the window is
+// out of sight, wakes only for the heartbeat and a claim's due moment), and decides which view
+// the screen shows. Views read its state and call its actions; nothing else. The screen's end
+// aborts the requests of its HTTP client.
 class MyCardScreen : public QObject {
     Q_OBJECT
     Q_PROPERTY(View view READ view NOTIFY statusChanged)
@@ -144,7 +145,8 @@ signals:
     void unclaimedBoxesChanged();
     // The version rules: forced or recommended update, its versions and link.
     void updateChanged();
-    // Every second: running times (session timer, play time, online users) advance.
+    // Every second while the window is in sight, and once when it comes back: running times
+    // (session timer, play time, online users) advance.
     void ticked();
     // A points claim went out, or the one in flight ended.
     void claimInFlightChanged();
@@ -171,7 +173,12 @@ private:
 
     void wireParts();
     void subscribe();
+    qint64 tickNow() const;
+    void scheduleTick(qint64 tick);
+    qint64 nextUnseenTick(qint64 tick) const;
     void onTick();
+    void followClaimDue();
+    void onExposedChanged(bool exposed);
     void onVersionEvent(const Json& event);
     // Tells the views when the view, the code or the message moved.
     void refreshStatus();
@@ -193,6 +200,8 @@ private:
 
     std::unique_ptr<Timer> m_ticker;
     qint64 m_tickerStartedAt = 0;
+    qint64 m_nextTick = 0;
+    qint64 m_lastTick = 0;
     View m_shownView = View::SignedOut;
     int m_shownCode = 0;
     QString m_shownMessage;

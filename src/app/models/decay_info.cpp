@@ -25,6 +25,24 @@ QString DecayInfo::countdown(qint64 now) const {
     return text.toString();
 }
 
+// An expiry and a clock far apart leave more seconds than a count holds: as many as it can.
+qint64 DecayInfo::remainingSeconds(qint64 now) const {
+    qint64 remaining = 0;
+    if (qSubOverflow(*m_expiresAt, now, &remaining))
+        remaining = std::numeric_limits<qint64>::max();
+    return remaining;
+}
+
+std::optional<qint64> DecayInfo::secondsUnchanged(qint64 now) const {
+    if (!m_expiresAt || *m_expiresAt <= now)
+        return std::nullopt;
+    const qint64 remaining = remainingSeconds(now);
+    // The countdown shows whole units of this size, so it moves once the rest has gone below the
+    // last whole one.
+    const qint64 unit = remaining >= 86400 ? 3600 : remaining >= 3600 ? 60 : 1;
+    return remaining % unit + 1;
+}
+
 void DecayInfo::appendCountdown(ShortText& text, qint64 now) const {
     if (!m_expiresAt) {
         text << u"ยังไม่มีวันหมดอายุ";
@@ -34,10 +52,7 @@ void DecayInfo::appendCountdown(ShortText& text, qint64 now) const {
         text << u"หมดอายุแล้ว";
         return;
     }
-    // An expiry and a clock far apart leave more seconds than a count holds: as many as it can.
-    qint64 remaining = 0;
-    if (qSubOverflow(*m_expiresAt, now, &remaining))
-        remaining = std::numeric_limits<qint64>::max();
+    const qint64 remaining = remainingSeconds(now);
     const qint64 days = remaining / 86400;
     const qint64 hours = remaining / 3600 % 24;
     const qint64 minutes = remaining / 60 % 60;

@@ -22,11 +22,18 @@ public:
     // The time left at `now` (seconds since the Unix epoch), in its two largest units.
     QString countdown(qint64 now) const;
     void appendCountdown(ShortText& text, qint64 now) const;
+    // Seconds from `now` for which the countdown stays as it is: to the next hour while it
+    // counts days, the next minute while it counts hours, the next second after that; none once
+    // it stands still (expired, or no expiry).
+    std::optional<qint64> secondsUnchanged(qint64 now) const;
     // The expiry in Thai time (UTC+7) whatever the device's zone: "05/03/2025 07:30"; "—"
     // without one or for one past the years a date can hold.
     QString expiryText() const;
 
 private:
+    // Only with an expiry.
+    qint64 remainingSeconds(qint64 now) const;
+
     QString m_tribeId;
     QString m_tribeName;
     QString m_serverId;

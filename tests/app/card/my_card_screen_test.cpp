@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 #include "platform/log.h"
 #include "platform/url_launcher.h"
+#include "platform/window_exposure.h"
 #include "services/eos_service.h"
 #include "services/socket_manager.h"
 #include "session/auth_session.h"
@@ -243,6 +244,74 @@ private slots:
         // The new points come with a new start.
         QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
         QVERIFY(!log.linesStartingWith("🔵 ครบ 30 นาที").isEmpty());
+    }
+
+    // Out of sight the card keeps its heartbeats and its claim to the second, while the views'
+    // one-second tick rests, and it shows the present at once when it is back.
+    void hiddenCardWakesOnlyForItsHeartbeatsAndItsClaim() {
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1760).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 1760).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        SessionClock session;
+        session.setScreen(screen.get());
+        QSignalSpy ticks(screen.get(), &MyCardScreen::ticked);
+        const auto show = qScopeGuard([] { WindowExposure::instance().setExposed(true); });
+        WindowExposure::instance().setExposed(false);
+
+        for (int second = 1; second < 30; ++second) {
+            m_card.clock.advance(1s);
+            if (second % 10 == 0)
+                QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), second / 10, networkWait);
+            QTest::qWait(5);
+        }
+        QCOMPARE(checks("heartbeat").size(), 2);
+        QCOMPARE(claims(), 0);
+        QCOMPARE(ticks.size(), 0);
+        m_card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("start").size(), m_startsAtOpen + 1, networkWait);
+        QCOMPARE(ticks.size(), 0);
+
+        // Some seconds on: the texts have to move on from the last heartbeat's.
+        for (int second = 0; second < 3; ++second)
+            m_card.clock.advance(1s);
+        QCOMPARE(ticks.size(), 0);
+        WindowExposure::instance().setExposed(true);
+        QCOMPARE(ticks.size(), 1);
+        const auto texts = [](const SessionClock& clock) {
+            return QStringList{clock.sessionText(), clock.gameText(), clock.cardText(),
+                               clock.totalText(), clock.nextClaimText()};
+        };
+        SessionClock fresh;
+        fresh.setScreen(screen.get());
+        QCOMPARE(texts(session), texts(fresh));
+        const QString shown = session.sessionText();
+        m_card.clock.advance(1s);
+        QCOMPARE(ticks.size(), 2);
+        QVERIFY(session.sessionText() != shown);
+    }
+
+    // A reply that brings the claim closer than the hidden card's next planned tick: the claim
+    // still comes at its second, not at the next heartbeat.
+    void hiddenCardFollowsAClaimThatAReplyBringsCloser() {
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1000).toStdString();
+        m_card.record["LastClaimTime"] = isoAgo(m_card.clock, 2400).toStdString();
+        auto screen = openCard();
+        WAIT_FOR_CARD(*screen);
+        const auto show = qScopeGuard([] { WindowExposure::instance().setExposed(true); });
+        WindowExposure::instance().setExposed(false);
+        for (int second = 1; second < 10; ++second)
+            m_card.clock.advance(1s);
+        // The service counts the session from earlier now: it is due 4 s from here.
+        m_card.record["SessionStartTime"] = isoAgo(m_card.clock, 1786).toStdString();
+        m_card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(checks("heartbeat").size(), 1, networkWait);
+        m_card.clock.advance(2s);
+        QTest::qWait(20);
+        QCOMPARE(claims(), 0);
+        m_card.clock.advance(1s);
+        QTRY_COMPARE_WITH_TIMEOUT(claims(), 1, networkWait);
     }
 
     void startWithoutLastClaimTimeClaimsOnceTheSessionIs1790SecondsOld() {

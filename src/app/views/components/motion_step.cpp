@@ -1,18 +1,20 @@
 #include "motion_step.h"
 
 #include "platform/clock.h"
+#include "platform/window_exposure.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-// The one timer behind every running counter; it exists only while one runs.
+// The one timer behind every running counter; it exists only while one runs, and rests while
+// the window is out of sight.
 class MotionStep::Beat {
 public:
     static void join(MotionStep* follower) {
         if (!m_current) {
             m_current = new Beat;
-            m_current->m_timer->start(beatInterval);
+            m_current->follow(WindowExposure::instance().isExposed());
         }
         m_current->m_followers.push_back(follower);
     }
@@ -40,6 +42,15 @@ private:
                     std::ranges::find(m_followers, follower) != m_followers.end())
                     follower->setStep((follower->m_step + 1) % follower->m_steps);
         });
+        QObject::connect(&WindowExposure::instance(), &WindowExposure::exposedChanged,
+                         m_timer.get(), [this](bool exposed) { follow(exposed); });
+    }
+
+    void follow(bool exposed) {
+        if (exposed)
+            m_timer->start(beatInterval);
+        else
+            m_timer->stop();
     }
 
     static inline Beat* m_current = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/log.h"
+#include "platform/window_exposure.h"
 
 #include <QPointer>
 #include <utility>
@@ -17,13 +18,15 @@ DecayCardState::DecayCardState(Fetch fetch, bool initiallyExpanded, QObject* par
     , m_expanded(initiallyExpanded)
     , m_ticker(Clock::instance().createTimer())
     , m_reloadTimer(Clock::instance().createTimer()) {
+    m_ticker->setSingleShot(true);
     connect(&AppLifecycle::instance(), &AppLifecycle::resumedChanged, this,
             &DecayCardState::onResumedChanged);
     connect(m_ticker.get(), &Timer::timeout, this, &DecayCardState::onTick);
     connect(m_reloadTimer.get(), &Timer::timeout, this, &DecayCardState::onReloadDue);
+    connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
+            &DecayCardState::onExposedChanged);
     m_shown = shown();
     reload();
-    m_ticker->start(1s);
     m_reloadTimer->start(60s);
 }
 
@@ -92,6 +95,22 @@ void DecayCardState::refresh() {
         emit statusColorChanged();
     if (now.expiryLine != was.expiryLine)
         emit expiryLineChanged();
+    scheduleTick();
+}
+
+// The next tick comes when the countdown changes: one that counts days wakes the card once an
+// hour, and one that stands still not at all.
+void DecayCardState::scheduleTick() {
+    const std::optional<qint64> wait = m_info && WindowExposure::instance().isExposed()
+                                           ? m_info->secondsUnchanged(now())
+                                           : std::nullopt;
+    if (!wait) {
+        m_ticker->stop();
+        return;
+    }
+    // To the service's second at which it changes, not a second from now.
+    const qint64 at = (now() + *wait) * 1000;
+    m_ticker->start(std::chrono::milliseconds(at - m_serviceClock.nowMilliseconds()));
 }
 
 void DecayCardState::reload() {
@@ -166,6 +185,16 @@ void DecayCardState::onTick() {
         m_shown.statusColor = color;
         emit statusColorChanged();
     }
+    scheduleTick();
+}
+
+// The countdown rests while nobody sees it and shows the present again when it is back in sight.
+void DecayCardState::onExposedChanged(bool exposed) {
+    if (!exposed) {
+        m_ticker->stop();
+        return;
+    }
+    onTick();
 }
 
 void DecayCardState::onReloadDue() {

@@ -95,6 +95,8 @@ private:
     void refresh();
     QCoro::Task<void> load();
     void onTick();
+    void onExposedChanged(bool exposed);
+    void scheduleTick();
     void onReloadDue();
     void onResumedChanged(bool resumed);
     void onLinkStatus(bool connected);

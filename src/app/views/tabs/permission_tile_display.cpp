@@ -68,3 +68,13 @@ void PermissionTileDisplay::writeCountdown(ShortText& text, const TimedPermissio
     text.appendNumber(minutes, 2) << QChar(u':');
     text.appendNumber(seconds, 2);
 }
+
+qint64 PermissionTileDisplay::microsecondsUnchanged(const TimedPermission& permission,
+                                                    qint64 nowMicroseconds) {
+    const qint64 remaining =
+        remainingMicroseconds(permission.expiresAtTimestamp(), nowMicroseconds);
+    // The line shows whole units of this size, so it moves once the rest has gone below the
+    // last whole one.
+    const qint64 unit = remaining >= day ? hour : second;
+    return remaining % unit + 1;
+}

@@ -18,6 +18,9 @@ struct PermissionTileDisplay {
     // The status line of a rank that is counting down.
     static void writeCountdown(ShortText& text, const TimedPermission& permission,
                                qint64 nowMicroseconds);
+    // How long from `nowMicroseconds` the status line of a counting rank stays as it is: to the
+    // next hour while it counts days, to the next second after that, to the end at the last.
+    static qint64 microsecondsUnchanged(const TimedPermission& permission, qint64 nowMicroseconds);
 
     QString statusLine;
     // Empty when the tile shows no note.

@@ -1,11 +1,10 @@
 #include "permission_tile_state.h"
 
 #include "platform/clock.h"
+#include "platform/window_exposure.h"
 #include "session/service_clock.h"
 
 #include <utility>
-
-using namespace std::chrono_literals;
 
 PermissionTileState::PermissionTileState(TimedPermission permission, int number,
                                          const ServiceClock* serviceClock, QObject* parent)
@@ -18,8 +17,30 @@ PermissionTileState::PermissionTileState(TimedPermission permission, int number,
     if (m_permission.isPermanent())
         return;
     m_ticker = Clock::instance().createTimer();
+    m_ticker->setSingleShot(true);
     connect(m_ticker.get(), &Timer::timeout, this, &PermissionTileState::onTick);
-    m_ticker->start(1s);
+    connect(&WindowExposure::instance(), &WindowExposure::exposedChanged, this,
+            &PermissionTileState::onExposedChanged);
+    onExposedChanged(WindowExposure::instance().isExposed());
+}
+
+// The countdown rests while nobody sees it and shows the present again when it is back in sight.
+void PermissionTileState::onExposedChanged(bool exposed) {
+    if (!exposed) {
+        m_ticker->stop();
+        return;
+    }
+    onTick();
+}
+
+// The next tick comes when the line changes: a rank that counts days wakes the card once an hour.
+void PermissionTileState::scheduleTick() {
+    const qint64 now = nowMicroseconds();
+    if (!WindowExposure::instance().isExposed() ||
+        !PermissionTileDisplay::isCounting(m_permission, now))
+        return;
+    const qint64 wait = PermissionTileDisplay::microsecondsUnchanged(m_permission, now);
+    m_ticker->start(std::chrono::milliseconds((wait + 999) / 1000));
 }
 
 PermissionTileState::~PermissionTileState() = default;
@@ -37,7 +58,7 @@ qint64 PermissionTileState::nowMicroseconds() const {
 }
 
 bool PermissionTileState::isCountingDown() const {
-    return m_ticker && m_ticker->isActive();
+    return m_ticker != nullptr;
 }
 
 // While the rank counts down only the status line moves, and a rank that does not count stays
@@ -56,6 +77,7 @@ void PermissionTileState::onTick() {
     PermissionTileDisplay::writeCountdown(status, m_permission, now);
     if (assignIfChanged(m_shown.statusLine, status.view()))
         emit statusLineChanged();
+    scheduleTick();
 }
 
 void PermissionTileState::refresh() {
@@ -71,4 +93,6 @@ void PermissionTileState::refresh() {
         emit iconChanged();
     if (now.color != was.color)
         emit colorChanged();
+    if (m_ticker)
+        scheduleTick();
 }

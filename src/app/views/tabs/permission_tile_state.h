@@ -52,6 +52,8 @@ signals:
 
 private:
     qint64 nowMicroseconds() const;
+    void onExposedChanged(bool exposed);
+    void scheduleTick();
     void onTick();
     // Shows the whole tile as of now.
     void refresh();

@@ -1,6 +1,8 @@
+#include "platform/window_exposure.h"
 #include "support/virtual_clock.h"
 #include "views/components/motion_step.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -48,6 +50,28 @@ private slots:
         QCOMPARE(ring.step(), 1);
         ring.setRunning(true);
         QCOMPARE(ring.step(), 0);
+    }
+
+    void theBeatRestsWhileTheWindowIsOutOfSight() {
+        VirtualClock clock;
+        const auto show = qScopeGuard([] { WindowExposure::instance().setExposed(true); });
+        MotionStep glow;
+        glow.setSteps(30);
+        glow.setRunning(true);
+        WindowExposure::instance().setExposed(false);
+        QCOMPARE(clock.activeTimerCount(), 0);
+        MotionStep ring;
+        ring.setSteps(8);
+        ring.setRunning(true);
+        QCOMPARE(clock.activeTimerCount(), 0);
+        clock.advance(MotionStep::beatInterval * 10);
+        QCOMPARE(glow.step(), 0);
+
+        WindowExposure::instance().setExposed(true);
+        QCOMPARE(clock.activeTimerCount(), 1);
+        clock.advance(MotionStep::beatInterval);
+        QCOMPARE(glow.step(), 1);
+        QCOMPARE(ring.step(), 1);
     }
 
     void nothingTicksOnceNoCounterRuns() {

@@ -127,6 +127,33 @@ private slots:
         QVERIFY(card.isExpired());
     }
 
+    void aCountdownInLargerUnitsWakesTheCardOnlyWhenItChanges_data() {
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("days") << qint64(2 * 86400 + 3 * 3600 + 30) << "เหลือ 2 วัน 3 ชม."
+                              << "เหลือ 2 วัน 2 ชม.";
+        QTest::newRow("hours") << qint64(3 * 3600 + 30) << "เหลือ 3 ชม. 0 นาที"
+                               << "เหลือ 2 ชม. 59 นาที";
+    }
+    void aCountdownInLargerUnitsWakesTheCardOnlyWhenItChanges() {
+        QFETCH(qint64, remaining);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        VirtualClock clock;
+        ScriptedDecayService service;
+        DecayCardState card(service.fetch());
+        service.answer(info(serverNow + remaining));
+        QCOMPARE(card.statusText(), before);
+        const quint64 firings = clock.firings();
+        clock.advance(30s);
+        QCOMPARE(clock.firings(), firings);
+        QCOMPARE(card.statusText(), before);
+        clock.advance(1s);
+        QCOMPARE(clock.firings(), firings + 1);
+        QCOMPARE(card.statusText(), after);
+    }
+
     void eachChangeAnnouncesOnlyWhatItMoves() {
         VirtualClock clock;
         ScriptedDecayService service;
@@ -299,7 +326,8 @@ private slots:
         VirtualClock clock;
         ScriptedDecayService service;
         auto card = std::make_unique<DecayCardState>(service.fetch());
-        QCOMPARE(clock.activeTimerCount(), 2);
+        // Loading, only the reload runs: there is no countdown to move yet.
+        QCOMPARE(clock.activeTimerCount(), 1);
         card.reset();
         QCOMPARE(clock.activeTimerCount(), 0);
         // The load that was running ends after the card has gone.

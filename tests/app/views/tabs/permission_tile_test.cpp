@@ -1,7 +1,9 @@
+#include "platform/window_exposure.h"
 #include "support/virtual_clock.h"
 #include "views/tabs/permission_tile_display.h"
 #include "views/tabs/permission_tile_state.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <limits>
@@ -132,6 +134,36 @@ private slots:
         // Once expired nothing changes any more, so nothing is redrawn.
         clock.advance(5s);
         QCOMPARE(changes.count(), 3);
+    }
+
+    void restsWhileTheWindowIsOutOfSightAndShowsThePresentWhenBack() {
+        VirtualClock clock;
+        const auto show = qScopeGuard([] { WindowExposure::instance().setExposed(true); });
+        PermissionTileState tile(timed(100), 1);
+        QSignalSpy changes(&tile, &PermissionTileState::statusLineChanged);
+        WindowExposure::instance().setExposed(false);
+        QCOMPARE(clock.activeTimerCount(), 0);
+        clock.advance(30s);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(tile.isCountingDown());
+
+        WindowExposure::instance().setExposed(true);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 0:01:10"));
+        QCOMPARE(clock.activeTimerCount(), 1);
+        clock.advance(1s);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 0:01:09"));
+    }
+
+    void aRankCountingDaysWakesTheCardOnlyWhenItsLineChanges() {
+        VirtualClock clock;
+        PermissionTileState tile(timed(2 * 86400 + 3 * 3600 + 30), 1);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 2 วัน 3 ชม."));
+        const quint64 firings = clock.firings();
+        clock.advance(30s);
+        QCOMPARE(clock.firings(), firings);
+        clock.advance(1s);
+        QCOMPARE(clock.firings(), firings + 1);
+        QCOMPARE(tile.statusLine(), QString("เหลือ 2 วัน 2 ชม."));
     }
 
     void aNewConfigurationAnnouncesOnlyWhatItChanges() {
