@@ -7,11 +7,12 @@
 //   session_seeder sign-out
 //   session_seeder preference <key> [<value>]   prints the value, or stores the one given
 //   session_seeder close
+//   session_seeder minimise | restore            as the title bar's buttons and the taskbar do
 //   session_seeder has-window                   exit code 0 when it has one, 1 when not
 //   session_seeder window                       prints "shown=yes|no client=WxH centred=yes|no
-//                                               outer=WxH min=WxH max=WxH work=WxH" (the
-//                                               window's outer size, its size limits and its
-//                                               monitor's work area)
+//                                               outer=WxH min=WxH max=WxH work=WxH
+//                                               minimised=yes|no" (the window's outer size, its
+//                                               size limits and its monitor's work area)
 //   session_seeder tray                         prints "icon=X,Y,WxH size=S" for each icon in
 //                                               the tray: its place on the screen and the size
 //                                               of the image drawn in its middle
@@ -118,23 +119,25 @@ int describeWindow() {
     MINMAXINFO limits{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     const QString line =
-        QStringLiteral("shown=%1 client=%2 centred=%3 outer=%4 min=%5 max=%6 work=%7")
+        QStringLiteral("shown=%1 client=%2 centred=%3 outer=%4 min=%5 max=%6 work=%7 minimised=%8")
             .arg(IsWindowVisible(window) ? "yes" : "no", sizeText(client.right, client.bottom),
                  centred ? "yes" : "no", sizeText(width, height),
                  sizeText(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y),
                  sizeText(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y),
-                 sizeText(area.right - area.left, area.bottom - area.top));
+                 sizeText(area.right - area.left, area.bottom - area.top),
+                 IsIconic(window) ? "yes" : "no");
     std::printf("%s\n", qPrintable(line));
     return 0;
 }
 
-int closeWindow() {
+// Asks the app's window as the member's clicks would.
+int postToWindow(UINT message, WPARAM wparam) {
     const HWND window = appWindow();
     if (!window) {
         std::fputs("The app has no window\n", stderr);
         return 1;
     }
-    return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    return PostMessageW(window, message, wparam, 0) ? 0 : 1;
 }
 
 // The one icon in Wine's tray, or null.
@@ -230,7 +233,11 @@ int main(int argc, char** argv) {
         arguments.at(1) == QLatin1String("preference"))
         return preference(arguments);
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("close"))
-        return closeWindow();
+        return postToWindow(WM_CLOSE, 0);
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("minimise"))
+        return postToWindow(WM_SYSCOMMAND, SC_MINIMIZE);
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("restore"))
+        return postToWindow(WM_SYSCOMMAND, SC_RESTORE);
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("has-window"))
         return appWindow() ? 0 : 1;
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("window"))
@@ -247,7 +254,8 @@ int main(int argc, char** argv) {
     if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("tray-menu"))
         return playTrayMenu(arguments.mid(2));
     std::fputs("usage: session_seeder seed <token> <discord id> <EOS ID> <player name> | "
-               "sign-out | preference <key> [<value>] | close | has-window | window | tray | "
+               "sign-out | preference <key> [<value>] | close | minimise | restore | has-window | "
+               "window | tray | "
                "tray-tips [point] | tray-click | tray-menu <key>...\n",
                stderr);
     return 2;

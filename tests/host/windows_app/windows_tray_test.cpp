@@ -5,6 +5,7 @@
 #include "support/reference_service.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 constexpr int startWait = 90000;
@@ -22,6 +24,10 @@ constexpr int balloonWait = 8000;
 // Wine takes 2 s to take an icon out: it waits for the icon's X window to withdraw.
 constexpr int iconGoneWait = 10000;
 const QString eosId = ReferenceService::somchaiEosId;
+// How long the unseen app's processor time is measured, and the share of one processor below
+// which it rests.
+constexpr int restWindow = 10000;
+constexpr double restingShare = 0.01;
 
 // Where an icon of Wine's tray is on the screen, and the size of the image drawn in its middle.
 struct TrayIconPlace {
@@ -36,6 +42,19 @@ QStringList linesOf(const QByteArray& output) {
         if (!line.trimmed().isEmpty())
             lines.append(line.trimmed());
     return lines;
+}
+
+// The processor time a Linux process has used so far, all its threads together.
+std::optional<double> cpuSecondsOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The name in brackets may hold spaces; utime and stime are the 12th and 13th fields after.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / sysconf(_SC_CLK_TCK);
 }
 
 std::optional<Json> rowOf(const Json& rows, const char* key, const QString& value) {
@@ -271,6 +290,52 @@ private slots:
             CardNotifications::pointsCreditedText(total - before.at("points").get<qint64>(), total);
         QTRY_VERIFY2_WITH_TIMEOUT(trayTips().contains(credited), qPrintable(trayTips().join(" | ")),
                                   balloonWait);
+        QCOMPARE(app->state(), QProcess::Running);
+    }
+
+    // Out of sight, hidden to the tray or minimised, the card rests: no per-second texts, pulse
+    // or frames, only the heartbeat, so the app's process takes next to no processor time; in
+    // sight again, it draws.
+    void anUnseenWindowRests_data() {
+        // The seeder's command that takes the window out of sight, what its line about the
+        // window then says, and the command that brings it back.
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("unseen");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("hidden to the tray")
+            << QStringLiteral("close") << QStringLiteral("shown=no ")
+            << QStringLiteral("tray-click");
+        QTest::newRow("minimised") << QStringLiteral("minimise") << QStringLiteral(" minimised=yes")
+                                   << QStringLiteral("restore");
+    }
+
+    void anUnseenWindowRests() {
+        QFETCH(QString, away);
+        QFETCH(QString, unseen);
+        QFETCH(QString, back);
+        const auto app = startOnline();
+        QVERIFY2(app, "the app did not go online with its icon in the tray");
+        expectShown();
+        QCOMPARE(seeder({away}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_deployed.window().contains(unseen),
+                                  qPrintable(m_deployed.window()), exitWait);
+        // The view lets go of what it drew with.
+        QTest::qWait(2000);
+
+        const std::optional<double> before = cpuSecondsOf(app->processId());
+        QVERIFY2(before, "the app's process has no /proc entry");
+        QTest::qWait(restWindow);
+        const std::optional<double> after = cpuSecondsOf(app->processId());
+        QVERIFY(after);
+        // A card that still ticks out of sight draws its texts anew every second, in software.
+        const double share = (*after - *before) / (restWindow / 1000.0);
+        qInfo("The unseen app used %.1f%% of a processor", share * 100);
+        QVERIFY2(share < restingShare, "the unseen app did not rest");
+
+        QCOMPARE(seeder({back}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_deployed.window().endsWith(QStringLiteral(" minimised=no")),
+                                  qPrintable(m_deployed.window()), exitWait);
+        expectShown();
         QCOMPARE(app->state(), QProcess::Running);
     }
 

@@ -84,9 +84,17 @@ void Win32WindowManager::apply(const WindowOptions& options) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+void Win32WindowManager::showView(bool shown) {
+    if (m_view && m_view->isVisible() != shown)
+        m_view->setVisible(shown);
+}
+
 QCoro::Task<void> Win32WindowManager::show() {
-    // Keeps the state the window is in.
-    ShowWindow(topLevel(), SW_SHOW);
+    const HWND window = topLevel();
+    // The view first, so that the top-level comes up with it drawn. Keeps the state the window
+    // is in: a minimised one stays minimised, its view hidden.
+    showView(!IsIconic(window));
+    ShowWindow(window, SW_SHOW);
     co_return;
 }
 
@@ -99,6 +107,7 @@ QCoro::Task<void> Win32WindowManager::focus() {
 QCoro::Task<void> Win32WindowManager::bringToFront(QString) {
     // Windows needs no token: the later copy allowed this one the foreground before asking.
     const HWND window = topLevel();
+    showView(true);
     // SW_RESTORE gives a minimised window back the size and place it had, maximised or not.
     ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     co_await focus();
@@ -106,6 +115,7 @@ QCoro::Task<void> Win32WindowManager::bringToFront(QString) {
 
 QCoro::Task<void> Win32WindowManager::hide() {
     ShowWindow(topLevel(), SW_HIDE);
+    showView(false);
     co_return;
 }
 
@@ -146,6 +156,19 @@ std::optional<intptr_t> Win32WindowManager::handleMessage(const VelmoraTopLevelM
         // by destroying the window.
         m_listeners.notifyCloseLater();
         return 0;
+    case WM_SIZE:
+        // Restored from the taskbar, or minimised to it. Only a top-level in sight shows the
+        // view: a hidden one is resized too. The host still fits its child to the new size.
+        if (message.wparam == SIZE_MINIMIZED) {
+            showView(false);
+        } else if ((message.wparam == SIZE_RESTORED || message.wparam == SIZE_MAXIMIZED) &&
+                   IsWindowVisible(window) && m_view && !m_view->isVisible()) {
+            showView(true);
+            // Hidden, the view lost the keyboard focus the activation gave it.
+            if (GetActiveWindow() == window)
+                SetFocus(reinterpret_cast<HWND>(m_view->winId()));
+        }
+        return std::nullopt;
     case WM_GETMINMAXINFO: {
         if (!m_minimumSize.isValid() && !m_maximumSize.isValid())
             return std::nullopt;

@@ -40,6 +40,10 @@ private:
     // smaller than the window (a small display, or a large scale) the views scroll what does not
     // fit, where a larger window would put its title bar or its foot off the screen.
     SIZE fittedOuterSize(HWND window, QSize clientSize) const;
+    // Qt is not told when its child window goes out of sight with the top-level, hidden or
+    // minimised: the view is hidden and shown along with it, so that it stops drawing and the
+    // app rests while nobody can see it.
+    void showView(bool shown);
     std::optional<intptr_t> handleMessage(const VelmoraTopLevelMessage& message);
 
     QPointer<QQuickWindow> m_view;
