@@ -18,8 +18,6 @@ struct OnlineUserRowDisplay {
     Q_PROPERTY(QString elapsed MEMBER elapsed)
     Q_PROPERTY(QString accentColor MEMBER accentColor)
 public:
-    static inline const QString onlineDotColor = QStringLiteral("#10B981");
-
     // `index` is the session's position in the list, counted from 0.
     static OnlineUserRowDisplay from(const OnlineSession& session, int index, const QDateTime& now);
     // Amber for the first row, slate for the second, blue for every later one.
